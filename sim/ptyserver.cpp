@@ -1,0 +1,131 @@
+#include "ptyserver.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace orv::sim {
+
+namespace {
+qint64 monotonicUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+PtyServer::PtyServer(Line::Config config) : line_(std::move(config)) {}
+
+PtyServer::~PtyServer()
+{
+    stop();
+    if (thread_.joinable())
+        thread_.join();
+    for (int fd : {master_, slave_, wakeRead_, wakeWrite_}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool PtyServer::open(QString* error)
+{
+    auto fail = [error](const char* what) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    };
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0)
+        return fail("posix_openpt");
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
+        return fail("grantpt");
+    const char* name = ptsname(master_);
+    if (!name)
+        return fail("ptsname");
+    path_ = QString::fromLocal8Bit(name);
+    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave_ < 0)
+        return fail("open slave");
+    termios tio{};
+    if (tcgetattr(slave_, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(slave_, TCSANOW, &tio);
+    }
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return fail("pipe");
+    wakeRead_ = pipefd[0];
+    wakeWrite_ = pipefd[1];
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    fcntl(wakeRead_, F_SETFL, fcntl(wakeRead_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void PtyServer::stop()
+{
+    stopping_ = true;
+    if (wakeWrite_ >= 0) {
+        const char b = 1;
+        [[maybe_unused]] auto n = ::write(wakeWrite_, &b, 1);
+    }
+}
+
+void PtyServer::startThread()
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+void PtyServer::run()
+{
+    QList<Timed> pending;
+    char buf[4096];
+    while (!stopping_) {
+        int timeoutMs = -1;
+        if (!pending.isEmpty()) {
+            const qint64 leftUs = pending.first().atUs - monotonicUs();
+            timeoutMs = leftUs <= 0 ? 0 : int((leftUs + 999) / 1000);
+        }
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int rc = ::poll(fds, 2, timeoutMs);
+        if (rc < 0 && errno != EINTR)
+            break;
+        if (stopping_)
+            break;
+        if (rc > 0 && (fds[0].revents & POLLIN)) {
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                const QList<Timed> out = line_.receive(QByteArray(buf, int(n)), monotonicUs());
+                pending.append(out);
+                std::stable_sort(pending.begin(), pending.end(),
+                                 [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
+            }
+        }
+        // Send what has fallen due in one write.
+        const qint64 now = monotonicUs();
+        QByteArray due;
+        while (!pending.isEmpty() && pending.first().atUs <= now)
+            due.append(pending.takeFirst().byte);
+        qsizetype off = 0;
+        while (off < due.size()) {
+            const ssize_t w = ::write(master_, due.constData() + off, size_t(due.size() - off));
+            if (w > 0) {
+                off += w;
+            } else if (w < 0 && errno == EAGAIN) {
+                pollfd out{master_, POLLOUT, 0};
+                ::poll(&out, 1, 100);
+            } else {
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace orv::sim

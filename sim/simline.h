@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace orv::sim {
+
+/// A byte the simulated reader sends, and when (microseconds, same clock as
+/// the time given to Line::receive).
+struct Timed {
+    qint64 atUs = 0;
+    char byte = 0;
+};
+
+/// Ways the simulated reader can misbehave, so error paths are exercised for real.
+struct Faults {
+    bool silent = false;       ///< never sends anything
+    bool noAck = false;        ///< Network Mode On: never sends ACK
+    char junkBeforeAck = 0;    ///< a byte sent before each ACK (0 = none)
+    int charDelayMs = 0;       ///< pause between the characters of an answer
+    int refuseNth = 0;         ///< the n-th command (from 1) is not acknowledged
+};
+
+/// What one reader holds. Command handlers read and change it.
+struct ReaderState {
+    int address = 0;
+    QByteArray ident;
+    int mode = 1;  ///< 1 W, 2 PX, 3 QN, 4 QNR, 5 accumulate
+    /// Last value received for each setting command (code -> parameters).
+    std::map<QByteArray, QByteArray> settings;
+};
+
+/// The answer of one reader to one command.
+struct Reply {
+    bool ack = true;                    ///< Network Mode On: acknowledge
+    std::optional<QByteArray> data;     ///< answer text, framed by the line (STX..ETX or ..CR)
+};
+
+/// What a handler knows about the command it serves.
+struct CommandContext {
+    bool netMode = false;
+    bool global = false;   ///< sent to address 127: obeyed, never answered
+    qint64 nowUs = 0;
+};
+
+using Handler = std::function<Reply(ReaderState&, const QByteArray& args, const CommandContext&)>;
+
+/// Commands by code; a command text is served by the entry with the longest
+/// code it starts with. Adding a command is one add() call.
+class CommandTable {
+public:
+    void add(const QByteArray& code, Handler handler);
+    /// The handler and the parameters after the code, or nothing.
+    std::optional<std::pair<Handler, QByteArray>> match(const QByteArray& text) const;
+
+private:
+    QList<std::pair<QByteArray, Handler>> entries_;  // longest code first
+};
+
+/// Registers the commands every reader understands. Each family of commands
+/// lives in a file of its own with one such function.
+void addBasicCommands(CommandTable& table);
+
+/// One serial line with one or more simulated readers on it. Pure: bytes and
+/// time in, timed bytes out. Not thread-safe; the server guards it.
+class Line {
+public:
+    struct Config {
+        bool netMode = false;          ///< configured like a real reader, never guessed
+        QList<int> addresses{0};       ///< readers on the line
+        QByteArray ident = QByteArrayLiteral("ORV SIMULATED READER W 1.00");
+        int baud = 0;                  ///< pace answers as a line at this speed (0: no pacing)
+        int replyDelayUs = 1000;       ///< reader's think time before answering
+        Faults faults;
+    };
+
+    explicit Line(Config config);
+
+    /// Bytes from the program arrive at nowUs; returns what the readers send.
+    QList<Timed> receive(const QByteArray& bytes, qint64 nowUs);
+
+    const Config& config() const { return config_; }
+    Faults& faults() { return config_.faults; }
+    void setNetMode(bool on) { config_.netMode = on; }
+
+    /// Every byte received, in order.
+    const QByteArray& received() const { return received_; }
+    /// Every complete frame received, framing included, and every stray byte
+    /// outside a frame (the program's ACKs) as a frame of its own.
+    const QList<QByteArray>& frames() const { return frames_; }
+    /// The command texts (unframed) received, in order.
+    const QList<QByteArray>& commands() const { return commands_; }
+    void clearLog();
+
+    /// The reader at an address (created with the defaults when absent).
+    ReaderState& reader(int address);
+    QList<int> addresses() const { return readers_.keys(); }
+
+    /// Called with each frame as it completes (logging).
+    std::function<void(const QByteArray& frame)> onFrame;
+    /// Called with each answer as it is scheduled (logging).
+    std::function<void(const QByteArray& bytes)> onSend;
+
+    CommandTable& table() { return table_; }
+
+private:
+    void completeFrame(const QByteArray& frame);
+    void dispatch(int address, bool addressed, const QByteArray& text, qint64 nowUs, QList<Timed>& out);
+    void schedule(const QByteArray& bytes, qint64 startUs, QList<Timed>& out);
+    qint64 charTimeUs() const;
+
+    Config config_;
+    CommandTable table_;
+    QMap<int, ReaderState> readers_;
+    QByteArray received_;
+    QList<QByteArray> frames_;
+    QList<QByteArray> commands_;
+    int commandCount_ = 0;
+    qint64 busyUntilUs_ = 0;
+
+    enum class Parse { Idle, Address, InFrame };
+    Parse parse_ = Parse::Idle;
+    int frameAddress_ = 0;
+    QByteArray frame_;
+    QByteArray text_;
+    qint64 frameBytes_ = 0;
+};
+
+}  // namespace orv::sim

@@ -1,0 +1,100 @@
+#include "simserialport.h"
+
+#include <QTimer>
+
+namespace orv::sim {
+
+SimSerialPort::SimSerialPort(Line& line, std::function<qint64()> clockUs, bool realTime, QObject* parent)
+    : SerialPort(parent), line_(line), clockUs_(std::move(clockUs)), realTime_(realTime)
+{
+}
+
+bool SimSerialPort::open()
+{
+    if (!available_.contains(device_)) {
+        error_ = QStringLiteral("No such file or directory");
+        open_ = false;
+        return false;
+    }
+    error_.clear();
+    open_ = true;
+    ++openCount_;
+    pending_.clear();
+    return true;
+}
+
+void SimSerialPort::close()
+{
+    open_ = false;
+    pending_.clear();
+}
+
+int SimSerialPort::bytesWaiting()
+{
+    if (!open_)
+        return 0;
+    const qint64 now = clockUs_();
+    int n = 0;
+    for (const Timed& t : pending_) {
+        if (t.atUs > now)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+void SimSerialPort::discardInput()
+{
+    const int n = bytesWaiting();
+    pending_.remove(0, n);
+}
+
+int SimSerialPort::readByte()
+{
+    if (bytesWaiting() == 0)
+        return -1;
+    const char c = pending_.takeFirst().byte;
+    return static_cast<unsigned char>(c);
+}
+
+void SimSerialPort::write(const QByteArray& bytes)
+{
+    if (!open_)
+        return;
+    written_.append(bytes);
+    const qint64 now = clockUs_();
+    const QList<Timed> out = line_.receive(bytes, now);
+    pending_.append(out);
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
+    if (realTime_ && !out.isEmpty()) {
+        // One wake-up per answer is enough: the reader of the port reads on
+        // until the count is 0 and waits again.
+        for (const Timed& t : out) {
+            const qint64 ms = qMax<qint64>(0, (t.atUs - now + 999) / 1000);
+            QTimer::singleShot(int(ms), Qt::PreciseTimer, this, [this] { Q_EMIT readyRead(); });
+        }
+    }
+}
+
+void SimSerialPort::inject(const QByteArray& bytes, qint64 atUs, qint64 gapUs)
+{
+    for (int i = 0; i < bytes.size(); ++i)
+        pending_.append(Timed{atUs + i * gapUs, bytes[i]});
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
+    if (realTime_) {
+        const qint64 now = clockUs_();
+        for (int i = 0; i < bytes.size(); ++i) {
+            const qint64 ms = qMax<qint64>(0, (atUs + i * gapUs - now + 999) / 1000);
+            QTimer::singleShot(int(ms), Qt::PreciseTimer, this, [this] { Q_EMIT readyRead(); });
+        }
+    }
+}
+
+qint64 SimSerialPort::nextDueUs() const
+{
+    return pending_.isEmpty() || !open_ ? -1 : pending_.first().atUs;
+}
+
+}  // namespace orv::sim

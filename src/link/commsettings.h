@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+namespace orv {
+
+/// The choices of the Communication screen, handed to the link as a plain value.
+/// The screen refreshes it on every change; the link never reads a widget.
+struct CommSettings {
+    int port = 1;            ///< 1 to 5
+    int baud = 9600;         ///< 1200, 2400, 4800, 9600 or 19200
+    char parity = 'N';       ///< 'N', 'E' or 'O'
+    int dataBits = 8;        ///< 7 or 8; one stop bit always
+    bool netModeOn = false;  ///< "Network Mode" option "On"
+    QString addressText = QStringLiteral("0");  ///< "Reader Address" field as typed
+
+    /// The settings string, e.g. "9600,N,8,1" or "19200,E,7,1".
+    QString settingsString() const;
+};
+
+/// Maps the port numbers 1 to 5 to devices: COM1..COM5 on Windows,
+/// /dev/ttyS0../dev/ttyS4 elsewhere, each overridable.
+class PortMap {
+public:
+    PortMap();
+    QString device(int port) const;
+    void setDevice(int port, const QString& device);
+
+    /// Parses "N=DEVICE" (the argument of --port). Returns false and leaves the
+    /// map unchanged for anything else, or for N outside 1 to 5.
+    bool parseAssignment(const QString& text);
+
+private:
+    QMap<int, QString> devices_;
+};
+
+}  // namespace orv

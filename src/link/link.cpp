@@ -1,0 +1,214 @@
+#include "link/link.h"
+
+#include "link/framing.h"
+
+namespace orv {
+
+Link::Link(State& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports)
+    : state_(state), port_(port), prompter_(prompter), pump_(pump), ports_(std::move(ports))
+{
+}
+
+bool Link::opencomm()
+{
+    const CommSettings& c = state_.comm;
+    port_.setDevice(ports_.device(c.port));
+    port_.setLineSettings(LineSettings{c.baud, c.parity, c.dataBits});
+    state_.comopen = port_.open();
+    return state_.comopen;
+}
+
+void Link::closecomm()
+{
+    if (state_.comopen)
+        port_.close();
+    state_.comopen = false;
+}
+
+void Link::clearcomm()
+{
+    while (port_.bytesWaiting() >= 1) {
+        if (port_.readByte() < 0)
+            break;
+    }
+}
+
+void Link::restorecomm()
+{
+    if (state_.loading)
+        return;
+    if (state_.comopen)
+        closecomm();
+    if (!opencomm())
+        prompter_.message(msg::UnableToOpen);
+}
+
+bool Link::setnetaddr()
+{
+    state_.net_mode = state_.comm.netModeOn;
+    const auto byte = addressByteFor(state_.comm.addressText);
+    if (!byte) {
+        prompter_.message(msg::NoAddress);
+        return false;
+    }
+    state_.unitaddr = *byte;
+    return true;
+}
+
+bool Link::checkcom()
+{
+    if (!state_.comopen) {
+        prompter_.message(msg::PortNotOpen);
+        return false;
+    }
+    return true;
+}
+
+QByteArray Link::frame(const QByteArray& cmd) const
+{
+    return frameCommand(cmd, state_.net_mode, state_.unitaddr);
+}
+
+void Link::emptyReceive()
+{
+    port_.discardInput();
+    clearcomm();
+}
+
+void Link::write(const QByteArray& bytes)
+{
+    if (port_.isOpen())
+        port_.write(bytes);
+}
+
+void Link::send_command(const QByteArray& cmd, bool ack)
+{
+    state_.cmd_ok = false;
+    if (!setnetaddr())
+        return;
+    if (!checkcom())
+        return;
+    emptyReceive();
+    write(frame(cmd));
+    if (ack && state_.net_mode) {
+        pump_.sleepMs(AckWaitMs);
+        const bool acked = port_.bytesWaiting() > 0 && port_.readByte() == ch::ACK;
+        if (acked)
+            state_.cmd_ok = true;
+        else if (!pump_.aborted())
+            prompter_.message(msg::NoAck);
+    } else {
+        state_.cmd_ok = true;
+    }
+    clearcomm();
+    port_.discardInput();
+}
+
+bool Link::waitForByte(int ms)
+{
+    return pump_.waitUntil([this] { return port_.bytesWaiting() > 0; }, ms);
+}
+
+bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bool dobinary)
+{
+    datastr.clear();
+    int count = 0;
+    auto next = [this, timeout](int& c) {
+        if (!waitForByte(timeout))
+            return false;
+        c = port_.readByte();
+        return c >= 0;
+    };
+    int c = 0;
+    if (state_.net_mode) {
+        if (!next(c) || c != ch::ACK)
+            return false;
+        bool full = false;
+        for (;;) {
+            if (!next(c))
+                return false;
+            if (c == ch::ETX)
+                break;
+            datastr.append(char(c));
+            if (++count == numchars) {
+                full = true;
+                break;
+            }
+        }
+        if (!full) {
+            bool doubled = false;
+            if (dobinary) {
+                pump_.sleepMs(BinaryCheckMs);
+                if (port_.bytesWaiting() > 0)
+                    doubled = port_.readByte() == ch::ETX;
+            }
+            datastr.append(ch::ETX);
+            if (doubled)
+                datastr.append(ch::ETX);
+        }
+        // Drop the lead character and the last one (the terminator, or the
+        // last collected character when numchars was reached).
+        datastr = datastr.size() >= 2 ? datastr.mid(1, datastr.size() - 2) : QByteArray();
+        if (ack)
+            write(QByteArray(1, ch::ACK));
+        return true;
+    }
+    for (;;) {
+        if (!next(c))
+            return false;
+        if (c == ch::CR)
+            break;
+        datastr.append(char(c));
+        if (++count == numchars)
+            return true;
+    }
+    if (dobinary) {
+        pump_.sleepMs(BinaryCheckMs);
+        if (port_.bytesWaiting() > 0 && port_.readByte() == ch::CR)
+            datastr.append(ch::CR);
+    }
+    return true;
+}
+
+bool Link::getack()
+{
+    // Bounded by time, not by a count of event-loop passes: a reader at 9600
+    // baud needs milliseconds to receive a frame and answer.
+    const qint64 end = pump_.nowMs() + AckWaitMs;
+    for (;;) {
+        const int left = int(qMax<qint64>(0, end - pump_.nowMs()));
+        if (!waitForByte(left))
+            return false;
+        if (port_.readByte() == ch::ACK)
+            return true;
+    }
+}
+
+bool Link::reader_connected()
+{
+    if (!setnetaddr())
+        return false;
+    emptyReceive();
+    write(frame(QByteArrayLiteral("V")));
+    state_.reply_buf.clear();
+    bool result = getinput(state_.reply_buf, 100, 100, true, false);
+    if (state_.reply_buf.size() < 10)
+        result = false;
+    clearcomm();
+    port_.discardInput();
+    return result;
+}
+
+void Link::notconnected()
+{
+    if (!pump_.aborted())
+        prompter_.message(msg::NotConnected);
+}
+
+void Link::commerror()
+{
+    if (!pump_.aborted())
+        prompter_.message(msg::CommError);
+}
+
+}  // namespace orv

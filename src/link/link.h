@@ -1,0 +1,100 @@
+#pragma once
+
+#include "link/commsettings.h"
+#include "link/eventpump.h"
+#include "link/prompter.h"
+#include "link/serialport.h"
+#include "mainwin/state.h"
+
+#include <QByteArray>
+
+namespace orv {
+
+/// Message texts of the link, exactly as shown.
+namespace msg {
+inline const QString NoAddress = QStringLiteral("A Network address has not been set");
+inline const QString PortNotOpen = QStringLiteral("Comm port is not open");
+inline const QString NoAck = QStringLiteral("Reader does not acknowledge command");
+inline const QString UnableToOpen = QStringLiteral("Unable to open comm port");
+inline const QString NotConnected = QStringLiteral("Reader is not Connected");
+inline const QString CommError =
+    QStringLiteral("Error communicating with reader\rMake sure reader is connected and powered");
+}  // namespace msg
+
+/// The link procedures: the one serial port, its settings, framing,
+/// acknowledgements and reply reading. Every exchange with a reader goes
+/// through here or through frames built with frame().
+class Link {
+public:
+    Link(State& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports = {});
+
+    SerialPort& port() { return port_; }
+    EventPump& pump() { return pump_; }
+    Prompter& prompter() { return prompter_; }
+    const PortMap& ports() const { return ports_; }
+
+    // --- port and settings --------------------------------------------------
+    /// Applies the Communication choices and opens the port; comopen follows.
+    /// Must be called with the port closed. Reports nothing.
+    bool opencomm();
+    /// Closes the port if open; comopen false.
+    void closecomm();
+    /// Reads and discards every received byte waiting.
+    void clearcomm();
+    /// Closes and reopens with the current choices; "Unable to open comm port"
+    /// on failure. Does nothing while state.loading.
+    void restorecomm();
+
+    // --- checks ---------------------------------------------------------------
+    /// net_mode from the choices; unitaddr from the Reader Address (0 to 127).
+    /// False with "A Network address has not been set" otherwise.
+    bool setnetaddr();
+    /// False with "Comm port is not open" when the port is closed.
+    bool checkcom();
+
+    // --- commands and replies ------------------------------------------------
+    /// The frame of a command text for the current mode and address byte.
+    QByteArray frame(const QByteArray& cmd) const;
+    /// Sets the waiting count to 0, then clearcomm.
+    void emptyReceive();
+    /// Writes bytes to the line unchanged (no-op with the port closed).
+    void write(const QByteArray& bytes);
+
+    /// Frames and writes one command; in Network Mode On with ack, sleeps 200 ms
+    /// and requires the first byte received to be ACK ("Reader does not
+    /// acknowledge command" otherwise). Outcome in state.cmd_ok.
+    void send_command(const QByteArray& cmd, bool ack);
+
+    /// Reads one framed reply into datastr: at most numchars data characters,
+    /// timeout milliseconds allowed before each character. Network Mode On: ACK
+    /// first, the lead character dropped, ETX ends, and ack writes one ACK back
+    /// on success. Network Mode Off: CR ends. dobinary: a doubled terminator
+    /// stands for one data character. On false, datastr keeps what came so far.
+    bool getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bool dobinary);
+
+    /// Waits up to about 200 ms for an ACK, consuming any other byte; true at
+    /// the first ACK.
+    bool getack();
+
+    /// Presence check: "V" framed, answer of at least 10 characters in reply_buf.
+    /// Shows nothing; the caller calls notconnected().
+    bool reader_connected();
+    void notconnected();
+    void commerror();
+
+    /// Per-byte wait used by the reply readers: true when a byte is waiting
+    /// within ms milliseconds.
+    bool waitForByte(int ms);
+
+    static constexpr int AckWaitMs = 200;
+    static constexpr int BinaryCheckMs = 100;
+
+private:
+    State& state_;
+    SerialPort& port_;
+    Prompter& prompter_;
+    EventPump& pump_;
+    PortMap ports_;
+};
+
+}  // namespace orv

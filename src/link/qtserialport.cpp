@@ -1,0 +1,117 @@
+#include "link/qtserialport.h"
+
+namespace orv {
+
+QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError) {
+            error_ = port_.errorString();
+            Q_EMIT failed();
+        }
+    });
+}
+
+void QtSerialPort::setDevice(const QString& device)
+{
+    device_ = device;
+}
+
+QString QtSerialPort::device() const
+{
+    return device_;
+}
+
+void QtSerialPort::setLineSettings(const LineSettings& settings)
+{
+    settings_ = settings;
+}
+
+LineSettings QtSerialPort::lineSettings() const
+{
+    return settings_;
+}
+
+bool QtSerialPort::open()
+{
+    if (port_.isOpen())
+        port_.close();
+    error_.clear();
+    port_.setPortName(device_);
+    const QSerialPort::Parity parity = settings_.parity == 'E'   ? QSerialPort::EvenParity
+                                       : settings_.parity == 'O' ? QSerialPort::OddParity
+                                                                 : QSerialPort::NoParity;
+    const bool configured = port_.setBaudRate(settings_.baud) && port_.setParity(parity)
+                            && port_.setDataBits(settings_.dataBits == 7 ? QSerialPort::Data7
+                                                                         : QSerialPort::Data8)
+                            && port_.setStopBits(QSerialPort::OneStop)
+                            && port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured || !port_.open(QIODevice::ReadWrite)) {
+        error_ = port_.errorString();
+        port_.close();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialPort::close()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool QtSerialPort::isOpen() const
+{
+    return port_.isOpen();
+}
+
+QString QtSerialPort::errorString() const
+{
+    return error_;
+}
+
+int QtSerialPort::bytesWaiting()
+{
+    if (!port_.isOpen())
+        return 0;
+    // QSerialPort only counts what the event loop has already read: pull what
+    // the OS holds now, since callers count right after a blocking sleep.
+    port_.waitForReadyRead(0);
+    return int(port_.bytesAvailable());
+}
+
+void QtSerialPort::discardInput()
+{
+    if (!port_.isOpen())
+        return;
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
+int QtSerialPort::readByte()
+{
+    if (!port_.isOpen())
+        return -1;
+    if (port_.bytesAvailable() == 0)
+        port_.waitForReadyRead(0);
+    char c = 0;
+    if (!port_.getChar(&c))
+        return -1;
+    return static_cast<unsigned char>(c);
+}
+
+void QtSerialPort::write(const QByteArray& bytes)
+{
+    if (!port_.isOpen() || bytes.isEmpty())
+        return;
+    port_.write(bytes);
+    // write() only queues: push the bytes to the OS now, so that a blocking
+    // sleep after the write runs while the frame is on the line.
+    while (port_.bytesToWrite() > 0) {
+        if (!port_.waitForBytesWritten(1000))
+            break;
+    }
+}
+
+}  // namespace orv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace orv {
+
+/// Line settings applied when the port opens.
+struct LineSettings {
+    int baud = 9600;
+    char parity = 'N';  ///< 'N', 'E' or 'O'
+    int dataBits = 8;   ///< one stop bit, no flow control
+};
+
+/// The serial port as the program uses it, and nothing more.
+/// All calls are made on the GUI thread.
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SerialPort() override = default;
+
+    virtual void setDevice(const QString& device) = 0;
+    virtual QString device() const = 0;
+    virtual void setLineSettings(const LineSettings& settings) = 0;
+    virtual LineSettings lineSettings() const = 0;
+
+    /// Opens the device and applies the line settings in one step; on any failure
+    /// the port is left closed and errorString() tells why.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual QString errorString() const = 0;
+
+    /// Received bytes ready to read now (what the OS holds included).
+    virtual int bytesWaiting() = 0;
+    /// Discards every received byte not yet read.
+    virtual void discardInput() = 0;
+    /// Reads one received byte; -1 when none is waiting.
+    virtual int readByte() = 0;
+    /// Sends the bytes unchanged and pushes them to the line at once.
+    virtual void write(const QByteArray& bytes) = 0;
+
+Q_SIGNALS:
+    /// New bytes arrived.
+    void readyRead();
+    /// The device failed while open (for example an unplugged adapter).
+    void failed();
+};
+
+}  // namespace orv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "link/eventpump.h"
+#include "link/prompter.h"
+
+class QWidget;
+
+namespace orv {
+
+/// Modal boxes and file dialogs with Qt widgets. Boxes carry the program's name
+/// as their title. Once the program is ending nothing is shown any more.
+class QtPrompter : public Prompter {
+public:
+    QtPrompter(const EventPump& pump, QWidget* parent = nullptr) : pump_(pump), parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void message(const QString& text) override;
+    bool okCancel(const QString& text) override;
+    bool yesNo(const QString& text) override;
+    std::optional<QString> fileDialog(const FileDialogSpec& spec) override;
+
+    static QString title();
+
+private:
+    const EventPump& pump_;
+    QWidget* parent_;
+};
+
+}  // namespace orv

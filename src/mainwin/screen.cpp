@@ -1,0 +1,26 @@
+#include "mainwin/screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orv {
+
+Screen::Screen(Services& services, const QString& containerName, const QString& heading, QWidget* parent)
+    : QWidget(parent), svc(services)
+{
+    setObjectName(containerName);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 8, 12, 8);
+    heading_ = new QLabel(heading, this);
+    heading_->setObjectName(containerName + QStringLiteral("_heading"));
+    QFont f = heading_->font();
+    f.setPointSizeF(f.pointSizeF() * 1.35);
+    f.setBold(true);
+    heading_->setFont(f);
+    heading_->setAlignment(Qt::AlignHCenter);
+    outer->addWidget(heading_);
+    body_ = new QVBoxLayout;
+    outer->addLayout(body_, 1);
+}
+
+}  // namespace orv

@@ -1,0 +1,19 @@
+#include "mainwin/screenfactory.h"
+
+#include "link/comscreen.h"
+#include "mainwin/screen.h"
+#include "mainwin/screentable.h"
+
+namespace orv {
+
+Screen* createScreen(int index, Services& services, QWidget* parent)
+{
+    const ScreenRow& row = screenTable[index];
+    const QString container = QString::fromLatin1(row.container);
+    if (container == QLatin1String("com"))
+        return new ComScreen(services, parent);
+    // Screens without controls yet show their caption as heading.
+    return new Screen(services, container, QString::fromLatin1(row.caption), parent);
+}
+
+}  // namespace orv

@@ -1,0 +1,359 @@
+// The link procedures on a simulated line, on virtual time.
+
+#include "rig.h"
+
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+const QByteArray ACK(1, 0x06);
+const QByteArray STX(1, 0x02);
+const QByteArray ETX(1, 0x03);
+const QByteArray CR(1, 0x0D);
+
+sim::Line::Config netReader(int address, QByteArray ident = "SIM READER 1")
+{
+    sim::Line::Config c;
+    c.netMode = true;
+    c.addresses = {address};
+    c.ident = std::move(ident);
+    return c;
+}
+}  // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sendCommandFrames_data();
+    void sendCommandFrames();
+    void sendCommandRefusals_data();
+    void sendCommandRefusals();
+    void sendCommandAck_data();
+    void sendCommandAck();
+    void offModeDiscardsReply();
+    void getinput_data();
+    void getinput();
+    void getinputCharacterTimeout_data();
+    void getinputCharacterTimeout();
+    void getack_data();
+    void getack();
+    void presence_data();
+    void presence();
+    void silentReaderTakesAbout100ms();
+    void oneShotFiresOnce();
+    void restoreReportsFailure();
+};
+
+void TestLink::sendCommandFrames_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("cmd");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("on, reader 5") << true << "5" << QByteArray("V") << QByteArray::fromHex("85025603");
+    QTest::newRow("off, reader 5") << false << "5" << QByteArray("V") << QByteArray::fromHex("560d");
+    QTest::newRow("on, reader 127") << true << "127" << QByteArray("}00") << QByteArray::fromHex("ff027d303003");
+    QTest::newRow("off, address 127 is no obstacle") << false << "127" << QByteArray("}00")
+                                                      << QByteArray::fromHex("7d30300d");
+}
+
+void TestLink::sendCommandFrames()
+{
+    QFETCH(bool, net);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, cmd);
+    QFETCH(QByteArray, line);
+    Rig rig(netReader(5), false);
+    rig.line.setNetMode(net);
+    rig.state.comm.netModeOn = net;
+    rig.state.comm.addressText = address;
+    rig.link.send_command(cmd, false);
+    QCOMPARE(hex(rig.written()), hex(line));
+    QVERIFY(rig.state.cmd_ok);
+    QCOMPARE(rig.prompter.shown, QStringList());
+}
+
+void TestLink::sendCommandRefusals_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("empty address") << "" << true << QStringList{"A Network address has not been set"};
+    QTest::newRow("128") << "128" << true << QStringList{"A Network address has not been set"};
+    QTest::newRow("port closed") << "0" << false << QStringList{"Comm port is not open"};
+    QTest::newRow("both: the address is tested first") << "" << false
+                                                       << QStringList{"A Network address has not been set"};
+}
+
+void TestLink::sendCommandRefusals()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, portOpen);
+    QFETCH(QStringList, messages);
+    for (bool net : {false, true}) {
+        Rig rig({}, false);
+        rig.state.comm.netModeOn = net;
+        rig.state.comm.addressText = address;
+        if (!portOpen)
+            rig.link.closecomm();
+        rig.link.send_command("V", true);
+        QCOMPARE(rig.prompter.shown, messages);
+        QVERIFY(rig.written().isEmpty());
+        QVERIFY(!rig.state.cmd_ok);
+    }
+}
+
+void TestLink::sendCommandAck_data()
+{
+    QTest::addColumn<int>("fault");  // 0 none, 1 silent, 2 other character first
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("ACK") << 0 << true;
+    QTest::newRow("silent") << 1 << false;
+    QTest::newRow("another character, then ACK") << 2 << false;
+}
+
+void TestLink::sendCommandAck()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, ok);
+    auto cfg = netReader(5);
+    cfg.faults.silent = fault == 1;
+    cfg.faults.junkBeforeAck = fault == 2 ? 'Z' : 0;
+    Rig rig(cfg, false);
+    rig.state.comm.netModeOn = true;
+    rig.state.comm.addressText = QStringLiteral("5");
+    const qint64 t0 = rig.pump.nowMs();
+    rig.link.send_command("T5678", true);
+    QCOMPARE(rig.pump.nowMs() - t0, qint64(Link::AckWaitMs));
+    QCOMPARE(rig.state.cmd_ok, ok);
+    QCOMPARE(rig.prompter.shown, ok ? QStringList() : QStringList{"Reader does not acknowledge command"});
+    QCOMPARE(rig.port.bytesWaiting(), 0);
+}
+
+void TestLink::offModeDiscardsReply()
+{
+    Rig rig({}, false);
+    rig.port.inject("JUNK\r", rig.pump.nowUs());
+    const qint64 t0 = rig.pump.nowMs();
+    rig.link.send_command("V", true);  // answered with the identification
+    QVERIFY(rig.state.cmd_ok);
+    QCOMPARE(rig.pump.nowMs(), t0);  // no wait in Network Mode Off
+    rig.pump.sleepMs(50);            // the answer comes later and stays
+    QVERIFY(rig.port.bytesWaiting() > 0);
+    QCOMPARE(hex(rig.written()), hex("V\r"));
+}
+
+void TestLink::getinput_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("numchars");
+    QTest::addColumn<bool>("ack");
+    QTest::addColumn<bool>("dobinary");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("writtenBack");
+
+    QTest::newRow("on: five characters, ACK back")
+        << true << ACK + STX + "ABCDE" + ETX << 100 << true << false << true << QByteArray("ABCDE") << ACK;
+    QTest::newRow("on: no ACK back when not asked")
+        << true << ACK + STX + "ABCDE" + ETX << 100 << false << false << true << QByteArray("ABCDE") << QByteArray();
+    QTest::newRow("on: doubled ETX with dobinary is data")
+        << true << ACK + STX + "AB" + ETX + ETX << 100 << true << true << true << QByteArray("AB") + ETX << ACK;
+    QTest::newRow("on: single ETX with dobinary")
+        << true << ACK + STX + "AB" + ETX << 100 << true << true << true << QByteArray("AB") << ACK;
+    QTest::newRow("on: doubled ETX without dobinary ends at the first")
+        << true << ACK + STX + "AB" + ETX + ETX << 100 << false << false << true << QByteArray("AB") << QByteArray();
+    QTest::newRow("on: numchars 3 cut keeps d1 alone")
+        << true << ACK + STX + "12345" + ETX << 3 << true << false << true << QByteArray("1") << ACK;
+    QTest::newRow("on: nothing between ACK and ETX")
+        << true << ACK + ETX << 100 << true << false << true << QByteArray() << ACK;
+    QTest::newRow("on: lead character only")
+        << true << ACK + STX + ETX << 100 << true << false << true << QByteArray() << ACK;
+    QTest::newRow("on: first character not ACK")
+        << true << QByteArray("X") + STX + "AB" + ETX << 100 << true << false << false << QByteArray() << QByteArray();
+    QTest::newRow("on: high bytes pass unchanged")
+        << true << ACK + STX + "\x80\xFF" + ETX << 100 << true << false << true << QByteArray("\x80\xFF") << ACK;
+    QTest::newRow("off: four characters")
+        << false << QByteArray("ABCD") + CR << 100 << true << false << true << QByteArray("ABCD") << QByteArray();
+    QTest::newRow("off: doubled CR with dobinary")
+        << false << QByteArray("AB") + CR + CR << 100 << true << true << true << QByteArray("AB") + CR << QByteArray();
+    QTest::newRow("off: other byte after CR is discarded")
+        << false << QByteArray("AB") + CR + "Q" << 100 << true << true << true << QByteArray("AB") << QByteArray();
+    QTest::newRow("off: numchars cut")
+        << false << QByteArray("ABCDEFG") + CR << 5 << true << false << true << QByteArray("ABCDE") << QByteArray();
+    QTest::newRow("off: ACK is data here")
+        << false << ACK + "AB" + CR << 100 << true << false << true << ACK + "AB" << QByteArray();
+}
+
+void TestLink::getinput()
+{
+    QFETCH(bool, net);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, numchars);
+    QFETCH(bool, ack);
+    QFETCH(bool, dobinary);
+    QFETCH(bool, result);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, writtenBack);
+    Rig rig({}, false);
+    rig.state.net_mode = net;
+    rig.port.inject(reply, rig.pump.nowUs() + 2000, 1000);
+    QByteArray got = "stale";
+    QCOMPARE(rig.link.getinput(got, numchars, 100, ack, dobinary), result);
+    QCOMPARE(hex(got), hex(data));
+    QCOMPARE(hex(rig.written()), hex(writtenBack));
+}
+
+void TestLink::getinputCharacterTimeout_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("late");
+    QTest::addColumn<QByteArray>("partial");
+    QTest::newRow("off") << false << QByteArray("ABC") << QByteArray("D\r") << QByteArray("ABC");
+    QTest::newRow("on, lead kept") << true << ACK + STX + "AB" << QByteArray("C") + ETX << STX + "AB";
+    QTest::newRow("on, no ACK ever") << true << QByteArray() << QByteArray() << QByteArray();
+}
+
+void TestLink::getinputCharacterTimeout()
+{
+    QFETCH(bool, net);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, late);
+    QFETCH(QByteArray, partial);
+    Rig rig({}, false);
+    rig.state.net_mode = net;
+    const qint64 t0 = rig.pump.nowUs();
+    rig.port.inject(first, t0 + 1000, 1000);
+    // The next character comes 150 ms after the last one: more than one interval.
+    rig.port.inject(late, t0 + (first.size() + 150) * 1000, 1000);
+    QByteArray got;
+    QVERIFY(!rig.link.getinput(got, 100, 100, true, false));
+    QCOMPARE(hex(got), hex(partial));
+    QVERIFY(rig.written().isEmpty());
+    // A character that comes within the interval, however many came before, is taken.
+    Rig slow({}, false);
+    slow.port.inject("ABCDEFGHIJ\r", slow.pump.nowUs() + 90'000, 90'000);
+    QVERIFY(slow.link.getinput(got, 100, 100, true, false));
+    QCOMPARE(got, QByteArray("ABCDEFGHIJ"));
+}
+
+void TestLink::getack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("ACK") << ACK << 1 << true;
+    QTest::newRow("another character, then ACK") << QByteArray("Q") + ACK << 1 << true;
+    QTest::newRow("ACK after 150 ms (slow line)") << ACK << 150 << true;
+    QTest::newRow("nothing") << QByteArray() << 0 << false;
+    QTest::newRow("only other characters") << QByteArray("QQ") << 1 << false;
+    QTest::newRow("ACK too late") << ACK << 400 << false;
+}
+
+void TestLink::getack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, afterMs);
+    QFETCH(bool, ok);
+    Rig rig({}, false);
+    rig.state.net_mode = true;
+    const qint64 t0 = rig.pump.nowMs();
+    rig.port.inject(bytes, rig.pump.nowUs() + afterMs * 1000, 1000);
+    QCOMPARE(rig.link.getack(), ok);
+    if (!ok)
+        QCOMPARE(rig.pump.nowMs() - t0, qint64(Link::AckWaitMs));
+}
+
+void TestLink::presence_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("ident");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("on, 12 characters") << true << QByteArray("W READER 1.0") << true
+                                       << QByteArray::fromHex("85025603 06");
+    QTest::newRow("on, 9 characters") << true << QByteArray("W READER ") << false
+                                      << QByteArray::fromHex("85025603 06");
+    QTest::newRow("off, 10 characters") << false << QByteArray("W READER 1") << true << QByteArray("V\r");
+    QTest::newRow("off, 9 characters") << false << QByteArray("W READER ") << false << QByteArray("V\r");
+}
+
+void TestLink::presence()
+{
+    QFETCH(bool, net);
+    QFETCH(QByteArray, ident);
+    QFETCH(bool, present);
+    QFETCH(QByteArray, line);
+    auto cfg = netReader(5, ident);
+    cfg.netMode = net;
+    Rig rig(cfg, false);
+    rig.state.comm.netModeOn = net;
+    rig.state.comm.addressText = QStringLiteral("5");
+    QCOMPARE(rig.link.reader_connected(), present);
+    QCOMPARE(hex(rig.written()), hex(line));
+    QCOMPARE(rig.state.reply_buf, ident);
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(rig.port.bytesWaiting(), 0);
+}
+
+void TestLink::silentReaderTakesAbout100ms()
+{
+    auto cfg = netReader(5);
+    cfg.faults.silent = true;
+    Rig rig(cfg, false);
+    rig.state.comm.netModeOn = true;
+    rig.state.comm.addressText = QStringLiteral("5");
+    const qint64 t0 = rig.pump.nowMs();
+    QVERIFY(!rig.link.reader_connected());
+    QCOMPARE(rig.pump.nowMs() - t0, qint64(100));
+    rig.link.notconnected();
+    QCOMPARE(rig.prompter.shown, QStringList{"Reader is not Connected"});
+    rig.link.commerror();
+    QCOMPARE(rig.prompter.shown.last(),
+             QStringLiteral("Error communicating with reader\rMake sure reader is connected and powered"));
+}
+
+void TestLink::oneShotFiresOnce()
+{
+    Rig rig({}, false);
+    rig.state.timer4_fired = false;
+    const qint64 t0 = rig.pump.nowMs();
+    rig.state.Timer4.arm(rig.pump, 5000);
+    rig.pump.sleepMs(4999);
+    QVERIFY(!rig.state.pollTimer4(rig.pump));
+    QVERIFY(rig.state.Timer4.active());
+    // A waiting loop sleeps until the timer is due (its remaining time is the wait's limit).
+    QVERIFY(rig.pump.waitUntil([&] { return rig.state.pollTimer4(rig.pump); },
+                               rig.state.Timer4.remainingMs(rig.pump)));
+    QCOMPARE(rig.pump.nowMs() - t0, qint64(5000));
+    QVERIFY(!rig.state.Timer4.active());
+    rig.state.timer4_fired = false;
+    rig.pump.sleepMs(10000);
+    QVERIFY(!rig.state.pollTimer4(rig.pump));  // once per arming
+}
+
+void TestLink::restoreReportsFailure()
+{
+    Rig rig({}, false);
+    QVERIFY(rig.state.comopen);
+    rig.state.comm.port = 3;
+    rig.link.restorecomm();
+    QVERIFY(!rig.state.comopen);
+    QVERIFY(!rig.port.isOpen());
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    rig.state.comm.port = 1;
+    rig.link.restorecomm();
+    QVERIFY(rig.state.comopen);
+    // While loading, nothing happens.
+    rig.state.loading = true;
+    rig.state.comm.port = 3;
+    rig.link.restorecomm();
+    QVERIFY(rig.state.comopen);
+}
+
+QTEST_MAIN(TestLink)
+#include "tst_link.moc"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "link/prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace orv::test {
+
+/// A Prompter for tests: records every text shown, in order, and answers
+/// questions and file dialogs from queues. A question or dialog with no answer
+/// queued is recorded in unexpected (and answered No/Cancel), so a test that
+/// checks unexpected fails on any prompt it did not plan for.
+class ScriptedPrompter : public Prompter {
+public:
+    void message(const QString& text) override { shown << text; }
+    bool okCancel(const QString& text) override { return answer(text); }
+    bool yesNo(const QString& text) override { return answer(text); }
+    std::optional<QString> fileDialog(const FileDialogSpec& spec) override
+    {
+        dialogs << spec;
+        if (files.isEmpty()) {
+            unexpected << QStringLiteral("file dialog: ") + spec.title;
+            return std::nullopt;
+        }
+        return files.takeFirst();
+    }
+
+    /// Answers to okCancel/yesNo, in order (true = OK/Yes).
+    QList<bool> replies;
+    /// Answers to file dialogs, in order (nullopt = Cancel).
+    QList<std::optional<QString>> files;
+
+    QStringList shown;              ///< every message and question text, in order
+    QList<FileDialogSpec> dialogs;  ///< every file dialog asked for
+    QStringList unexpected;         ///< prompts that found no answer queued
+
+    void clear()
+    {
+        shown.clear();
+        dialogs.clear();
+        unexpected.clear();
+    }
+
+private:
+    bool answer(const QString& text)
+    {
+        shown << text;
+        if (replies.isEmpty()) {
+            unexpected << text;
+            return false;
+        }
+        return replies.takeFirst();
+    }
+};
+
+}  // namespace orv::test
