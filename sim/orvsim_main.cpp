@@ -30,6 +30,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orv-sim"));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--help"))) {
+        std::fputs(qPrintable(QStringLiteral("Usage: orv-sim [options]\n") + orv::sim::simOptionsHelp()), stdout);
+        return 0;
+    }
     QString error;
     const auto config = orv::sim::parseSimOptions(QCoreApplication::arguments().mid(1), &error);
     if (!config) {

@@ -37,24 +37,24 @@ private:
 };
 
 /// A one-shot time-out on a pump's clock: armed for an interval, it fires once,
-/// then is off. fired() latches, like the flag a timer handler would set.
+/// then is off, like a timer that switches itself off in its handler.
 class OneShot {
 public:
     void arm(const EventPump& pump, int ms)
     {
         due_ = pump.nowMs() + ms;
-        fired_ = false;
         active_ = true;
     }
     void disarm() { active_ = false; }
-    /// True once the interval has passed since arm(); the timer is then off.
-    bool fired(const EventPump& pump)
+    /// True exactly once: at the first call after the interval has passed since
+    /// arm(). The timer is off from then on.
+    bool expire(const EventPump& pump)
     {
         if (active_ && pump.nowMs() >= due_) {
             active_ = false;
-            fired_ = true;
+            return true;
         }
-        return fired_;
+        return false;
     }
     bool active() const { return active_; }
     /// Milliseconds until it fires (0 when due or off).
@@ -65,7 +65,6 @@ public:
 
 private:
     qint64 due_ = 0;
-    bool fired_ = false;
     bool active_ = false;
 };
 

@@ -59,13 +59,13 @@ struct State {
     /// Latches timer4_fired / timer5_fired when their interval has passed.
     bool pollTimer4(const EventPump& pump)
     {
-        if (Timer4.fired(pump))
+        if (Timer4.expire(pump))
             timer4_fired = true;
         return timer4_fired;
     }
     bool pollTimer5(const EventPump& pump)
     {
-        if (Timer5.fired(pump))
+        if (Timer5.expire(pump))
             timer5_fired = true;
         return timer5_fired;
     }
