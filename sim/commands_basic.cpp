@@ -1,4 +1,4 @@
-#include "simline.h"
+#include "commands.h"
 
 namespace orv::sim {
 

@@ -1,5 +1,7 @@
 #include "simline.h"
 
+#include "commands.h"
+
 #include <algorithm>
 
 namespace orv::sim {
@@ -30,7 +32,7 @@ std::optional<std::pair<Handler, QByteArray>> CommandTable::match(const QByteArr
 
 Line::Line(Config config) : config_(std::move(config))
 {
-    addBasicCommands(table_);
+    addAllCommands(table_);
     for (int a : config_.addresses)
         reader(a);
 }

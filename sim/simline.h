@@ -63,9 +63,6 @@ private:
     QList<std::pair<QByteArray, Handler>> entries_;  // longest code first
 };
 
-/// Registers the commands every reader understands. Each family of commands
-/// lives in a file of its own with one such function.
-void addBasicCommands(CommandTable& table);
 
 /// One serial line with one or more simulated readers on it. Pure: bytes and
 /// time in, timed bytes out. Not thread-safe; the server guards it.
