@@ -34,6 +34,22 @@ struct ReaderState {
     int mode = 1;  ///< 1 W, 2 PX, 3 QN, 4 QNR, 5 accumulate
     /// Last value received for each setting command (code -> parameters).
     std::map<QByteArray, QByteArray> settings;
+    /// Clock: reader time = the line's time + this offset (seconds).
+    qint64 clockOffsetSecs = 0;
+    /// Access list: the record length set by the general parameters, and the
+    /// records in the order they were stored.
+    int recordSize = 8;
+    QList<QByteArray> accessRecords;
+    /// Schedules by number, and the access log, as the reader keeps them.
+    std::map<int, QByteArray> schedules;
+    QList<QByteArray> log;
+    /// Setting the general parameters erases the reader's data, as on a real reader.
+    void eraseData()
+    {
+        accessRecords.clear();
+        schedules.clear();
+        log.clear();
+    }
 };
 
 /// The answer of one reader to one command.
