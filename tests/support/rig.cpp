@@ -27,6 +27,10 @@ Rig::Rig(sim::Line::Config config, bool withWindow)
     pump.addWakeSource([this] { return port.nextDueUs(); });
     if (withWindow) {
         window = std::make_unique<MainWindow>(state, link);
+        // Shown (offscreen in tests), so clicks land where a user's would.
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
     } else if (link.opencomm()) {
         state.loading = false;
     }

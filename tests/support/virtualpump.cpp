@@ -36,6 +36,8 @@ bool VirtualPump::waitUntil(const std::function<bool()>& done, int maxMs)
             return false;
         QCoreApplication::processEvents();
         runDue();
+        if (aborted())
+            return false;
         if (done())
             return true;
         if (nowUs_ >= deadline)

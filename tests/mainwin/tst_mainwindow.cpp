@@ -1,0 +1,206 @@
+// Start-up, shutdown and the Communication screen, as widgets on a simulated line.
+
+#include "link/comscreen.h"
+#include "mainwin/fields.h"
+#include "rig.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QRadioButton* option(Rig& rig, const char* name)
+{
+    return rig.find<QRadioButton>(QString::fromLatin1(name));
+}
+
+// A click as a user makes it: on the option's round indicator.
+void click(QRadioButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void title();
+    void startUpValues();
+    void startUpWithUnavailablePortIsSilent();
+    void lineSettingClicksReopen();
+    void unavailablePortReportsAndRecovers();
+    void networkModeNeverTouchesPort();
+    void addressFilter();
+    void accessibleNames();
+    void closingClosesPortAndEndsWaits();
+};
+
+void TestMainWindow::title()
+{
+    const QString t = MainWindow::windowTitleText();
+    QCOMPARE(t.size(), 72);
+    QCOMPARE(t, QStringLiteral(" ORV            W  QN/QNR  PX  GX  SERIES                READER  UTILITY"));
+    Rig rig;
+    QCOMPARE(rig.window->windowTitle(), t);
+}
+
+void TestMainWindow::startUpValues()
+{
+    Rig rig;
+    QVERIFY(rig.state.comopen);
+    QVERIFY(!rig.state.loading);
+    QCOMPARE(rig.port.openCount(), 1);
+    QCOMPARE(rig.port.device(), QStringLiteral("sim1"));
+    QCOMPARE(rig.port.lineSettings().baud, 9600);
+    QCOMPARE(rig.port.lineSettings().parity, 'N');
+    QCOMPARE(rig.port.lineSettings().dataBits, 8);
+    QCOMPARE(rig.state.comm.settingsString(), QStringLiteral("9600,N,8,1"));
+    for (const char* name : {"Option16", "Option22", "Option30", "Option41", "Option1"})
+        QVERIFY2(option(rig, name)->isChecked(), name);
+    QCOMPARE(rig.find<QLineEdit>("Text6")->text(), QStringLiteral("0"));
+    QVERIFY(!rig.state.net_mode);
+    QCOMPARE(rig.state.cur_screen, 3);
+    QCOMPARE(rig.state.new_screen, 1);
+    QCOMPARE(rig.window->currentScreen()->objectName(), QStringLiteral("com"));
+    QCOMPARE(rig.window->currentScreen()->headingLabel()->text(), QStringLiteral("Communication Setup"));
+    for (int i = 0; i < 14; ++i) {
+        const QColor c = rig.window->menuEntry(i)->palette().color(QPalette::WindowText);
+        QCOMPARE(c, i == 0 ? QColor(0, 255, 1) : QColor(0, 0, 0));
+    }
+    QCOMPARE(rig.window->menuEntry(0)->text(), QStringLiteral("Communication"));
+    QCOMPARE(rig.window->menuEntry(13)->text(), QStringLiteral("General Info"));
+    QVERIFY(!rig.state.downloading && !rig.state.uploading && !rig.state.polling);
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::startUpWithUnavailablePortIsSilent()
+{
+    Rig rig({}, false);
+    rig.link.closecomm();
+    rig.port.setAvailableDevices({});
+    MainWindow window(rig.state, rig.link);
+    QVERIFY(!rig.state.comopen);
+    QVERIFY(rig.prompter.shown.isEmpty());
+    // The first command reports it.
+    rig.link.send_command("V", true);
+    QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
+}
+
+void TestMainWindow::lineSettingClicksReopen()
+{
+    Rig rig;
+    click(option(rig, "Option21"));  // 19200
+    click(option(rig, "Option28"));  // Even
+    click(option(rig, "Option29"));  // 7
+    QCOMPARE(rig.port.openCount(), 4);
+    QVERIFY(rig.state.comopen);
+    QCOMPARE(rig.state.comm.settingsString(), QStringLiteral("19200,E,7,1"));
+    QCOMPARE(rig.port.lineSettings().baud, 19200);
+    QCOMPARE(rig.port.lineSettings().parity, 'E');
+    QCOMPARE(rig.port.lineSettings().dataBits, 7);
+    click(option(rig, "Option41"));  // None again
+    QCOMPARE(rig.port.openCount(), 5);
+    QCOMPARE(rig.port.lineSettings().parity, 'N');
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::unavailablePortReportsAndRecovers()
+{
+    Rig rig;
+    click(option(rig, "Option18"));  // port 3 does not exist
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QVERIFY(!rig.state.comopen);
+    QVERIFY(!rig.port.isOpen());
+    QVERIFY(option(rig, "Option18")->isChecked());  // the screen keeps the new choice
+    rig.prompter.clear();
+    rig.link.send_command("V", true);
+    QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
+    rig.prompter.clear();
+    click(option(rig, "Option16"));
+    QVERIFY(rig.state.comopen);
+    QCOMPARE(rig.port.device(), QStringLiteral("sim1"));
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::networkModeNeverTouchesPort()
+{
+    Rig rig;
+    click(option(rig, "Option2"));
+    QVERIFY(rig.state.net_mode);
+    click(option(rig, "Option1"));
+    QVERIFY(!rig.state.net_mode);
+    QCOMPARE(rig.port.openCount(), 1);
+}
+
+void TestMainWindow::addressFilter()
+{
+    Rig rig;
+    auto* field = rig.find<QLineEdit>("Text6");
+    field->clear();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_1);
+    QTest::keyClick(field, Qt::Key_X, Qt::NoModifier);
+    QTest::keyClicks(field, QStringLiteral("x-. "));
+    QTest::keyClick(field, Qt::Key_2);
+    QTest::keyClick(field, Qt::Key_Backspace);  // refused in this field
+    QCOMPARE(field->text(), QStringLiteral("12"));
+    QCOMPARE(rig.state.comm.addressText, QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);  // types no character: still edits
+    QCOMPARE(field->text(), QStringLiteral("2"));
+    // The other numeric fields accept Backspace.
+    NumericField other;
+    other.setText(QStringLiteral("45"));
+    other.end(false);
+    QTest::keyClick(&other, Qt::Key_Backspace);
+    QTest::keyClick(&other, Qt::Key_A);
+    QCOMPARE(other.text(), QStringLiteral("4"));
+}
+
+void TestMainWindow::accessibleNames()
+{
+    Rig rig;
+    QCOMPARE(accessibleName(rig.find("Text6")), QStringLiteral("Reader Address"));
+    QCOMPARE(accessibleName(option(rig, "Option21")), QStringLiteral("19200"));
+    QCOMPARE(accessibleName(option(rig, "Option2")), QStringLiteral("On"));
+    QCOMPARE(accessibleName(rig.find("netModeGroup")), QStringLiteral("Network Mode"));
+    QCOMPARE(accessibleName(rig.window->menuEntry(9)), QStringLiteral("Diagnostics"));
+    // Tab enters each option group at its chosen option; the arrows move within it.
+    for (auto* b : rig.window->findChildren<QRadioButton*>()) {
+        if (b->isChecked())
+            QVERIFY2(b->focusPolicy() & Qt::TabFocus, qPrintable(b->objectName()));
+    }
+    QVERIFY(rig.find("Text6")->focusPolicy() & Qt::TabFocus);
+}
+
+void TestMainWindow::closingClosesPortAndEndsWaits()
+{
+    Rig rig;
+    QVERIFY(rig.port.isOpen());
+    const qint64 t0 = rig.pump.nowMs();
+    bool waitEnded = false;
+    bool waitResult = true;
+    // A wait in progress (e.g. a transfer) when the window closes returns at once.
+    rig.pump.soon([&] { rig.window->close(); });
+    waitResult = rig.pump.waitUntil([] { return false; }, 60'000);
+    waitEnded = true;
+    QVERIFY(waitEnded);
+    QVERIFY(!waitResult);
+    QVERIFY(rig.pump.aborted());
+    QVERIFY(!rig.state.comopen);
+    QVERIFY(!rig.port.isOpen());
+    QCOMPARE(rig.pump.nowMs(), t0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
