@@ -1,0 +1,157 @@
+// The link end to end: the real QSerialPort adapter and Qt event pump on a
+// pseudo-terminal served by the orv-sim program.
+
+#include "link/link.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
+#include "mainwin/state.h"
+#include "scriptedprompter.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+/// orv-sim running with the given options, and the link of a program opened on it.
+struct SimProcess {
+    explicit SimProcess(const QStringList& options)
+    {
+        proc.setProgram(QStringLiteral(ORV_SIM_PATH));
+        proc.setArguments(options);
+        proc.start();
+        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000))
+            return;
+        device = QString::fromLocal8Bit(proc.readLine()).trimmed();
+    }
+    ~SimProcess()
+    {
+        if (linkPtr)
+            linkPtr->closecomm();
+        proc.terminate();
+        if (!proc.waitForFinished(3000))
+            proc.kill();
+    }
+    bool open(bool net, const QString& address)
+    {
+        ports.setDevice(1, device);
+        linkPtr = std::make_unique<Link>(state, port, prompter, pump, ports);
+        state.comm.netModeOn = net;
+        state.comm.addressText = address;
+        state.net_mode = net;
+        return !device.isEmpty() && link().opencomm();
+    }
+    /// The frames orv-sim reports received (hex), waiting until count arrived.
+    QStringList received(int count)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (rx.size() < count && t.elapsed() < 3000) {
+            proc.waitForReadyRead(100);
+            while (proc.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("RX ")))
+                    rx << line.mid(3);
+            }
+        }
+        return rx;
+    }
+
+    QProcess proc;
+    QString device;
+    State state;
+    QtEventPump pump;
+    ScriptedPrompter prompter;
+    QtSerialPort port;
+    PortMap ports;
+    std::unique_ptr<Link> linkPtr;
+    Link& link() { return *linkPtr; }
+    QStringList rx;
+};
+
+}  // namespace
+
+class TestE2ELink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void presenceNetworkOn();
+    void presenceNetworkOff();
+    void silentReaderAbout100ms();
+    void sendCommandAcknowledged_data();
+    void sendCommandAcknowledged();
+    void getackAfterOwnFrame();
+};
+
+void TestE2ELink::presenceNetworkOn()
+{
+    SimProcess sim({"--network", "--address", "5", "--ident", "W READER 1.0"});
+    QVERIFY(sim.open(true, "5"));
+    QVERIFY(sim.link().reader_connected());
+    QCOMPARE(sim.state.reply_buf, QByteArray("W READER 1.0"));
+    QCOMPARE(sim.received(2), (QStringList{"85 02 56 03", "06"}));
+    QVERIFY(sim.prompter.shown.isEmpty());
+}
+
+void TestE2ELink::presenceNetworkOff()
+{
+    SimProcess sim({"--ident", "W READER 1"});
+    QVERIFY(sim.open(false, "0"));
+    QVERIFY(sim.link().reader_connected());
+    QCOMPARE(sim.state.reply_buf, QByteArray("W READER 1"));
+    QCOMPARE(sim.received(1), QStringList{"56 0D"});
+    // No ACK goes back in Network Mode Off.
+    QTest::qWait(100);
+    QCOMPARE(sim.received(1), QStringList{"56 0D"});
+}
+
+void TestE2ELink::silentReaderAbout100ms()
+{
+    SimProcess sim({"--network", "--address", "5", "--silent"});
+    QVERIFY(sim.open(true, "5"));
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!sim.link().reader_connected());
+    const qint64 ms = t.elapsed();
+    QVERIFY2(ms >= 80 && ms <= 500, qPrintable(QString::number(ms)));
+}
+
+void TestE2ELink::sendCommandAcknowledged_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("ACK") << QStringList{"--network", "--address", "5"} << true;
+    QTest::newRow("no ACK") << QStringList{"--network", "--address", "5", "--no-ack"} << false;
+    QTest::newRow("other character first") << QStringList{"--network", "--address", "5", "--junk-before-ack"} << false;
+    // A reader at 9600 baud answering with gaps still acknowledges within 200 ms.
+    QTest::newRow("slow line") << QStringList{"--network", "--address", "5", "--baud", "9600"} << true;
+}
+
+void TestE2ELink::sendCommandAcknowledged()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, ok);
+    SimProcess sim(options);
+    QVERIFY(sim.open(true, "5"));
+    sim.link().send_command("T5678", true);
+    QCOMPARE(sim.state.cmd_ok, ok);
+    QCOMPARE(sim.prompter.shown, ok ? QStringList() : QStringList{"Reader does not acknowledge command"});
+    QCOMPARE(sim.received(1), QStringList{"85 02 54 35 36 37 38 03"});
+}
+
+void TestE2ELink::getackAfterOwnFrame()
+{
+    SimProcess sim({"--network", "--address", "5", "--baud", "9600"});
+    QVERIFY(sim.open(true, "5"));
+    QVERIFY(sim.link().setnetaddr());
+    sim.link().emptyReceive();
+    sim.link().write(sim.link().frame("s1"));
+    QVERIFY(sim.link().getack());
+}
+
+QTEST_MAIN(TestE2ELink)
+#include "tst_e2e_link.moc"
