@@ -154,7 +154,7 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
     if (targets.isEmpty())
         return;
 
-    const CommandContext ctx{config_.netMode, global, nowUs};
+    const CommandContext ctx{config_.netMode, global, nowUs, &config_.faults};
     const auto handler = table_.match(text);
     Reply reply;  // a command without a handler is accepted and acknowledged
     for (int a : targets) {

@@ -25,6 +25,7 @@ struct Faults {
     char junkBeforeAck = 0;    ///< a byte sent before each ACK (0 = none)
     int charDelayMs = 0;       ///< pause between the characters of an answer
     int refuseNth = 0;         ///< the n-th command (from 1) is not acknowledged
+    int negativeEvery = 0;     ///< every n-th access record is answered negatively (0 = never)
 };
 
 /// What one reader holds. Command handlers read and change it.
@@ -40,6 +41,8 @@ struct ReaderState {
     /// records in the order they were stored.
     int recordSize = 8;
     QList<QByteArray> accessRecords;
+    int accessRecordsReceived = 0;  ///< access record commands received, stored or refused
+    int accessUploadNext = 0;       ///< index of the record the next access upload request gets
     /// Schedules by number, and the access log, as the reader keeps them.
     std::map<int, QByteArray> schedules;
     QList<QByteArray> log;
@@ -63,6 +66,7 @@ struct CommandContext {
     bool netMode = false;
     bool global = false;   ///< sent to address 127: obeyed, never answered
     qint64 nowUs = 0;
+    const Faults* faults = nullptr;  ///< the line's faults, for answers a handler decides
 };
 
 using Handler = std::function<Reply(ReaderState&, const QByteArray& args, const CommandContext&)>;

@@ -14,7 +14,8 @@ QString simOptionsHelp()
         "  --no-ack             never acknowledge (Network Mode On)\n"
         "  --junk-before-ack    send a stray character before each ACK\n"
         "  --char-delay MS      pause between answer characters\n"
-        "  --refuse N           do not acknowledge the N-th command\n");
+        "  --refuse N           do not acknowledge the N-th command\n"
+        "  --negative N         answer every N-th access record negatively\n");
 }
 
 std::optional<Line::Config> parseSimOptions(const QStringList& args, QString* error)
@@ -69,6 +70,9 @@ std::optional<Line::Config> parseSimOptions(const QStringList& args, QString* er
         } else if (a == QLatin1String("--refuse")) {
             if (!value(1, 1'000'000, &c.faults.refuseNth))
                 return fail(QStringLiteral("--refuse needs a command number"));
+        } else if (a == QLatin1String("--negative")) {
+            if (!value(1, 1'000'000, &c.faults.negativeEvery))
+                return fail(QStringLiteral("--negative needs a record count"));
         } else {
             return fail(QStringLiteral("unknown option: %1").arg(a));
         }

@@ -18,6 +18,7 @@ namespace orv::sim {
 ///   --junk-before-ack    send a stray character before each ACK
 ///   --char-delay MS      pause between answer characters
 ///   --refuse N           do not acknowledge the N-th command
+///   --negative N         answer every N-th access record negatively
 std::optional<Line::Config> parseSimOptions(const QStringList& args, QString* error);
 QString simOptionsHelp();
 
