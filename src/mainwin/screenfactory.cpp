@@ -1,5 +1,9 @@
 #include "mainwin/screenfactory.h"
 
+#include "config/gxsetupscreen.h"
+#include "config/pxsetupscreen.h"
+#include "config/qnparamscreen.h"
+#include "config/symbologyscreen.h"
 #include "link/comscreen.h"
 #include "mainwin/screen.h"
 #include "mainwin/screentable.h"
@@ -12,6 +16,14 @@ Screen* createScreen(int index, Services& services, QWidget* parent)
     const QString container = QString::fromLatin1(row.container);
     if (container == QLatin1String("com"))
         return new ComScreen(services, parent);
+    if (container == QLatin1String("qnparam"))
+        return new QnParamScreen(services, parent);
+    if (container == QLatin1String("pxsetup"))
+        return new PxSetupScreen(services, parent);
+    if (container == QLatin1String("gxsetup"))
+        return new GxSetupScreen(services, parent);
+    if (container == QLatin1String("symbology"))
+        return new SymbologyScreen(services, parent);
     // Screens without controls yet show their caption as heading.
     return new Screen(services, container, QString::fromLatin1(row.caption), parent);
 }

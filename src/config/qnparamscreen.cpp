@@ -1,0 +1,221 @@
+#include "config/qnparamscreen.h"
+
+#include "config/commands.h"
+#include "config/datetimepanel.h"
+#include "config/setupsend.h"
+#include "config/setupwidgets.h"
+#include "link/framing.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orv {
+
+using namespace setupui;
+
+namespace {
+// The reader needs a moment between general parameters where no
+// acknowledgement paces the commands.
+constexpr int GeneralPauseMs = 100;
+}  // namespace
+
+QnParamScreen::QnParamScreen(Services& services, QWidget* parent)
+    : Screen(services, QStringLiteral("qnparam"), QStringLiteral("QN/QNR Setup"), parent)
+{
+    // Set Mode: four options (none chosen at start-up) and the button.
+    auto* modeBox = group(this, QStringLiteral("Set Mode"), "modeGroup");
+    auto* modeGroup = new QButtonGroup(modeBox);
+    auto* modeLayout = new QGridLayout(modeBox);
+    option7_ = option(modeBox, modeGroup, "Option7", QStringLiteral("W Mode"));
+    option8_ = option(modeBox, modeGroup, "Option8", QStringLiteral("QN Mode"));
+    option9_ = option(modeBox, modeGroup, "Option9", QStringLiteral("QNR Mode"));
+    option5_ = option(modeBox, modeGroup, "Option5", QStringLiteral("Accum Mode"));
+    modeLayout->addWidget(option7_, 0, 0);
+    modeLayout->addWidget(option8_, 0, 1);
+    modeLayout->addWidget(option9_, 1, 0);
+    modeLayout->addWidget(option5_, 1, 1);
+    auto* command11 = button(modeBox, "Command11", QStringLiteral("Set Mode"));
+    modeLayout->addWidget(command11, 2, 0, 1, 2, Qt::AlignLeft);
+
+    // The two logging options: On / Off and a Set button on one row each.
+    const auto onOffBox = [this](const QString& title, const char* object, const char* onName,
+                                 const char* offName, const char* setName, QRadioButton*& on,
+                                 QRadioButton*& off) {
+        auto* box = group(this, title, object);
+        auto* grp = new QButtonGroup(box);
+        auto* row = new QHBoxLayout(box);
+        on = option(box, grp, onName, QStringLiteral("On"));
+        off = option(box, grp, offName, QStringLiteral("Off"));
+        row->addWidget(on);
+        row->addWidget(off);
+        row->addStretch();
+        auto* set = button(box, setName, QStringLiteral("Set"), QStringLiteral("Set ") + title);
+        row->addWidget(set);
+        return set;
+    };
+    auto* command15 = onOffBox(QStringLiteral("RS232 Logging (QN)"), "rs232LoggingGroup", "Option3", "Option4",
+                               "Command15", option3_, option4_);
+    auto* command16 = onOffBox(QStringLiteral("Bad Logging (QNR)"), "badLoggingGroup", "Option13", "Option14",
+                               "Command16", option13_, option14_);
+    // Start-up choices: RS-232 logging off, bad-read logging on.
+    option4_->setChecked(true);
+    option13_->setChecked(true);
+
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(modeBox);
+    leftColumn->addWidget(command15->parentWidget());
+    leftColumn->addWidget(command16->parentWidget());
+
+    // General: three digits-only fields and Set.
+    auto* generalBox = group(this, QStringLiteral("General"), "generalGroup");
+    auto* generalLayout = new QVBoxLayout(generalBox);
+    auto* generalForm = new QFormLayout;
+    text2_ = field(generalBox, generalForm, "Text2", QStringLiteral("Record Length"), 3, true, 5);
+    text3_ = field(generalBox, generalForm, "Text3", QStringLiteral("Relay Time"), 5, true, 5);
+    text5_ = field(generalBox, generalForm, "Text5", QStringLiteral("Red Led Time"), 3, true, 5);
+    generalLayout->addLayout(generalForm);
+    auto* command2 = button(generalBox, "Command2", QStringLiteral("Set"), QStringLiteral("Set General"));
+    generalLayout->addWidget(command2, 0, Qt::AlignLeft);
+
+    // Password: any characters, nothing is sent.
+    auto* passwordBox = group(this, QStringLiteral("Set/Change Password"), "passwordGroup");
+    auto* passwordLayout = new QVBoxLayout(passwordBox);
+    auto* passwordForm = new QFormLayout;
+    text15_ = field(passwordBox, passwordForm, "Text15", QStringLiteral("Current Password"), 5, false);
+    text16_ = field(passwordBox, passwordForm, "Text16", QStringLiteral("New Password"), 5, false);
+    text15_->setEchoMode(QLineEdit::Password);
+    text16_->setEchoMode(QLineEdit::Password);
+    passwordLayout->addLayout(passwordForm);
+    auto* command5 = button(passwordBox, "Command5", QStringLiteral("Set Password"));
+    passwordLayout->addWidget(command5, 0, Qt::AlignLeft);
+
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(generalBox);
+    rightColumn->addWidget(passwordBox);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    columns->addLayout(leftColumn, 1);
+    columns->addLayout(rightColumn, 1);
+    body()->addLayout(columns);
+
+    dateTime_ = new DateTimePanel(services, {"Label8", "Label10", "Command3", "Command6"}, true, this);
+    body()->addWidget(dateTime_);
+    body()->addStretch();
+
+    connect(command11, &QPushButton::clicked, this, &QnParamScreen::Command11_Click);
+    connect(command15, &QPushButton::clicked, this, &QnParamScreen::Command15_Click);
+    connect(command16, &QPushButton::clicked, this, &QnParamScreen::Command16_Click);
+    connect(command2, &QPushButton::clicked, this, &QnParamScreen::Command2_Click);
+    connect(command5, &QPushButton::clicked, this, &QnParamScreen::Command5_Click);
+}
+
+QString QnParamScreen::recordLengthText() const
+{
+    return text2_->text();
+}
+
+bool QnParamScreen::linkReady()
+{
+    return svc.link.checkcom() && svc.link.setnetaddr();
+}
+
+bool QnParamScreen::readerPresent()
+{
+    if (svc.state.net_mode && svc.state.unitaddr == GlobalAddressByte)
+        return true;
+    if (svc.link.reader_connected())
+        return true;
+    svc.link.notconnected();
+    return false;
+}
+
+void QnParamScreen::Command11_Click()
+{
+    if (!linkReady() || !readerPresent())
+        return;
+    std::optional<cmd::ReaderMode> mode;
+    if (option7_->isChecked())
+        mode = cmd::ReaderMode::W;
+    else if (option8_->isChecked())
+        mode = cmd::ReaderMode::QN;
+    else if (option9_->isChecked())
+        mode = cmd::ReaderMode::QNR;
+    else if (option5_->isChecked())
+        mode = cmd::ReaderMode::Accumulate;
+    for (const cmd::Step& s : cmd::qnSetMode(mode)) {
+        if (!writeDirect(svc.link, svc.state, s.text))
+            return;
+    }
+    svc.link.emptyReceive();
+    svc.prompter.message(msg::ModeSet);
+}
+
+void QnParamScreen::Command15_Click()
+{
+    if (!linkReady())
+        return;
+    const bool on = option3_->isChecked();
+    for (const cmd::Step& s : cmd::rs232Logging(on)) {
+        if (!writeDirect(svc.link, svc.state, s.text))
+            return;
+    }
+    svc.link.emptyReceive();
+    svc.prompter.message(on ? msg::Rs232LoggingOn : msg::Rs232LoggingOff);
+}
+
+void QnParamScreen::Command16_Click()
+{
+    if (!linkReady())
+        return;
+    const bool on = option13_->isChecked();
+    for (const cmd::Step& s : cmd::badLogging(on)) {
+        if (!writeDirect(svc.link, svc.state, s.text))
+            return;
+    }
+    svc.link.emptyReceive();
+    svc.prompter.message(on ? msg::BadLoggingSet : msg::BadLoggingReset);
+}
+
+void QnParamScreen::Command2_Click()
+{
+    if (!linkReady())
+        return;
+    // Range tests in field order; a value that is not a whole number, or too
+    // big for any range, gets the field's message like any value out of range.
+    const auto recordLength = fieldValue(text2_, 99999);
+    const auto relayTime = fieldValue(text3_, 99999);
+    const auto redLedTime = fieldValue(text5_, 99999);
+    if (!inRange(recordLength, 4, 40)) {
+        svc.prompter.message(msg::QnRecordLength);
+        return;
+    }
+    if (!inRange(relayTime, 1, 99)) {
+        svc.prompter.message(msg::RelayTime);
+        return;
+    }
+    if (!inRange(redLedTime, 1, 15)) {
+        svc.prompter.message(msg::RedLedTime);
+        return;
+    }
+    if (!svc.prompter.okCancel(msg::EraseConfirm))
+        return;
+    if (!readerPresent())
+        return;
+    const cmd::Steps steps = cmd::qnGeneral(int(*recordLength), int(*relayTime), int(*redLedTime));
+    for (int i = 0; i < steps.size(); ++i) {
+        // The last command needs no pause: nothing follows it.
+        const int pause = i + 1 < steps.size() ? GeneralPauseMs : 0;
+        if (!writeDirect(svc.link, svc.state, steps[i].text, pause))
+            return;
+    }
+    svc.prompter.message(msg::ParametersSet);
+}
+
+void QnParamScreen::Command5_Click()
+{
+    svc.prompter.message(msg::NotOperational);
+}
+
+}  // namespace orv

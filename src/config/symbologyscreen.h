@@ -1,0 +1,33 @@
+#pragma once
+
+#include "mainwin/screen.h"
+
+#include <QList>
+
+class QCheckBox;
+class QRadioButton;
+
+namespace orv {
+
+/// Barcode/Mag Setup (symbology): which barcode symbologies a reader decodes,
+/// which magnetic-stripe tracks it reads and how it treats them. Each Set
+/// sends one command per control of its group, in order, and stops at the
+/// first one not acknowledged.
+class SymbologyScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit SymbologyScreen(Services& services, QWidget* parent = nullptr);
+
+    void Command81_Click();  ///< Set of Barcode
+    void Command82_Click();  ///< Set of the tracks
+    void Command85_Click();  ///< Set of the track options
+
+private:
+    QList<QCheckBox*> symbologies_;   // Check3 .. Check9, in sending order
+    QList<QCheckBox*> trackOptions_;  // Check14, Check15, Check10, Check11, Check12
+    QRadioButton* option38_ = nullptr;  // Track 2
+    QRadioButton* option39_ = nullptr;  // Track 1
+    QRadioButton* option40_ = nullptr;  // Tracks 1/2
+};
+
+}  // namespace orv
