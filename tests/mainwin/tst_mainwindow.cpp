@@ -94,6 +94,17 @@ void TestMainWindow::startUpWithUnavailablePortIsSilent()
     // The first command reports it.
     rig.link.send_command("V", true);
     QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
+    // Once the device is there, choosing a port opens it: the start-up guard is down.
+    rig.prompter.clear();
+    rig.port.setAvailableDevices({QStringLiteral("sim1")});
+    auto* port2 = window.findChild<QRadioButton*>(QStringLiteral("Option17"));
+    auto* port1 = window.findChild<QRadioButton*>(QStringLiteral("Option16"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    click(port2);
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    click(port1);
+    QVERIFY(rig.state.comopen);
 }
 
 void TestMainWindow::lineSettingClicksReopen()

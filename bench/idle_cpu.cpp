@@ -1,0 +1,85 @@
+// CPU cost of waiting: (a) an idle main window, (b) getinput waiting on a
+// silent reader. Reports CPU seconds per wall second for each; both should be
+// far below 0.01. Runs the real QSerialPort and Qt event pump on a
+// pseudo-terminal served by the simulated reader.
+//
+//   build/bench_idle_cpu [idle-seconds]
+
+#include "link/link.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/qtprompter.h"
+#include "ptyserver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double cpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
+
+    orv::sim::Line::Config cfg;
+    cfg.faults.silent = true;
+    orv::sim::PtyServer server(cfg);
+    QString error;
+    if (!server.open(&error)) {
+        std::fprintf(stderr, "cannot create a pseudo-terminal: %s\n", qPrintable(error));
+        return 1;
+    }
+    server.startThread();
+
+    orv::PortMap ports;
+    ports.setDevice(1, server.devicePath());
+    orv::State state;
+    orv::QtEventPump pump;
+    orv::QtPrompter prompter(pump);
+    orv::QtSerialPort port;
+    orv::Link link(state, port, prompter, pump, ports);
+    orv::MainWindow window(state, link);
+    window.show();
+    if (!state.comopen) {
+        std::fprintf(stderr, "port did not open\n");
+        return 1;
+    }
+
+    // (a) idle window
+    QElapsedTimer wall;
+    double cpu0 = cpuSeconds();
+    wall.start();
+    QTimer::singleShot(idleSeconds * 1000, &app, &QCoreApplication::quit);
+    app.exec();
+    const double idleRatio = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
+
+    // (b) getinput on a silent reader: ten waits of 100 ms
+    cpu0 = cpuSeconds();
+    wall.restart();
+    QByteArray data;
+    for (int i = 0; i < 10; ++i) {
+        link.emptyReceive();
+        link.write(link.frame("V"));
+        link.getinput(data, 100, 100, true, false);
+    }
+    const double waitWall = double(wall.elapsed()) / 1000.0;
+    const double waitRatio = (cpuSeconds() - cpu0) / waitWall;
+
+    std::printf("idle main window: %.4f CPU s per wall s over %d s\n", idleRatio, idleSeconds);
+    std::printf("getinput on a silent reader: %.4f CPU s per wall s over %.2f s\n", waitRatio, waitWall);
+    std::printf("target: at most 0.01 for both: %s\n", idleRatio <= 0.01 && waitRatio <= 0.01 ? "met" : "NOT met");
+    link.closecomm();
+    return 0;
+}
