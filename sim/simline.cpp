@@ -161,6 +161,12 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
         if (handler)
             reply = handler->first(readers_[a], handler->second, ctx);
     }
+    // A reader given a new address (NUL "IA") answers there from now on.
+    for (int a : targets) {
+        const int now = readers_[a].address;
+        if (now != a)
+            readers_.insert(now, readers_.take(a));
+    }
     if (global || config_.faults.silent)
         return;
     if (config_.faults.refuseNth > 0 && commandCount_ == config_.faults.refuseNth)

@@ -1,9 +1,11 @@
 #include "mainwin/screenfactory.h"
 
+#include "config/diagscreen.h"
 #include "config/gxsetupscreen.h"
 #include "config/pxsetupscreen.h"
 #include "config/qnparamscreen.h"
 #include "config/symbologyscreen.h"
+#include "config/wsetupscreen.h"
 #include "link/comscreen.h"
 #include "mainwin/screen.h"
 #include "mainwin/screentable.h"
@@ -24,6 +26,10 @@ Screen* createScreen(int index, Services& services, QWidget* parent)
         return new GxSetupScreen(services, parent);
     if (container == QLatin1String("symbology"))
         return new SymbologyScreen(services, parent);
+    if (container == QLatin1String("diag"))
+        return new DiagScreen(services, parent);
+    if (container == QLatin1String("wsetup"))
+        return new WSetupScreen(services, parent);
     // Screens without controls yet show their caption as heading.
     return new Screen(services, container, QString::fromLatin1(row.caption), parent);
 }

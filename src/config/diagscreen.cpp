@@ -1,0 +1,163 @@
+#include "config/diagscreen.h"
+
+#include "link/framing.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+const cmd::Button& button(const char* object)
+{
+    for (const cmd::Button& b : cmd::diagButtons()) {
+        if (qstrcmp(b.object, object) == 0)
+            return b;
+    }
+    Q_UNREACHABLE();
+}
+
+// The screen's groups: title, object name, buttons in reading order, columns.
+struct Group {
+    const char* title;
+    const char* object;
+    std::initializer_list<const char*> buttons;
+    int columns;
+};
+
+const Group outputs{"Display, LEDs, Relay and Speaker", "outputsGroup",
+                    {"Command22", "Command23", "Command24", "Command27", "Command28", "Command29",
+                     "Command33", "Command34", "Command30", "Command31"},
+                    2};
+const Group modes{"Operating Mode", "modeGroup", {"Command35", "Command36", "Command37", "Command38"}, 2};
+const Group inputs{"Sense Inputs", "senseGroup", {"Command32", "Command39"}, 1};
+const Group protocol{"Protocol", "protocolGroup", {"Command40", "Command41"}, 1};
+
+}  // namespace
+
+DiagScreen::DiagScreen(Services& services, QWidget* parent)
+    : Screen(services, QStringLiteral("diag"), QStringLiteral("Diagnostics"), parent)
+{
+    auto makeButton = [this](QWidget* owner, const cmd::Button& b) {
+        auto* w = new QPushButton(QString::fromLatin1(b.caption), owner);
+        w->setObjectName(QString::fromLatin1(b.object));
+        w->setAccessibleName(w->text());
+        w->setAutoDefault(false);
+        return w;
+    };
+
+    // Identification: the button, then the string it reads.
+    auto* identRow = new QHBoxLayout;
+    QPushButton* identify = makeButton(this, button("Command18"));
+    connect(identify, &QPushButton::clicked, this, [this] { Command18_Click(); });
+    identRow->addWidget(identify);
+    auto* identLabel = new QLabel(QStringLiteral("Identification:"), this);
+    identRow->addWidget(identLabel);
+    text4_ = new QLineEdit(this);
+    text4_->setObjectName(QStringLiteral("Text4"));
+    text4_->setReadOnly(true);
+    text4_->setAccessibleName(QStringLiteral("Identification"));
+    identLabel->setBuddy(text4_);
+    identRow->addWidget(text4_, 1);
+    body()->addLayout(identRow);
+    body()->addSpacing(8);
+
+    auto makeGroup = [&](const Group& g) {
+        auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
+        box->setObjectName(QString::fromLatin1(g.object));
+        box->setAccessibleName(box->title());
+        auto* grid = new QGridLayout(box);
+        int i = 0;
+        for (const char* name : g.buttons) {
+            const cmd::Button& b = button(name);
+            QPushButton* w = makeButton(box, b);
+            connect(w, &QPushButton::clicked, this, [this, &b] { sendButton(b); });
+            grid->addWidget(w, i / g.columns, i % g.columns);
+            ++i;
+        }
+        return box;
+    };
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    auto* left = new QVBoxLayout;
+    left->addWidget(makeGroup(outputs));
+    left->addWidget(makeGroup(modes));
+    left->addStretch();
+    columns->addLayout(left, 3);
+    auto* right = new QVBoxLayout;
+    right->addWidget(makeGroup(inputs));
+    right->addWidget(makeGroup(protocol));
+    auto* resetBox = new QGroupBox(QStringLiteral("Reset"), this);
+    resetBox->setObjectName(QStringLiteral("resetGroup"));
+    resetBox->setAccessibleName(resetBox->title());
+    auto* resetLayout = new QVBoxLayout(resetBox);
+    const cmd::Button& reset = button("Command14");
+    QPushButton* resetButton = makeButton(resetBox, reset);
+    connect(resetButton, &QPushButton::clicked, this, [this, &reset] { sendButton(reset); });
+    resetLayout->addWidget(resetButton);
+    right->addWidget(resetBox);
+    right->addStretch();
+    columns->addLayout(right, 2);
+    body()->addLayout(columns);
+    body()->addStretch();
+}
+
+void DiagScreen::sendButton(const cmd::Button& b)
+{
+    // A two-command button sends its second command whatever became of the
+    // first; but when the port or the address refuses, neither can go out, so
+    // that is said once rather than once per command.
+    if (b.steps.size() > 1 && (!svc.link.setnetaddr() || !svc.link.checkcom()))
+        return;
+    for (const cmd::Step& s : b.steps) {
+        if (svc.pump.aborted())
+            return;
+        svc.link.send_command(s.text, s.way == cmd::SendWay::SendAck);
+    }
+}
+
+void DiagScreen::Command18_Click()
+{
+    Link& link = svc.link;
+    State& st = svc.state;
+    text4_->clear();
+    if (!link.checkcom())
+        return;
+    if (!link.setnetaddr())
+        return;
+    if (st.net_mode && st.unitaddr == GlobalAddressByte) {
+        svc.prompter.message(msg::CannotReadUnit127);
+        return;
+    }
+    if (!link.reader_connected()) {
+        link.notconnected();
+        return;
+    }
+    const cmd::Step request = cmd::readerIdentification();
+    link.emptyReceive();
+    link.write(link.frame(request.text));
+    st.reply_buf.clear();
+    const bool ok = link.getinput(st.reply_buf, request.numchars, request.timeoutMs, true, false);
+    if (svc.pump.aborted())
+        return;
+    if (!ok && st.reply_buf.size() < 3) {
+        link.commerror();
+        return;
+    }
+    // Shown as it arrived; control characters (the lead STX of a partial
+    // network reply) in caret notation so they can be seen.
+    text4_->setText(QString::fromLatin1(caretNotation(st.reply_buf)));
+    if (st.net_mode)
+        link.write(QByteArray(1, ch::ACK));
+    link.clearcomm();
+    link.port().discardInput();
+}
+
+}  // namespace orv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "config/commands.h"
+#include "mainwin/screen.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace orv {
+
+namespace msg {
+inline const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 127");
+}  // namespace msg
+
+/// The Diagnostics screen: exercises a reader's outputs, switches its mode and
+/// protocol, resets it, and reads its identification string into Text4.
+class DiagScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit DiagScreen(Services& services, QWidget* parent = nullptr);
+
+    /// "Reader Identification": presence check, then "V" and the reply into
+    /// Text4 (also a partial reply of at least 3 characters).
+    void Command18_Click();
+
+    QLineEdit* identification() const { return text4_; }
+
+private:
+    /// A button of fixed commands: each step through send_command.
+    void sendButton(const cmd::Button& button);
+
+    QLineEdit* text4_ = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,165 @@
+#include "config/wsetupscreen.h"
+
+#include "mainwin/fields.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+const cmd::WSetupButton& entry(const char* object)
+{
+    for (const cmd::WSetupButton& b : cmd::wsetupButtons()) {
+        if (qstrcmp(b.object, object) == 0)
+            return b;
+    }
+    Q_UNREACHABLE();
+}
+
+struct Group {
+    const char* title;
+    const char* object;
+    std::initializer_list<const char*> buttons;
+};
+
+// Three columns of groups, each read top to bottom (also the Tab order).
+const std::initializer_list<Group> columnGroups[3] = {
+    {
+        {"Sense Inputs", "senseGroup", {"Command42", "Command46", "Command44", "Command43"}},
+        {"Keyboard", "keyboardGroup", {"Command45", "Command47", "Command48"}},
+        {"Address and Terminator", "addressGroup", {"Command61", "Command62", "Command63"}},
+    },
+    {
+        {"Power Up LEDs", "powerUpGroup", {"Command49", "Command50", "Command51", "Command52"}},
+        {"Good Read LEDs", "goodReadLedGroup", {"Command53", "Command54", "Command55", "Command56"}},
+        {"Good Read Relay", "relayGroup", {"Command57", "Command58"}},
+    },
+    {
+        {"Good Read Speaker", "speakerGroup", {"Command59", "Command60"}},
+        {"Data Format", "dataFormatGroup", {"Command64", "Command65", "Command66"}},
+        {"Baud Rate", "baudGroup", {"Command67", "Command68", "Command69", "Command70", "Command71"}},
+    },
+};
+
+// Prefix and new address take one and three characters; the rest two digits.
+int maxLengthOf(const char* field)
+{
+    if (qstrcmp(field, "Text11") == 0)
+        return 1;
+    if (qstrcmp(field, "Text18") == 0)
+        return 3;
+    return 2;
+}
+
+}  // namespace
+
+WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
+    : Screen(services, QStringLiteral("wsetup"), QStringLiteral("W Setup"), parent)
+{
+    const int fieldWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000")) + 14;
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(8);
+    for (const auto& groups : columnGroups) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        for (const Group& g : groups) {
+            auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
+            box->setObjectName(QString::fromLatin1(g.object));
+            box->setAccessibleName(box->title());
+            auto* grid = new QGridLayout(box);
+            grid->setContentsMargins(6, 4, 6, 6);
+            grid->setHorizontalSpacing(4);
+            grid->setVerticalSpacing(3);
+            grid->setColumnStretch(0, 1);
+            int row = 0;
+            for (const char* name : g.buttons) {
+                const cmd::WSetupButton& b = entry(name);
+                auto* button = new QPushButton(QString::fromLatin1(b.caption), box);
+                button->setObjectName(QString::fromLatin1(b.object));
+                button->setAccessibleName(button->text());
+                button->setAutoDefault(false);
+                connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
+                grid->addWidget(button, row, 0);
+                if (b.fieldObject) {
+                    const QString fieldName = QString::fromLatin1(b.fieldObject);
+                    const int maxLength = maxLengthOf(b.fieldObject);
+                    // The prefix field takes any key; the others digits and Backspace.
+                    QLineEdit* f = maxLength == 1 ? new QLineEdit(box) : new NumericField(box, maxLength);
+                    f->setMaxLength(maxLength);
+                    f->setObjectName(fieldName);
+                    f->setAccessibleName(button->text());
+                    f->setFixedWidth(fieldWidth);
+                    grid->addWidget(f, row, 1);
+                    fields_.insert(fieldName, f);
+                }
+                ++row;
+            }
+            column->addWidget(box);
+        }
+        column->addStretch();
+        columns->addLayout(column, 1);
+    }
+    body()->addLayout(columns);
+    body()->addStretch();
+}
+
+std::optional<QString> WSetupScreen::fieldValue(const cmd::WSetupButton& b, const QString& text)
+{
+    const QString caption = QString::fromLatin1(b.caption);
+    switch (b.field) {
+    case cmd::Field::None:
+        return QString();
+    case cmd::Field::CharCode:
+        if (text.trimmed().isEmpty()) {
+            svc.prompter.message(msg::MustSetPrefix);
+            return std::nullopt;
+        }
+        if (!cmd::charCode(text.at(0))) {
+            svc.prompter.message(msg::PrefixHasNoCode);
+            return std::nullopt;
+        }
+        return text;
+    case cmd::Field::TwoDigit:
+    case cmd::Field::ThreeDigit:
+        break;
+    }
+    // A blank field stands for 0. Anything else must be a whole number: the
+    // keys are filtered, but pasted text is not.
+    if (text.trimmed().isEmpty())
+        return QString();
+    const auto value = parseNumber(text, 999);
+    if (qstrcmp(b.object, "Command59") == 0 && (!value || *value > 49)) {
+        svc.prompter.message(msg::MaxSpeaker);
+        return std::nullopt;
+    }
+    if (qstrcmp(b.object, "Command61") == 0 && (!value || *value > 126)) {
+        svc.prompter.message(msg::MaxReaderAddress);
+        return std::nullopt;
+    }
+    if (!value) {
+        svc.prompter.message(QStringLiteral("Enter a number from 0 to 99 for ") + caption);
+        return std::nullopt;
+    }
+    return text.trimmed();
+}
+
+void WSetupScreen::buttonClicked(const cmd::WSetupButton& b)
+{
+    const QLineEdit* f = b.fieldObject ? field(QString::fromLatin1(b.fieldObject)) : nullptr;
+    const auto value = fieldValue(b, f ? f->text() : QString());
+    if (!value)
+        return;
+    const auto text = cmd::wsetupText(b.code, b.field, *value);
+    if (!text)
+        return;
+    svc.link.send_command(*text, true);
+}
+
+}  // namespace orv
