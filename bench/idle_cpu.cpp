@@ -3,7 +3,7 @@
 // far below 0.01. Runs the real QSerialPort and Qt event pump on a
 // pseudo-terminal served by the simulated reader.
 //
-//   build/bench_idle_cpu [idle-seconds]
+//   build/bench_idle_cpu [idle-seconds [waits]]
 
 #include "link/link.h"
 #include "link/qteventpump.h"
@@ -32,6 +32,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int waits = argc > 2 ? std::atoi(argv[2]) : 10;
 
     orv::sim::Line::Config cfg;
     cfg.faults.silent = true;
@@ -57,25 +58,38 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // (a) idle window
-    QElapsedTimer wall;
-    double cpu0 = cpuSeconds();
-    wall.start();
-    QTimer::singleShot(idleSeconds * 1000, &app, &QCoreApplication::quit);
-    app.exec();
-    const double idleRatio = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
-
-    // (b) getinput on a silent reader: ten waits of 100 ms
-    cpu0 = cpuSeconds();
-    wall.restart();
-    QByteArray data;
-    for (int i = 0; i < 10; ++i) {
+    // Both measurements run inside the event loop, as the program's handlers do.
+    double idleRatio = 0;
+    double waitRatio = 0;
+    double waitWall = 0;
+    QTimer::singleShot(0, &app, [&] {
+        // (b) getinput on a silent reader: waits of 100 ms (ten by default: 1 s)
+        // One wait first, not counted: the first call pays for loading code and
+        // creating the port's notifiers, which is not the cost of waiting.
+        QByteArray data;
         link.emptyReceive();
         link.write(link.frame("V"));
         link.getinput(data, 100, 100, true, false);
-    }
-    const double waitWall = double(wall.elapsed()) / 1000.0;
-    const double waitRatio = (cpuSeconds() - cpu0) / waitWall;
+        double cpu0 = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < waits; ++i) {
+            link.emptyReceive();
+            link.write(link.frame("V"));
+            link.getinput(data, 100, 100, true, false);
+        }
+        waitWall = double(wall.elapsed()) / 1000.0;
+        waitRatio = (cpuSeconds() - cpu0) / waitWall;
+
+        // (a) the idle window
+        cpu0 = cpuSeconds();
+        wall.restart();
+        QTimer::singleShot(idleSeconds * 1000, &app, [&, cpu0, wall] {
+            idleRatio = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
+            QCoreApplication::quit();
+        });
+    });
+    app.exec();
 
     std::printf("idle main window: %.4f CPU s per wall s over %d s\n", idleRatio, idleSeconds);
     std::printf("getinput on a silent reader: %.4f CPU s per wall s over %.2f s\n", waitRatio, waitWall);
