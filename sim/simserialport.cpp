@@ -92,6 +92,15 @@ void SimSerialPort::inject(const QByteArray& bytes, qint64 atUs, qint64 gapUs)
     }
 }
 
+void SimSerialPort::unplug()
+{
+    available_.remove(device_);
+    error_ = QStringLiteral("Input/output error");
+    pending_.clear();
+    if (open_)
+        Q_EMIT failed();
+}
+
 qint64 SimSerialPort::nextDueUs() const
 {
     return pending_.isEmpty() || !open_ ? -1 : pending_.first().atUs;

@@ -40,6 +40,9 @@ public:
     /// next one gapUs later (tests use it for replies the line would not give).
     void inject(const QByteArray& bytes, qint64 atUs, qint64 gapUs = 0);
 
+    /// The device goes away as an unplugged adapter does: the port reports failed().
+    void unplug();
+
     /// Time (microseconds) the next answer byte falls due; -1 when none is pending.
     qint64 nextDueUs() const;
     /// Everything written while open, in order.

@@ -7,6 +7,12 @@ namespace orv {
 Link::Link(State& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports)
     : state_(state), port_(port), prompter_(prompter), pump_(pump), ports_(std::move(ports))
 {
+    // A device that fails while open (an unplugged adapter) is closed once; waits
+    // in progress then run out, and the next command says the port is not open.
+    QObject::connect(&port_, &SerialPort::failed, &port_, [this] {
+        if (state_.comopen)
+            closecomm();
+    });
 }
 
 bool Link::opencomm()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void silentReaderTakesAbout100ms();
     void oneShotFiresOnce();
     void restoreReportsFailure();
+    void unpluggedPortClosesOnce();
 };
 
 void TestLink::sendCommandFrames_data()
@@ -353,6 +354,28 @@ void TestLink::restoreReportsFailure()
     rig.state.comm.port = 3;
     rig.link.restorecomm();
     QVERIFY(rig.state.comopen);
+}
+
+void TestLink::unpluggedPortClosesOnce()
+{
+    auto cfg = netReader(5);
+    Rig rig(cfg, false);
+    rig.state.comm.netModeOn = true;
+    rig.state.comm.addressText = QStringLiteral("5");
+    // The adapter is pulled in the middle of a reply wait.
+    QVERIFY(rig.link.setnetaddr());
+    rig.line.faults().charDelayMs = 10;
+    rig.pump.at(rig.pump.nowMs() + 25, [&] { rig.port.unplug(); });
+    rig.link.emptyReceive();
+    rig.link.write(rig.link.frame("V"));
+    QByteArray data;
+    QVERIFY(!rig.link.getinput(data, 100, 100, true, false));
+    QCOMPARE(hex(data), hex("\x02S"));  // what came before the adapter went
+    QVERIFY(!rig.state.comopen);
+    QVERIFY(!rig.port.isOpen());
+    QVERIFY(rig.prompter.shown.isEmpty());
+    rig.link.send_command("V", true);
+    QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
 }
 
 QTEST_MAIN(TestLink)
