@@ -123,6 +123,7 @@ DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readCh
     setAccessibleName(title());
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(2, 1);
 
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const auto valueLabel = [&](const char* object, const QString& caption, int row) {
@@ -153,10 +154,11 @@ DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readCh
     set_ = button(names.setButton, QStringLiteral("Set Date/Time"));
     read_ = button(names.readButton, QStringLiteral("Read Date/Time"));
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addWidget(set_);
     buttons->addWidget(read_);
     buttons->addStretch();
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(buttons, 2, 0, 1, 3);
 
     current_->setText(service_->currentText());
     reader_->setText(service_->readerText());

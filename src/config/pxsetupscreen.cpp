@@ -112,6 +112,8 @@ PxSetupScreen::PxSetupScreen(Services& services, QWidget* parent)
     rule->setFrameShadow(QFrame::Sunken);
     keltPxLayout->addWidget(rule, row++, 0, 1, 2);
     auto* idForm = new QFormLayout;
+    idForm->setHorizontalSpacing(8);
+    idForm->setVerticalSpacing(6);
     text22_ = field(keltPx, idForm, "Text22", QStringLiteral("ID 1"), 5, false, 6);
     text23_ = field(keltPx, idForm, "Text23", QStringLiteral("ID 2"), 5, false, 6);
     keltPxLayout->addLayout(idForm, row, 0, 2, 1);

@@ -1,0 +1,1 @@
+orv_test(tst_datetime SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_datetime.cpp ${CMAKE_CURRENT_LIST_DIR}/setuptest.h)

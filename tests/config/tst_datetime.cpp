@@ -1,0 +1,343 @@
+// Reader date and time: the date-time text, the year of a reading, and the
+// panel of the three setup screens against the simulated reader.
+
+#include "config/datetime.h"
+#include "config/datetimepanel.h"
+#include "setuptest.h"
+#include "simclock.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+const QDateTime Monday(QDate(2001, 3, 5), QTime(14, 7, 9));
+const QDateTime Sunday(QDate(2001, 3, 11), QTime(14, 7, 9));
+const QDateTime Now2026(QDate(2026, 6, 15), QTime(12, 0, 0));
+
+DateTimeService* service(Rig& rig)
+{
+    return rig.window->findChild<DateTimeService*>();
+}
+
+QString label(Rig& rig, const char* name)
+{
+    auto* l = rig.find<QLabel>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QStringList readerLabels(Rig& rig)
+{
+    return {label(rig, "Label10"), label(rig, "Label61"), label(rig, "Label3")};
+}
+
+/// The program's clock and the simulated readers' PC clock both at pc; the
+/// reader's own clock at reader.
+void setClocks(Rig& rig, const QDateTime& pc, const QDateTime& reader)
+{
+    service(rig)->setClock([pc] { return pc; });
+    sim::setPcClock([pc] { return pc; });
+    for (int a : rig.line.addresses())
+        rig.line.reader(a).clockOffsetSecs = pc.secsTo(reader);
+}
+}  // namespace
+
+class TestDateTime : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { sim::setPcClock({}); }
+
+    void text_data();
+    void text();
+    void yearNear_data();
+    void yearNear();
+    void readerText_data();
+    void readerText();
+
+    void oneTimer2ForAllPanels();
+    void set_data();
+    void set();
+    void setNotAcknowledged();
+    void setThenReadBack();
+    void read_data();
+    void read();
+    void readRefusals_data();
+    void readRefusals();
+    void garbledReplyKeepsLabels();
+    void accessibleNames();
+};
+
+void TestDateTime::text_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("5 March 2001") << Monday << "03/05/2001  14:07:09";
+    QTest::newRow("single digits") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)) << "01/02/2026  03:04:05";
+    QTest::newRow("last second of a year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))
+                                           << "12/31/1999  23:59:59";
+}
+
+void TestDateTime::text()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(QString, text);
+    // Regional settings play no part.
+    for (const QLocale& l : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Japanese)}) {
+        QLocale::setDefault(l);
+        QCOMPARE(dateTimeText(at), text);
+        QCOMPARE(dateTimeText(at).size(), 20);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestDateTime::yearNear_data()
+{
+    QTest::addColumn<int>("twoDigits");
+    QTest::addColumn<int>("currentYear");
+    QTest::addColumn<int>("year");
+    QTest::newRow("26 in 2026") << 26 << 2026 << 2026;
+    QTest::newRow("99 in 2026") << 99 << 2026 << 1999;
+    QTest::newRow("00 in 2026") << 0 << 2026 << 2000;
+    QTest::newRow("75 in 2026: 49 years ahead") << 75 << 2026 << 2075;
+    QTest::newRow("76 in 2026: 50 years back") << 76 << 2026 << 1976;
+    QTest::newRow("19 in 2026") << 19 << 2026 << 2019;
+    QTest::newRow("20 in 2026") << 20 << 2026 << 2020;
+    QTest::newRow("99 in 2001") << 99 << 2001 << 1999;
+    QTest::newRow("00 in 2099") << 0 << 2099 << 2100;
+    QTest::newRow("48 in 2099") << 48 << 2099 << 2148;
+    QTest::newRow("49 in 2099") << 49 << 2099 << 2049;
+}
+
+void TestDateTime::yearNear()
+{
+    QFETCH(int, twoDigits);
+    QFETCH(int, currentYear);
+    QFETCH(int, year);
+    QCOMPARE(orv::yearNear(twoDigits, currentYear), year);
+}
+
+void TestDateTime::readerText_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("text");  // empty: refused
+    QTest::newRow("twelve digits") << QByteArray("010305140709") << "03/05/2001  14:07:09";
+    QTest::newRow("weekday after them ignored") << QByteArray("0103051407091") << "03/05/2001  14:07:09";
+    QTest::newRow("99 is 1999") << QByteArray("991231235959") << "12/31/1999  23:59:59";
+    QTest::newRow("76 is 1976") << QByteArray("760101000000") << "01/01/1976  00:00:00";
+    QTest::newRow("75 is 2075") << QByteArray("750101000000") << "01/01/2075  00:00:00";
+    QTest::newRow("short") << QByteArray("0103051407") << "";
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("not digits") << QByteArray("01030514O709") << "";
+}
+
+void TestDateTime::readerText()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, text);
+    const auto got = readerDateTimeText(reply, 2026);
+    QCOMPARE(got.value_or(QString()), text);
+    QCOMPARE(got.has_value(), !text.isEmpty());
+}
+
+void TestDateTime::oneTimer2ForAllPanels()
+{
+    Rig rig;
+    QCOMPARE(rig.window->findChildren<DateTimeService*>().size(), 1);
+    QTimer* timer2 = service(rig)->timer();
+    QCOMPARE(timer2->objectName(), QStringLiteral("Timer2"));
+    QCOMPARE(timer2->interval(), 1000);
+    QVERIFY(timer2->isActive());
+    service(rig)->setClock([] { return Monday; });
+    // One real tick, whichever screen is shown.
+    rig.show(QStringLiteral("diag"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(rig, "Label8"), QStringLiteral("03/05/2001  14:07:09"), 3000);
+    QCOMPARE(label(rig, "Label59"), QStringLiteral("03/05/2001  14:07:09"));
+    QCOMPARE(label(rig, "Label2"), QStringLiteral("03/05/2001  14:07:09"));
+    service(rig)->setClock([] { return Monday.addSecs(1); });
+    service(rig)->Timer2_Timer();
+    QCOMPARE(label(rig, "Label2"), QStringLiteral("03/05/2001  14:07:10"));
+}
+
+void TestDateTime::set_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QByteArray>("text");
+    for (const char* button : {"Command3", "Command78", "Command88"}) {
+        QTest::addRow("%s, off, Monday", button) << false << 0 << button << Monday << QByteArray("+0103051407091");
+        QTest::addRow("%s, off, Sunday", button) << false << 0 << button << Sunday << QByteArray("+0103111407097");
+        QTest::addRow("%s, on, reader 5", button) << true << 5 << button << Monday << QByteArray("+0103051407091");
+        QTest::addRow("%s, on, 127", button) << true << 127 << button << Sunday << QByteArray("+0103111407097");
+    }
+}
+
+void TestDateTime::set()
+{
+    QFETCH(bool, net);
+    QFETCH(int, address);
+    QFETCH(QString, button);
+    QFETCH(QDateTime, at);
+    QFETCH(QByteArray, text);
+    auto rig = setupRig(net, address);
+    service(*rig)->setClock([at] { return at; });
+    rig->clearWritten();
+    const qint64 t0 = rig->pump.nowMs();
+    QVERIFY(rig->click(button));
+    QCOMPARE(hex(rig->written()), hex(framed(net, address, text)));
+    QCOMPARE(rig->prompter.shown, QStringList{"Date/Time set in reader"});
+    // Only an addressed reader on a network line is waited for.
+    if (!net || address == 127)
+        QCOMPARE(rig->pump.nowMs(), t0);
+}
+
+void TestDateTime::setNotAcknowledged()
+{
+    sim::Faults f;
+    f.noAck = true;
+    auto rig = setupRig(true, 5, 5, f);
+    rig->clearWritten();
+    QVERIFY(rig->click(QStringLiteral("Command3")));
+    QCOMPARE(rig->line.commands().size(), 1);
+    QCOMPARE(rig->prompter.shown, QStringList{"Error communicating with reader"});
+}
+
+void TestDateTime::setThenReadBack()
+{
+    // The reader takes the PC's time from "+" and gives it back on "t".
+    auto rig = setupRig(true, 5);
+    setClocks(*rig, Now2026, Now2026.addDays(-400));
+    service(*rig)->setClock([] { return Monday; });
+    QVERIFY(rig->click(QStringLiteral("Command78")));
+    QCOMPARE(rig->line.reader(5).clockOffsetSecs, Now2026.secsTo(Monday));
+    rig->clearWritten();
+    service(*rig)->setClock([] { return Now2026; });
+    QVERIFY(rig->click(QStringLiteral("Command79")));
+    QCOMPARE(rig->prompter.shown, QStringList());
+    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+}
+
+void TestDateTime::read_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("line");  // everything the program writes
+    const QByteArray presenceOff = "V\r";
+    const QByteArray presenceOn = QByteArray::fromHex("85025603") + ACKB;
+    const QByteArray readOff = "t\r";
+    const QByteArray readOn = QByteArray::fromHex("85027403") + ACKB + ACKB;
+    QTest::newRow("QN/QNR, off") << false << 0 << "Command6" << presenceOff + readOff;
+    QTest::newRow("QN/QNR, on") << true << 5 << "Command6" << presenceOn + readOn;
+    QTest::newRow("GX, off") << false << 0 << "Command89" << presenceOff + readOff;
+    QTest::newRow("GX, on") << true << 5 << "Command89" << presenceOn + readOn;
+    QTest::newRow("PX, off: no presence check") << false << 0 << "Command79" << readOff;
+    QTest::newRow("PX, on") << true << 5 << "Command79" << readOn;
+    QTest::newRow("off, address 127 plays no part") << false << 127 << "Command6" << presenceOff + readOff;
+}
+
+void TestDateTime::read()
+{
+    QFETCH(bool, net);
+    QFETCH(int, address);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, line);
+    auto rig = setupRig(net, address, net ? address : 0);
+    setClocks(*rig, Now2026, Monday);
+    rig->clearWritten();
+    QVERIFY(rig->click(button));
+    QCOMPARE(rig->prompter.shown, QStringList());
+    QCOMPARE(hex(rig->written()), hex(line));
+    // The reading shows on all three screens, whichever button asked.
+    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+    QCOMPARE(rig->port.bytesWaiting(), 0);
+}
+
+void TestDateTime::readRefusals_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("QN/QNR, 127") << true << 127 << false << true << "Command6" << QByteArray()
+                                 << "Cannot read from address 127";
+    QTest::newRow("PX, 127") << true << 127 << false << true << "Command79" << QByteArray()
+                             << "Cannot read from address 127";
+    QTest::newRow("GX, 127") << true << 127 << false << true << "Command89" << QByteArray()
+                             << "Cannot read from address 127";
+    QTest::newRow("QN/QNR, no reader") << false << 0 << true << true << "Command6" << QByteArray("V\r")
+                                       << "Reader is not Connected";
+    QTest::newRow("GX, no reader") << true << 5 << true << true << "Command89" << QByteArray::fromHex("85025603")
+                                   << "Reader is not Connected";
+    QTest::newRow("PX, no reader") << false << 0 << true << true << "Command79" << QByteArray("t\r")
+                                   << "error reading from reader";
+    QTest::newRow("PX, no reader, on") << true << 5 << true << true << "Command79"
+                                       << QByteArray::fromHex("85027403") << "error reading from reader";
+    QTest::newRow("port closed") << false << 0 << false << false << "Command6" << QByteArray()
+                                 << "Comm port is not open";
+}
+
+void TestDateTime::readRefusals()
+{
+    QFETCH(bool, net);
+    QFETCH(int, address);
+    QFETCH(bool, silent);
+    QFETCH(bool, portOpen);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    sim::Faults f;
+    f.silent = silent;
+    auto rig = setupRig(net, address, 5, f);
+    if (!portOpen)
+        rig->link.closecomm();
+    rig->clearWritten();
+    QVERIFY(rig->click(button));
+    QCOMPARE(rig->prompter.shown, QStringList{message});
+    QCOMPARE(hex(rig->written()), hex(line));
+    QCOMPARE(readerLabels(*rig), QStringList(3, QString()));
+}
+
+void TestDateTime::garbledReplyKeepsLabels()
+{
+    auto rig = setupRig(false, 0, 0);
+    setClocks(*rig, Now2026, Monday);
+    QVERIFY(rig->click(QStringLiteral("Command79")));
+    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+    // A reply that is not a date is refused and the last reading stays.
+    rig->line.faults().silent = true;
+    rig->clearWritten();
+    rig->port.inject("01/03/05 14:07\r", rig->pump.nowUs() + 5000);
+    QVERIFY(rig->click(QStringLiteral("Command79")));
+    QCOMPARE(rig->prompter.shown, QStringList{"error reading from reader"});
+    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+}
+
+void TestDateTime::accessibleNames()
+{
+    Rig rig;
+    const QList<std::pair<const char*, const char*>> names = {
+        {"Label8", "Current Date/Time"}, {"Label10", "Reader Date/Time"},
+        {"Label59", "Current Date/Time"}, {"Label61", "Reader Date/Time"},
+        {"Label2", "Current Date/Time"}, {"Label3", "Reader Date/Time"},
+        {"Command3", "Set Date/Time"}, {"Command6", "Read Date/Time"},
+        {"Command78", "Set Date/Time"}, {"Command79", "Read Date/Time"},
+        {"Command88", "Set Date/Time"}, {"Command89", "Read Date/Time"},
+    };
+    for (const auto& [object, name] : names) {
+        QWidget* w = rig.find(QString::fromLatin1(object));
+        QVERIFY2(w, object);
+        QCOMPARE(accessibleName(w), QString::fromLatin1(name));
+    }
+}
+
+QTEST_MAIN(TestDateTime)
+#include "tst_datetime.moc"
