@@ -7,8 +7,14 @@
 #include "config/symbologyscreen.h"
 #include "config/wsetupscreen.h"
 #include "link/comscreen.h"
+#include "mainwin/asciichartscreen.h"
+#include "mainwin/generalscreen.h"
 #include "mainwin/screen.h"
 #include "mainwin/screentable.h"
+#include "testtools/hwtestscreen.h"
+#include "testtools/prottestscreen.h"
+#include "testtools/termscreen.h"
+#include "transfer/pxutilscreen.h"
 
 namespace orv {
 
@@ -30,6 +36,18 @@ Screen* createScreen(int index, Services& services, QWidget* parent)
         return new DiagScreen(services, parent);
     if (container == QLatin1String("wsetup"))
         return new WSetupScreen(services, parent);
+    if (container == QLatin1String("term"))
+        return new TermScreen(services, parent);
+    if (container == QLatin1String("prottest"))
+        return new ProtTestScreen(services, parent);
+    if (container == QLatin1String("test"))
+        return new HwTestScreen(services, parent);
+    if (container == QLatin1String("pxutil"))
+        return new PxUtilScreen(services, parent);
+    if (container == QLatin1String("asciichart"))
+        return new AsciiChartScreen(services, parent);
+    if (container == QLatin1String("general"))
+        return new GeneralScreen(services, parent);
     // Screens without controls yet show their caption as heading.
     return new Screen(services, container, QString::fromLatin1(row.caption), parent);
 }

@@ -1,0 +1,78 @@
+#include "testtools/hwtestscreen.h"
+
+#include "mainwin/fonts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+}  // namespace
+
+HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
+    : Screen(services, QStringLiteral("test"), QStringLiteral("W Hardware Test"), parent)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(makeButton(this, "Command25", QStringLiteral("F1  Start")));
+    buttons->addWidget(makeButton(this, "Command93", QStringLiteral("F2  Stop")));
+    buttons->addWidget(makeButton(this, "Command19", QStringLiteral("Profiles")));
+    buttons->addStretch(1);
+    buttons->addWidget(makeButton(this, "Command94", QStringLiteral("Clear")));
+    body()->addLayout(buttons);
+
+    auto* grid = new QGridLayout;
+    auto* stepsCaption = new QLabel(QStringLiteral("Test Steps"), this);
+    label27_ = new QLabel(this);
+    label27_->setObjectName(QStringLiteral("Label27"));
+    label27_->setAccessibleName(QStringLiteral("Test Steps"));
+    label27_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label27_->setMinimumWidth(150);
+    auto* dataCaption = new QLabel(QStringLiteral("Received Data"), this);
+    text29_ = new QPlainTextEdit(this);
+    text29_->setObjectName(QStringLiteral("Text29"));
+    text29_->setAccessibleName(QStringLiteral("Received Data"));
+    text29_->setReadOnly(true);
+    text29_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text29_->setFont(fixedFont(QStringLiteral("Courier New"), 9.75));
+    dataCaption->setBuddy(text29_);
+    grid->addWidget(stepsCaption, 0, 0);
+    grid->addWidget(dataCaption, 0, 1);
+    grid->addWidget(label27_, 1, 0);
+    grid->addWidget(text29_, 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+    body()->addLayout(grid, 1);
+
+    auto* delayRow = new QHBoxLayout;
+    auto* delayCaption = new QLabel(QStringLiteral("Continuous Test Delay"), this);
+    text28_ = new QLineEdit(this);
+    text28_->setObjectName(QStringLiteral("Text28"));
+    text28_->setAccessibleName(delayCaption->text());
+    text28_->setMaximumWidth(80);
+    delayCaption->setBuddy(text28_);
+    delayRow->addWidget(delayCaption);
+    delayRow->addWidget(text28_);
+    delayRow->addStretch(1);
+    body()->addLayout(delayRow);
+
+    profileLabel_ = new QLabel(QStringLiteral("Current Profile:"), this);
+    profileLabel_->setObjectName(QStringLiteral("Label45(57)"));
+    profileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body()->addWidget(profileLabel_);
+}
+
+}  // namespace orv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "mainwin/screen.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace orv {
+
+/// The W Hardware Test screen: Start, Stop, Profiles and Clear, the list of
+/// steps run (Label27), the received-data box Text29, the Continuous Test
+/// Delay Text28 and the "Current Profile:" label Label45(57). Each showing
+/// empties Text29, names the current profile and switches Timer3 on (the main
+/// window does).
+class HwTestScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit HwTestScreen(Services& services, QWidget* parent = nullptr);
+
+    QPlainTextEdit* receiveBox() const { return text29_; }
+
+private:
+    QLabel* label27_;
+    QPlainTextEdit* text29_;
+    QLineEdit* text28_;
+    QLabel* profileLabel_;
+};
+
+}  // namespace orv
