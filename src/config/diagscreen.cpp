@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,20 +52,20 @@ DiagScreen::DiagScreen(Services& services, QWidget* parent)
     };
 
     // Identification: the button, then the string it reads.
-    auto* identRow = new QHBoxLayout;
-    QPushButton* identify = makeButton(this, button("Command18"));
+    auto* identBox = new QGroupBox(QStringLiteral("Identification"), this);
+    identBox->setObjectName(QStringLiteral("identGroup"));
+    identBox->setAccessibleName(identBox->title());
+    auto* identRow = new QHBoxLayout(identBox);
+    QPushButton* identify = makeButton(identBox, button("Command18"));
+    identify->setMinimumWidth(identify->sizeHint().width() + 16);
     connect(identify, &QPushButton::clicked, this, [this] { Command18_Click(); });
     identRow->addWidget(identify);
-    auto* identLabel = new QLabel(QStringLiteral("Identification:"), this);
-    identRow->addWidget(identLabel);
-    text4_ = new QLineEdit(this);
+    text4_ = new QLineEdit(identBox);
     text4_->setObjectName(QStringLiteral("Text4"));
     text4_->setReadOnly(true);
     text4_->setAccessibleName(QStringLiteral("Identification"));
-    identLabel->setBuddy(text4_);
     identRow->addWidget(text4_, 1);
-    body()->addLayout(identRow);
-    body()->addSpacing(8);
+    body()->addWidget(identBox);
 
     auto makeGroup = [&](const Group& g) {
         auto* box = new QGroupBox(QString::fromLatin1(g.title), this);

@@ -23,28 +23,28 @@ const cmd::WSetupButton& entry(const char* object)
     Q_UNREACHABLE();
 }
 
+// A group of the screen: its rows, each one or more buttons side by side.
 struct Group {
     const char* title;
     const char* object;
-    std::initializer_list<const char*> buttons;
+    std::initializer_list<std::initializer_list<const char*>> rows;
 };
 
-// Three columns of groups, each read top to bottom (also the Tab order).
-const std::initializer_list<Group> columnGroups[3] = {
+// Two columns of groups, each read top to bottom (also the Tab order). The
+// field of a button stands beside it, at the right of its group.
+const std::initializer_list<Group> columnGroups[2] = {
     {
-        {"Sense Inputs", "senseGroup", {"Command42", "Command46", "Command44", "Command43"}},
-        {"Keyboard", "keyboardGroup", {"Command45", "Command47", "Command48"}},
-        {"Address and Terminator", "addressGroup", {"Command61", "Command62", "Command63"}},
+        {"Sense Inputs", "senseGroup", {{"Command42", "Command46"}, {"Command44"}, {"Command43"}}},
+        {"Keyboard", "keyboardGroup", {{"Command45"}, {"Command47"}, {"Command48"}}},
+        {"Power Up LEDs", "powerUpGroup", {{"Command49"}, {"Command50"}, {"Command51"}, {"Command52"}}},
+        {"Good Read LEDs", "goodReadLedGroup", {{"Command53"}, {"Command54"}, {"Command55"}, {"Command56"}}},
     },
     {
-        {"Power Up LEDs", "powerUpGroup", {"Command49", "Command50", "Command51", "Command52"}},
-        {"Good Read LEDs", "goodReadLedGroup", {"Command53", "Command54", "Command55", "Command56"}},
-        {"Good Read Relay", "relayGroup", {"Command57", "Command58"}},
-    },
-    {
-        {"Good Read Speaker", "speakerGroup", {"Command59", "Command60"}},
-        {"Data Format", "dataFormatGroup", {"Command64", "Command65", "Command66"}},
-        {"Baud Rate", "baudGroup", {"Command67", "Command68", "Command69", "Command70", "Command71"}},
+        {"Good Read Relay", "relayGroup", {{"Command57"}, {"Command58"}}},
+        {"Good Read Speaker", "speakerGroup", {{"Command59"}, {"Command60"}}},
+        {"Address and Terminator", "addressGroup", {{"Command61"}, {"Command62"}, {"Command63"}}},
+        {"Data Format", "dataFormatGroup", {{"Command64", "Command65"}, {"Command66"}}},
+        {"Baud Rate", "baudGroup", {{"Command67", "Command68"}, {"Command69", "Command70"}, {"Command71"}}},
     },
 };
 
@@ -65,29 +65,40 @@ WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
 {
     const int fieldWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000")) + 14;
     auto* columns = new QHBoxLayout;
-    columns->setSpacing(8);
+    columns->setSpacing(10);
     for (const auto& groups : columnGroups) {
         auto* column = new QVBoxLayout;
-        column->setSpacing(6);
+        column->setSpacing(4);
         for (const Group& g : groups) {
             auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
             box->setObjectName(QString::fromLatin1(g.object));
             box->setAccessibleName(box->title());
             auto* grid = new QGridLayout(box);
-            grid->setContentsMargins(6, 4, 6, 6);
+            grid->setContentsMargins(6, 2, 6, 4);
             grid->setHorizontalSpacing(4);
             grid->setVerticalSpacing(3);
             grid->setColumnStretch(0, 1);
+            // Groups without fields keep the field column's room too, so the
+            // buttons of every group line up.
+            bool hasField = false;
+            for (const auto& names : g.rows)
+                for (const char* name : names)
+                    hasField = hasField || entry(name).fieldObject;
+            grid->setColumnMinimumWidth(1, hasField ? fieldWidth : fieldWidth + grid->horizontalSpacing());
             int row = 0;
-            for (const char* name : g.buttons) {
-                const cmd::WSetupButton& b = entry(name);
-                auto* button = new QPushButton(QString::fromLatin1(b.caption), box);
-                button->setObjectName(QString::fromLatin1(b.object));
-                button->setAccessibleName(button->text());
-                button->setAutoDefault(false);
-                connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
-                grid->addWidget(button, row, 0);
-                if (b.fieldObject) {
+            for (const auto& names : g.rows) {
+                auto* buttons = new QHBoxLayout;
+                buttons->setSpacing(4);
+                for (const char* name : names) {
+                    const cmd::WSetupButton& b = entry(name);
+                    auto* button = new QPushButton(QString::fromLatin1(b.caption), box);
+                    button->setObjectName(QString::fromLatin1(b.object));
+                    button->setAccessibleName(button->text());
+                    button->setAutoDefault(false);
+                    connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
+                    buttons->addWidget(button);
+                    if (!b.fieldObject)
+                        continue;
                     const QString fieldName = QString::fromLatin1(b.fieldObject);
                     const int maxLength = maxLengthOf(b.fieldObject);
                     // The prefix field takes any key; the others digits and Backspace.
@@ -99,6 +110,7 @@ WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
                     grid->addWidget(f, row, 1);
                     fields_.insert(fieldName, f);
                 }
+                grid->addLayout(buttons, row, 0);
                 ++row;
             }
             column->addWidget(box);
