@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 using namespace orv;
 using namespace orv::test;
@@ -151,6 +153,7 @@ private Q_SLOTS:
     void timer3Ticks();
     void accessibleNames_data();
     void accessibleNames();
+    void generalInfoDocument();
 };
 
 void TestNavigation::everyEntryShowsItsScreen_data()
@@ -625,6 +628,28 @@ void TestNavigation::accessibleNames()
     QWidget* w = rig.find(object);
     QVERIFY(w);
     QCOMPARE(accessibleName(w), name);
+}
+
+void TestNavigation::generalInfoDocument()
+{
+    Rig rig;
+    QTest::mouseClick(rig.window->menuEntry(13), Qt::LeftButton);
+    QCOMPARE(rig.state.cur_screen, 6);
+    auto* box = rig.find<QTextBrowser>(QStringLiteral("RichTextBox1"));
+    QVERIFY(box && box->isVisible() && box->isReadOnly());
+    // The headings, in order, each in colour.
+    QStringList headings;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() > 0) {
+            headings << b.text();
+            QVERIFY(b.begin().fragment().charFormat().foreground().color() != QColor(Qt::black));
+        }
+    }
+    QCOMPARE(headings.size(), 10);
+    QVERIFY(headings[0].startsWith(QStringLiteral("ORV")));
+    QCOMPARE(headings.mid(1), (QStringList{"Communications", "W Setup", "QN/QNR Setup", "QN/QNR Access List Support",
+                                           "QN/QNR File Formats", "Terminal Mode", "W Hardware Test", "Diagnostics",
+                                           "Protocol Test"}));
 }
 
 QTEST_MAIN(TestNavigation)
