@@ -9,8 +9,7 @@ const QByteArray End = QByteArrayLiteral("END");
 
 // "AC" / "AN": three schedule digits, then the ID in the reader's record size.
 // The reader keeps a record as its slot holds it: the ID padded or cut to the
-// record size, then the schedule number as one byte. A record with an ID
-// already stored replaces it.
+// record size, then the schedule number as one byte, in the order received.
 Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& ctx)
 {
     ++r.accessRecordsReceived;
@@ -28,14 +27,7 @@ Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& 
     QByteArray id = args.mid(3, r.recordSize);
     if (id.size() < r.recordSize)
         id.append(QByteArray(r.recordSize - id.size(), ' '));
-    const QByteArray record = id + char(schedule);
-    for (QByteArray& existing : r.accessRecords) {
-        if (existing.startsWith(id)) {
-            existing = record;
-            return Reply{true, Stored};
-        }
-    }
-    r.accessRecords.append(record);
+    r.accessRecords.append(id + char(schedule));
     return Reply{true, Stored};
 }
 }  // namespace

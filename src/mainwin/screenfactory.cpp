@@ -15,6 +15,7 @@
 #include "testtools/prottestscreen.h"
 #include "testtools/termscreen.h"
 #include "transfer/pxutilscreen.h"
+#include "transfer/qnrutilscreen.h"
 
 namespace orv {
 
@@ -44,6 +45,8 @@ Screen* createScreen(int index, Services& services, QWidget* parent)
         return new HwTestScreen(services, parent);
     if (container == QLatin1String("pxutil"))
         return new PxUtilScreen(services, parent);
+    if (container == QLatin1String("qnrutil"))
+        return new QnrUtilScreen(services, parent);
     if (container == QLatin1String("asciichart"))
         return new AsciiChartScreen(services, parent);
     if (container == QLatin1String("general"))

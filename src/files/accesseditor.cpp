@@ -1,0 +1,340 @@
+#include "files/accesseditor.h"
+
+#include "files/accesslist.h"
+#include "files/modaccess.h"
+#include "transfer/transfertexts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace t = transfertext;
+
+namespace {
+enum Column { IdColumn = 0, NameColumn = 1, ScheduleColumn = 2 };
+
+bool allDigits(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !s.isEmpty();
+}
+
+// A row of the list. Sorting compares numbers as numbers (an ID of 999 comes
+// before 1234), everything else as text, ignoring the padding blanks.
+class AccessItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QString a = text(column).trimmed();
+        const QString b = other.text(column).trimmed();
+        if (allDigits(a) && allDigits(b)) {
+            QString x = a, y = b;
+            while (x.size() > 1 && x.startsWith(QLatin1Char('0')))
+                x.remove(0, 1);
+            while (y.size() > 1 && y.startsWith(QLatin1Char('0')))
+                y.remove(0, 1);
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            return x < y;
+        }
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
+};
+
+QTreeWidgetItem* makeItem(const QString& id, const QString& name, const QString& schedule)
+{
+    auto* item = new AccessItem;
+    item->setText(IdColumn, id);
+    item->setText(NameColumn, name);
+    item->setText(ScheduleColumn, schedule);
+    return item;
+}
+
+// The file holds bytes; the list shows them as Latin-1, which gives every byte
+// back unchanged on Save.
+QString shown(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+}  // namespace
+
+AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent), svc(services)
+{
+    setObjectName(QStringLiteral("access"));
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Access List"));
+
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menubar"));
+    QMenu* f = menuBar_->addMenu(QStringLiteral("&File"));
+    f->setObjectName(QStringLiteral("f"));
+    QAction* fopen = f->addAction(QStringLiteral("&Open"));
+    fopen->setObjectName(QStringLiteral("fopen"));
+    fopen->setShortcut(QKeySequence::Open);
+    QAction* fsave = f->addAction(QStringLiteral("&Save"));
+    fsave->setObjectName(QStringLiteral("fsave"));
+    fsave->setShortcut(QKeySequence::Save);
+    QAction* add = menuBar_->addAction(QStringLiteral("&New Employee"));
+    add->setObjectName(QStringLiteral("new"));
+    connect(fopen, &QAction::triggered, this, [this] { fopen_Click(); });
+    connect(fsave, &QAction::triggered, this, [this] { fsave_Click(); });
+    connect(add, &QAction::triggered, this, [this] { new_Click(); });
+
+    pop1_ = new QTreeWidget(this);
+    pop1_->setObjectName(QStringLiteral("pop1"));
+    pop1_->setAccessibleName(QStringLiteral("Access list"));
+    pop1_->setColumnCount(3);
+    pop1_->setHeaderLabels({QStringLiteral("ID Number"), QStringLiteral("Employee Name"), QStringLiteral("Schedule")});
+    pop1_->setRootIsDecorated(false);
+    pop1_->setUniformRowHeights(true);
+    pop1_->setAllColumnsShowFocus(true);
+    pop1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pop1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    pop1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QFontMetrics fm(pop1_->font());
+    pop1_->setColumnWidth(IdColumn, fm.horizontalAdvance(QString(24, QLatin1Char('0'))));
+    pop1_->setColumnWidth(NameColumn, fm.horizontalAdvance(QString(31, QLatin1Char('M'))));
+    pop1_->header()->setSectionsClickable(true);
+    pop1_->header()->setStretchLastSection(true);
+    pop1_->installEventFilter(this);
+    connect(pop1_->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    connect(pop1_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { selectedid_ = item->text(IdColumn); });
+    // Moving through the rows with the keyboard selects as a click does.
+    connect(pop1_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            selectedid_ = item->text(IdColumn);
+    });
+    connect(pop1_, &QTreeWidget::itemDoubleClicked, this, [this] { pop1_DblClick(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar_);
+    layout->addWidget(pop1_);
+    resize(fm.horizontalAdvance(QString(68, QLatin1Char('M'))), 420);
+
+    modaccess_ = new ModAccess(svc.prompter, this);
+    connect(modaccess_, &ModAccess::addEmployee, this, &AccessEditor::addRow);
+    connect(modaccess_, &ModAccess::changeEmployee, this, &AccessEditor::changeRow);
+    connect(modaccess_, &ModAccess::deleteEmployee, this, &AccessEditor::deleteRow);
+}
+
+void AccessEditor::showEditor()
+{
+    pop1_->clear();
+    editing_ = nullptr;
+    sortColumn_ = -1;
+    pop1_->header()->setSortIndicatorShown(false);
+    filechanged = false;
+    setWindowTitle(QStringLiteral("Access List"));
+    open();
+    pop1_->setFocus();
+}
+
+bool AccessEditor::loadup(const QString& fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly)) {
+        svc.prompter.message(t::cannotRead(fname, file.errorString()));
+        return false;
+    }
+    QList<QTreeWidgetItem*> items;
+    access::LineReader lines(file);
+    QByteArray line;
+    while (lines.next(line)) {
+        const access::AccessRow row = access::readLine(line);
+        items.append(makeItem(shown(row.id), shown(row.name), shown(row.schedule)));
+    }
+    if (lines.failed()) {
+        qDeleteAll(items);
+        svc.prompter.message(t::cannotRead(fname, file.errorString()));
+        return false;
+    }
+    editing_ = nullptr;
+    pop1_->clear();
+    pop1_->addTopLevelItems(items);
+    resort();
+    return true;
+}
+
+bool AccessEditor::saveTo(const QString& path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (int i = 0; i < pop1_->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = pop1_->topLevelItem(i);
+            file.write(access::formLine(item->text(IdColumn).toLatin1(), item->text(NameColumn).toLatin1(),
+                                        item->text(ScheduleColumn).toLatin1()));
+        }
+        if (file.commit())
+            return true;
+    }
+    svc.prompter.message(t::cannotWrite(path, file.errorString()));
+    return false;
+}
+
+QList<QList<QByteArray>> AccessEditor::rows() const
+{
+    QList<QList<QByteArray>> out;
+    for (int i = 0; i < pop1_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = pop1_->topLevelItem(i);
+        out.append({item->text(IdColumn).toLatin1(), item->text(NameColumn).toLatin1(),
+                    item->text(ScheduleColumn).toLatin1()});
+    }
+    return out;
+}
+
+void AccessEditor::fopen_Click()
+{
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Open Access File");
+    spec.defaultExt = t::TextExt;
+    spec.fileName = QStringLiteral("defaccess.txt");
+    spec.filter = t::TextFilter;
+    spec.initialDir = access::accessFolder();
+    spec.mustExist = true;
+    QDir().mkpath(spec.initialDir);
+    const std::optional<QString> path = svc.prompter.fileDialog(spec);
+    if (!path)
+        return;
+    // The name is taken only once the file has been read: a file that cannot
+    // be read must not become the target of the closing question's Yes.
+    if (!loadup(*path))
+        return;
+    accessfile_ = *path;
+    setWindowTitle(QStringLiteral("Access File: ") + accessfile_);
+}
+
+std::optional<QString> AccessEditor::askSavePath()
+{
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = QStringLiteral("Save Access File");
+    spec.defaultExt = t::TextExt;
+    spec.fileName = QStringLiteral("defaccess.txt");
+    spec.filter = t::TextFilter;
+    spec.initialDir = access::accessFolder();
+    spec.overwritePrompt = true;
+    QDir().mkpath(spec.initialDir);
+    return svc.prompter.fileDialog(spec);
+}
+
+void AccessEditor::fsave_Click()
+{
+    const std::optional<QString> path = askSavePath();
+    if (!path)
+        return;
+    if (saveTo(*path))
+        filechanged = false;
+}
+
+void AccessEditor::new_Click()
+{
+    editing_ = nullptr;
+    filechanged = true;
+    modaccess_->showAdd();
+}
+
+void AccessEditor::pop1_DblClick()
+{
+    if (selectedid_.isEmpty())
+        return;
+    const QList<QTreeWidgetItem*> selected = pop1_->selectedItems();
+    // After a DELETE no row is selected: nothing to modify.
+    if (selected.isEmpty())
+        return;
+    editing_ = selected.first();
+    filechanged = true;
+    modaccess_->showModify(editing_->text(IdColumn), editing_->text(NameColumn), editing_->text(ScheduleColumn));
+}
+
+void AccessEditor::addRow(const QString& id, const QString& name, const QString& schedule)
+{
+    pop1_->addTopLevelItem(makeItem(id, name, schedule));
+    resort();
+}
+
+void AccessEditor::changeRow(const QString& id, const QString& name, const QString& schedule)
+{
+    if (!editing_)
+        return;
+    editing_->setText(IdColumn, id);
+    editing_->setText(NameColumn, name);
+    editing_->setText(ScheduleColumn, schedule);
+    editing_ = nullptr;
+    resort();
+}
+
+void AccessEditor::deleteRow()
+{
+    if (!editing_)
+        return;
+    delete editing_;
+    editing_ = nullptr;
+    pop1_->clearSelection();
+}
+
+void AccessEditor::sortBy(int column)
+{
+    sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                           : Qt::AscendingOrder;
+    sortColumn_ = column;
+    resort();
+}
+
+void AccessEditor::resort()
+{
+    QHeaderView* header = pop1_->header();
+    if (sortColumn_ < 0) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    // The items compare by the header's sort column: set it first.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(sortColumn_, sortOrder_);
+    pop1_->sortItems(sortColumn_, sortOrder_);
+}
+
+void AccessEditor::done(int result)
+{
+    if (filechanged) {
+        const QString question = QStringLiteral("Access File ") + accessfile_
+                                 + QStringLiteral(" has changed\rDo you wish to replace it");
+        if (svc.prompter.yesNo(question)) {
+            std::optional<QString> target = accessfile_;
+            if (accessfile_.isEmpty())
+                target = askSavePath();
+            // A save that fails keeps the window and its list, so nothing typed is lost.
+            if (target && !saveTo(*target))
+                return;
+            filechanged = false;
+        }
+    }
+    QDialog::done(result);
+}
+
+bool AccessEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pop1_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pop1_DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace orv

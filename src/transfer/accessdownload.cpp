@@ -1,0 +1,188 @@
+#include "transfer/accessdownload.h"
+
+#include "files/accesslist.h"
+#include "link/framing.h"
+#include "transfer/transfertexts.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace orv {
+
+namespace t = transfertext;
+
+AccessDownload::AccessDownload(State& state, Link& link, ProgressLabel progress)
+    : state_(state), link_(link), progress_(std::move(progress))
+{
+}
+
+qint64 AccessDownload::recordSize(const QString& recordLengthText)
+{
+    const QString trimmed = recordLengthText.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    return access::leadingNumber(trimmed.toLatin1());
+}
+
+QString AccessDownload::progressText(int sent, int errors)
+{
+    return QStringLiteral("Records Downloaded: %1  Errors: %2")
+        .arg(sent, 5, 10, QLatin1Char('0'))
+        .arg(errors, 5, 10, QLatin1Char('0'));
+}
+
+void AccessDownload::ackTwice()
+{
+    if (state_.net_mode && !link_.pump().aborted())
+        link_.write(QByteArray(2, ch::ACK));
+}
+
+void AccessDownload::run(const QString& recordLengthText)
+{
+    Prompter& prompter = link_.prompter();
+    EventPump& pump = link_.pump();
+    SerialPort& port = link_.port();
+
+    if (!link_.checkcom())
+        return;
+    if (state_.downloading || state_.uploading)
+        return;
+    const qint64 size = recordSize(recordLengthText);
+    // A negative size (only pasted text can give one) is no size either.
+    if (size < 1) {
+        prompter.message(t::RecordSizeNotSet);
+        return;
+    }
+    if (size > access::MaxRecordSize) {
+        prompter.message(t::RecordSizeTooBig);
+        return;
+    }
+
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Download Access List File");
+    spec.defaultExt = t::TextExt;
+    spec.fileName = QStringLiteral("defaccess.txt");
+    spec.filter = t::TextFilter;
+    spec.initialDir = access::accessFolder();
+    spec.mustExist = true;
+    QDir().mkpath(spec.initialDir);
+    const std::optional<QString> path = prompter.fileDialog(spec);
+    if (!path) {
+        state_.downloading = false;
+        ackTwice();
+        return;
+    }
+
+    if (state_.net_mode && !link_.setnetaddr())
+        return;
+    const bool all = state_.net_mode && state_.unitaddr == GlobalAddressByte;
+    if (all) {
+        prompter.message(t::DownloadingToAll);
+    } else if (!link_.reader_connected()) {
+        link_.notconnected();
+        return;
+    }
+    if (pump.aborted())
+        return;
+
+    state_.downloading = true;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter.message(t::cannotRead(*path, file.errorString()));
+        state_.downloading = false;
+        ackTwice();
+        return;
+    }
+    // Counts are ints: a list of more than 32767 records goes on counting.
+    int sent = 0;
+    int errors = 0;
+    progress_.show(true);
+    ackTwice();
+
+    enum class End { Complete, TimedOut, ReadFailed, Aborted };
+    End end = End::Complete;
+    const int threshold = state_.net_mode ? 4 : 2;
+    access::LineReader lines(file);
+    QByteArray line;
+    while (lines.next(line)) {
+        const QByteArray cmd = access::recordCommand(line, int(size), all);
+        link_.clearcomm();
+        state_.timer4_fired = false;
+        if (!all)
+            state_.Timer4.arm(pump, ReplyLimitMs);
+        link_.write(link_.frame(cmd));
+        ++sent;
+        progress_.text(progressText(sent, errors));
+        pump.sleepMs(PauseMs);
+        if (pump.aborted()) {
+            end = End::Aborted;
+            break;
+        }
+        if (all) {
+            link_.clearcomm();
+            link_.write(QByteArray(1, ch::ACK));
+            continue;
+        }
+        // The reply has arrived once its characters are buffered; the count is
+        // tested before the timer, so a reply that is there when Timer4 fires counts.
+        bool arrived = false;
+        for (;;) {
+            pump.waitUntil([&] { return port.bytesWaiting() >= threshold || state_.pollTimer4(pump); },
+                           state_.Timer4.remainingMs(pump));
+            if (pump.aborted())
+                break;
+            if (port.bytesWaiting() >= threshold) {
+                arrived = true;
+                break;
+            }
+            if (state_.timer4_fired)
+                break;
+        }
+        if (pump.aborted()) {
+            end = End::Aborted;
+            break;
+        }
+        if (!arrived) {
+            end = End::TimedOut;
+            break;
+        }
+        state_.Timer4.disarm();
+        if (state_.net_mode) {
+            port.readByte();
+            port.readByte();
+            if (port.readByte() != 'A')
+                ++errors;
+            link_.clearcomm();
+            link_.write(QByteArray(1, ch::ACK));
+        } else if (port.readByte() != 'A') {
+            ++errors;
+        }
+    }
+    if (end == End::Complete && lines.failed())
+        end = End::ReadFailed;
+    state_.Timer4.disarm();
+    const QString readError = file.errorString();
+    file.close();
+
+    switch (end) {
+    case End::Aborted:
+        state_.downloading = false;
+        return;
+    case End::Complete:
+        progress_.text(progressText(sent, errors));
+        prompter.message(t::DownloadComplete);
+        break;
+    case End::TimedOut:
+        prompter.message(t::ReaderTimedOut);
+        break;
+    case End::ReadFailed:
+        progress_.text(progressText(sent, errors));
+        prompter.message(t::cannotRead(*path, readError));
+        break;
+    }
+    progress_.show(false);
+    state_.downloading = false;
+    ackTwice();
+}
+
+}  // namespace orv

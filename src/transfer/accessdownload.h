@@ -1,0 +1,43 @@
+#pragma once
+
+#include "link/link.h"
+#include "mainwin/state.h"
+#include "transfer/progress.h"
+
+#include <QString>
+
+namespace orv {
+
+/// The access list download (the "Download" button of the "Access List" box):
+/// every line of an access list file becomes one record command to the reader
+/// ("AC", or "AN" to all readers), each followed by a 250 ms pause and, unless
+/// all readers are addressed, a wait of up to 5000 ms (Timer4) for the reader's
+/// reply. Runs inside the click, yielding while it waits; `downloading` keeps a
+/// second click (and any other transfer) out meanwhile.
+class AccessDownload {
+public:
+    AccessDownload(State& state, Link& link, ProgressLabel progress);
+
+    /// One click. recordLengthText is the QN/QNR Setup screen's "Record Length"
+    /// field as it stands now. Every outcome is reported through the prompter.
+    void run(const QString& recordLengthText);
+
+    /// The record size a Record Length text gives: 0 for blank text, otherwise
+    /// the number it begins with, rounded (a huge number stays huge).
+    static qint64 recordSize(const QString& recordLengthText);
+
+    /// "Records Downloaded: 00012  Errors: 00001"
+    static QString progressText(int sent, int errors);
+
+    static constexpr int PauseMs = 250;
+    static constexpr int ReplyLimitMs = 5000;
+
+private:
+    void ackTwice();
+
+    State& state_;
+    Link& link_;
+    ProgressLabel progress_;
+};
+
+}  // namespace orv

@@ -1,0 +1,137 @@
+#include "transfer/accessupload.h"
+
+#include "files/accesslist.h"
+#include "link/framing.h"
+#include "transfer/transfertexts.h"
+
+#include <QFile>
+
+namespace orv {
+
+namespace t = transfertext;
+
+AccessUpload::AccessUpload(State& state, Link& link, ProgressLabel progress)
+    : state_(state), link_(link), progress_(std::move(progress))
+{
+}
+
+QString AccessUpload::progressText(int written)
+{
+    return QStringLiteral("Records Uploaded: %1").arg(written, 5, 10, QLatin1Char('0'));
+}
+
+void AccessUpload::ackTwice()
+{
+    if (state_.net_mode && !link_.pump().aborted())
+        link_.write(QByteArray(2, ch::ACK));
+}
+
+void AccessUpload::run()
+{
+    Prompter& prompter = link_.prompter();
+    EventPump& pump = link_.pump();
+    SerialPort& port = link_.port();
+
+    if (state_.downloading || state_.uploading)
+        return;
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = QStringLiteral("Upload Access List File");
+    spec.defaultExt = t::TextExt;
+    spec.fileName = QStringLiteral("uploadacc.txt");
+    spec.filter = t::TextFilter;
+    spec.overwritePrompt = true;
+    const std::optional<QString> path = prompter.fileDialog(spec);
+    if (!path) {
+        state_.uploading = false;
+        return;
+    }
+    state_.uploadfile = *path;
+
+    if (!link_.checkcom())
+        return;
+    if (state_.net_mode && !link_.setnetaddr())
+        return;
+    if (state_.net_mode && state_.unitaddr == GlobalAddressByte) {
+        prompter.message(t::NoUploadFrom127);
+        return;
+    }
+    if (!link_.reader_connected()) {
+        link_.notconnected();
+        return;
+    }
+    if (pump.aborted())
+        return;
+
+    state_.uploading = true;
+    progress_.text(QStringLiteral("Records Uploaded:"));
+    progress_.show(true);
+    QFile file(state_.uploadfile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        prompter.message(t::cannotWrite(state_.uploadfile, file.errorString()));
+        progress_.show(false);
+        state_.uploading = false;
+        return;
+    }
+    // An int: a reader with more than 32767 records goes on counting.
+    int written = 0;
+    ackTwice();
+    link_.clearcomm();
+    link_.write(link_.frame(QByteArrayLiteral("ur")));
+
+    enum class End { Complete, TimedOut, WriteFailed, Aborted };
+    End end = End::Complete;
+    if (state_.net_mode) {
+        pump.sleepMs(StartAckMs);
+        if (pump.aborted())
+            end = End::Aborted;
+        else if (port.bytesWaiting() == 0 || port.readByte() != ch::ACK)
+            end = End::TimedOut;
+    }
+    while (end == End::Complete) {
+        link_.write(link_.frame(QByteArrayLiteral("u")));
+        QByteArray reply;
+        if (!link_.getinput(reply, ReplyChars, CharLimitMs, true, true)) {
+            end = pump.aborted() ? End::Aborted : End::TimedOut;
+            break;
+        }
+        if (reply == "END")
+            break;
+        // A reply with no characters has neither ID nor schedule: the upload
+        // cannot go on from it, and ends as unfinished.
+        if (reply.isEmpty()) {
+            end = End::TimedOut;
+            break;
+        }
+        const QByteArray line =
+            access::uploadLine(reply.chopped(1), static_cast<unsigned char>(reply.back()));
+        if (file.write(line) != line.size() || !file.flush()) {
+            end = End::WriteFailed;
+            break;
+        }
+        ++written;
+        progress_.text(progressText(written));
+    }
+    const QString writeError = file.errorString();
+    file.close();
+
+    switch (end) {
+    case End::Aborted:
+        state_.uploading = false;
+        return;
+    case End::Complete:
+        prompter.message(t::UploadComplete);
+        break;
+    case End::TimedOut:
+        prompter.message(t::ReaderTimeout);
+        break;
+    case End::WriteFailed:
+        prompter.message(t::cannotWrite(state_.uploadfile, writeError));
+        break;
+    }
+    progress_.show(false);
+    state_.uploading = false;
+    ackTwice();
+}
+
+}  // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "link/link.h"
+#include "mainwin/state.h"
+#include "transfer/progress.h"
+
+#include <QString>
+
+namespace orv {
+
+/// The access list upload (the "Upload" button of the "Access List" box): asks
+/// the reader for its records with "ur" and then "u" until it answers "END",
+/// and writes each record to the chosen file as it arrives (ID padded to 70
+/// columns, the schedule as two digits), so the records received are kept when
+/// the reader stops answering. `uploading` guards re-entry while it runs.
+class AccessUpload {
+public:
+    AccessUpload(State& state, Link& link, ProgressLabel progress);
+
+    /// One click; every outcome is reported through the prompter.
+    void run();
+
+    /// "Records Uploaded: 00012"
+    static QString progressText(int written);
+
+    static constexpr int StartAckMs = 100;     ///< Network Mode On: wait for the ACK of "ur"
+    static constexpr int ReplyChars = 500;     ///< most characters of one reply
+    static constexpr int CharLimitMs = 1000;   ///< most time before each reply character
+
+private:
+    void ackTwice();
+
+    State& state_;
+    Link& link_;
+    ProgressLabel progress_;
+};
+
+}  // namespace orv

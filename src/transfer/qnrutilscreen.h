@@ -1,0 +1,46 @@
+#pragma once
+
+#include "mainwin/screen.h"
+#include "transfer/accessdownload.h"
+#include "transfer/accessupload.h"
+#include "transfer/readerclear.h"
+
+class QLabel;
+class QPushButton;
+
+namespace orv {
+
+class AccessEditor;
+
+/// The QN/QNR Utilities screen: the access list (editor, download, upload,
+/// clear), the log (upload, clear) and the schedules (editor, download), a note
+/// on older readers and the progress label Label28, shown only during a transfer.
+class QnrUtilScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit QnrUtilScreen(Services& services, QWidget* parent = nullptr);
+
+    void beforeShow() override;
+
+    /// The button with this reference name ("Command7" ...), or nullptr.
+    QPushButton* button(const QString& name) const;
+    QLabel* progressLabel() const { return label28_; }
+    /// The access list editor, created at its first showing.
+    AccessEditor* accessEditor() const { return editor_; }
+
+    /// The "Record Length" field of the QN/QNR Setup screen as it stands now
+    /// (empty when that screen has no such field).
+    QString recordLengthText() const;
+
+private:
+    void Command1_Click();
+
+    QLabel* label28_ = nullptr;
+    QList<QPushButton*> buttons_;
+    AccessDownload download_;
+    AccessUpload upload_;
+    ReaderClear clear_;
+    AccessEditor* editor_ = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "link/link.h"
+#include "mainwin/state.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace orv {
+
+/// What one clear button sends and how it checks first.
+struct ClearKind {
+    QByteArray command;     ///< "cd" (access list) or "cl" (log)
+    bool busyTestFirst;     ///< the busy test comes before the port test
+    bool presenceCheck;     ///< reader_connected before sending (not for all readers)
+    QString success;        ///< message shown when done
+
+    /// The "Clear" button of the "Access List" box.
+    static ClearKind accessList();
+};
+
+/// Erasing a reader's access list or log: one command, a 250 ms pause and, in
+/// Network Mode On to one reader, a wait of up to 5000 ms (Timer4) for any
+/// answer. A clear holds no busy flag; it refuses to start while a transfer runs.
+class ReaderClear {
+public:
+    ReaderClear(State& state, Link& link);
+
+    /// One click; every outcome is reported through the prompter.
+    void run(const ClearKind& kind);
+
+    static constexpr int PauseMs = 250;
+    static constexpr int ReplyLimitMs = 5000;
+
+private:
+    State& state_;
+    Link& link_;
+};
+
+}  // namespace orv

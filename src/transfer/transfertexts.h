@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace orv::transfertext {
+
+// Message texts of the transfers and clears, exactly as shown.
+inline const QString DownloadComplete = QStringLiteral("        Download Complete         ");
+inline const QString ReaderTimedOut = QStringLiteral("Reader timed out");
+inline const QString RecordSizeNotSet =
+    QStringLiteral("Record Size must be set in QN Setup Screen prior to downloading");
+inline const QString RecordSizeTooBig = QStringLiteral(
+    "Record size set in QN Setup Screen is > 18\r18 is the maximum size that can be downloaded");
+inline const QString DownloadingToAll = QStringLiteral("Warning - you are downloading to all readers");
+inline const QString UploadComplete = QStringLiteral("Upload Complete");
+inline const QString ReaderTimeout = QStringLiteral("Reader Timeout");
+inline const QString NoUploadFrom127 = QStringLiteral("You cannot upload from address 127");
+inline const QString WaitForTransfer = QStringLiteral("Please wait until upload/download complete");
+inline const QString ClearingAll = QStringLiteral("Warning - you are clearing all readers");
+inline const QString AccessListCleared = QStringLiteral("        Reader Access List Cleared         ");
+inline const QString LogCleared = QStringLiteral("        Reader Log Data Cleared         ");
+
+/// A file that cannot be read or written is named, with the system's reason on a
+/// second line, so that nobody takes a failed transfer for a finished one.
+inline QString cannotRead(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason;
+}
+inline QString cannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason;
+}
+
+/// The filter and extension of every text file dialog.
+inline const QString TextFilter = QStringLiteral("Text (*.txt)");
+inline const QString TextExt = QStringLiteral("txt");
+
+}  // namespace orv::transfertext

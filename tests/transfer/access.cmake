@@ -1,0 +1,2 @@
+# Access list download, upload and clear, and the QN/QNR Utilities screen.
+orv_test(tst_accessdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_accessdownload.cpp ${CMAKE_CURRENT_LIST_DIR}/accessfixture.h TIMEOUT 300)

@@ -1,0 +1,85 @@
+#pragma once
+
+// A program on a simulated line with the QN/QNR Utilities screen shown, and a
+// temporary folder for access list files.
+
+#include "rig.h"
+#include "transfer/qnrutilscreen.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace orv::test {
+
+inline const QByteArray ACK(1, 0x06);
+inline const QByteArray STX(1, 0x02);
+inline const QByteArray ETX(1, 0x03);
+inline const QByteArray CR(1, 0x0D);
+
+/// A frame as the program writes it in Network Mode On.
+inline QByteArray onFrame(int address, const QByteArray& text)
+{
+    return QByteArray(1, char(0x80 + address)) + STX + text + ETX;
+}
+
+inline sim::Line::Config readers(bool net, QList<int> addresses = {0})
+{
+    sim::Line::Config c;
+    c.netMode = net;
+    c.addresses = std::move(addresses);
+    return c;
+}
+
+struct AccessFixture {
+    explicit AccessFixture(sim::Line::Config config, int address = 0)
+        : rig(std::move(config))
+    {
+        rig.setNetwork(rig.line.config().netMode, address);
+        rig.show(QStringLiteral("qnrutil"));
+        screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
+        for (int a : rig.line.addresses())
+            rig.line.reader(a).recordSize = 10;
+        setRecordLength(QStringLiteral("10"));
+        rig.clearWritten();
+    }
+
+    Rig rig;
+    QTemporaryDir dir;
+    QnrUtilScreen* screen = nullptr;
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QByteArray read(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    /// The QN/QNR Setup screen's "Record Length" field.
+    QLineEdit* recordLengthField() const
+    {
+        return rig.window->screen(QStringLiteral("qnparam"))->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    }
+    void setRecordLength(const QString& text)
+    {
+        QLineEdit* field = recordLengthField();
+        QVERIFY2(field, "the QN/QNR Setup screen has no Record Length field");
+        field->setText(text);
+    }
+
+    QPushButton* button(const char* name) const { return screen->button(QString::fromLatin1(name)); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QLabel* label28() const { return screen->progressLabel(); }
+};
+
+}  // namespace orv::test
