@@ -175,6 +175,7 @@ void MainWindow::buildMenu()
     for (int i = 0; i < EntryCount; ++i) {
         auto* label = new QLabel(QString::fromLatin1(screenTable[i].caption), menuColumn_);
         label->setObjectName(QStringLiteral("Label38(%1)").arg(i));
+        label->setIndent(3);
         label->setMouseTracking(true);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
@@ -389,6 +390,11 @@ void MainWindow::setEntryColour(int index, const QColor& colour)
         return;
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
+    // The selected green is hard to read on a light background: that entry
+    // sits on a dark band.
+    const bool selected = colour == SelectedColour;
+    pal.setColor(QPalette::Window, QColor(40, 44, 52));
+    label->setAutoFillBackground(selected);
     label->setPalette(pal);
 }
 
