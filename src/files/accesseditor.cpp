@@ -139,7 +139,11 @@ void AccessEditor::showEditor()
     pop1_->header()->setSortIndicatorShown(false);
     filechanged = false;
     setWindowTitle(QStringLiteral("Access List"));
-    open();
+    // Modal to the whole program, and the call returns at once (open() would
+    // make it modal to its parent window only).
+    show();
+    raise();
+    activateWindow();
     pop1_->setFocus();
 }
 

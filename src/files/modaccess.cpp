@@ -75,7 +75,11 @@ void ModAccess::present(const QString& caption, bool adding)
     add_->setEnabled(adding);
     change_->setEnabled(!adding);
     delete_->setEnabled(!adding);
-    open();
+    // Modal to the whole program, and the call returns at once (open() would
+    // make it modal to its parent window only).
+    show();
+    raise();
+    activateWindow();
     text1_->setFocus();
 }
 

@@ -1,0 +1,289 @@
+// The access list upload from the QN/QNR Utilities screen, against the
+// simulated reader on virtual time.
+
+#include "accessfixture.h"
+#include "files/accesslist.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+const QString Complete = QStringLiteral("Upload Complete");
+const QString Timeout = QStringLiteral("Reader Timeout");
+
+QList<QByteArray> fiveRecords()
+{
+    QList<QByteArray> r;
+    for (int i = 1; i <= 5; ++i)
+        r << QByteArray("ID") + QByteArray::number(i) + QByteArray(7, ' ') + char(i);
+    return r;
+}
+
+QByteArray linesOf(const QList<QByteArray>& records)
+{
+    QByteArray out;
+    for (const QByteArray& r : records)
+        out += access::uploadLine(r.chopped(1), static_cast<unsigned char>(r.back()));
+    return out;
+}
+}  // namespace
+
+class TestAccessUpload : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void upload_data();
+    void upload();
+    void emptyReader();
+    void dialog();
+    void refusals_data();
+    void refusals();
+    void startNotAcknowledged();
+    void silenceKeepsRecordsReceived_data();
+    void silenceKeepsRecordsReceived();
+    void fileCannotBeCreated();
+    void busyGuard();
+    void closingTheWindowEndsQuietly();
+
+private:
+    QTemporaryDir home_;
+};
+
+void TestAccessUpload::initTestCase()
+{
+    qputenv("HOME", home_.path().toLocal8Bit());
+}
+
+void TestAccessUpload::upload_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("line");
+
+    // Network Mode Off: a CR schedule comes doubled; "ur" and "u" go back to back.
+    const QList<QByteArray> off{QByteArray("1234      \x05"), QByteArray("XY        \x0D"),
+                                QByteArray("BIG       \xC8")};
+    QTest::newRow("off") << false << off
+                         << "1234" + QByteArray(66, ' ') + "05\r\n" + "XY" + QByteArray(68, ' ') + "13\r\n" + "BIG"
+                                + QByteArray(67, ' ') + "200\r\n"
+                         << QByteArray("V\r") + "ur\r" + "u\r" + "u\r" + "u\r" + "u\r";
+    // Network Mode On: an ETX schedule comes doubled; one ACK after each reply.
+    const QList<QByteArray> on{QByteArray("1234      \x05"), QByteArray("ABCDEFGHIJ\x03")};
+    QTest::newRow("on, reader 5") << true << on
+                                  << "1234" + QByteArray(66, ' ') + "05\r\n" + "ABCDEFGHIJ" + QByteArray(60, ' ')
+                                         + "03\r\n"
+                                  << onFrame(5, "V") + ACK + ACK + ACK + onFrame(5, "ur") + onFrame(5, "u") + ACK
+                                         + onFrame(5, "u") + ACK + onFrame(5, "u") + ACK + ACK + ACK;
+}
+
+void TestAccessUpload::upload()
+{
+    QFETCH(bool, net);
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, line);
+    AccessFixture f(readers(net, {5}), 5);
+    f.rig.line.reader(5).accessRecords = records;
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path;
+    QStringList progress;
+    f.rig.line.onFrame = [&](const QByteArray& fr) {
+        if (fr.endsWith("u\r") || fr.endsWith("u\x03"))
+            progress << f.label28()->text();
+    };
+    f.click("Command10");
+
+    QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
+    QCOMPARE(f.read(path), file);
+    QCOMPARE(hex(f.rig.written()), hex(line));
+    QCOMPARE(f.rig.state.uploadfile, path);
+    QStringList expected{"Records Uploaded:"};
+    for (int i = 1; i <= records.size(); ++i)
+        expected << AccessUpload::progressText(i);
+    QCOMPARE(progress, expected);
+    QVERIFY(f.label28()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::emptyReader()
+{
+    AccessFixture f(readers(false));
+    const QString path = f.file("up.txt", "old contents\r\n");
+    f.rig.prompter.files << path;
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(f.read(path), QByteArray());
+}
+
+void TestAccessUpload::dialog()
+{
+    AccessFixture f(readers(false));
+    f.rig.prompter.files << std::nullopt;
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.dialogs.size(), 1);
+    const FileDialogSpec& d = f.rig.prompter.dialogs.first();
+    QVERIFY(d.save);
+    QCOMPARE(d.title, QStringLiteral("Upload Access List File"));
+    QCOMPARE(d.defaultExt, QStringLiteral("txt"));
+    QCOMPARE(d.fileName, QStringLiteral("uploadacc.txt"));
+    QCOMPARE(d.filter, QStringLiteral("Text (*.txt)"));
+    QCOMPARE(d.initialDir, QString());
+    QVERIFY(d.overwritePrompt);
+    QVERIFY(f.rig.written().isEmpty());
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::refusals_data()
+{
+    QTest::addColumn<int>("busy");  // 0 idle, 1 downloading, 2 uploading
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("download running") << 1 << true << false << 0 << false << QStringList{} << QByteArray() << 0;
+    QTest::newRow("upload running") << 2 << true << false << 0 << false << QStringList{} << QByteArray() << 0;
+    QTest::newRow("port closed: after the dialog") << 0 << false << false << 0 << false
+                                                   << QStringList{"Comm port is not open"} << QByteArray() << 1;
+    QTest::newRow("on, address 127") << 0 << true << true << 127 << false
+                                     << QStringList{"You cannot upload from address 127"} << QByteArray() << 1;
+    QTest::newRow("on, address 128") << 0 << true << true << 128 << false
+                                     << QStringList{"A Network address has not been set"} << QByteArray() << 1;
+    QTest::newRow("reader does not answer") << 0 << true << false << 0 << true
+                                            << QStringList{"Reader is not Connected"} << QByteArray("V\r") << 1;
+}
+
+void TestAccessUpload::refusals()
+{
+    QFETCH(int, busy);
+    QFETCH(bool, portOpen);
+    QFETCH(bool, net);
+    QFETCH(int, address);
+    QFETCH(bool, silent);
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, line);
+    QFETCH(int, dialogs);
+    AccessFixture f(readers(net, {0}), address);
+    f.rig.line.faults().silent = silent;
+    if (!portOpen)
+        f.rig.link.closecomm();
+    f.rig.state.downloading = busy == 1;
+    f.rig.state.uploading = busy == 2;
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path;
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown, messages);
+    QCOMPARE(f.rig.prompter.dialogs.size(), dialogs);
+    QCOMPARE(hex(f.rig.written()), hex(line));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(f.rig.state.uploading, busy == 2);
+    QVERIFY(f.label28()->isHidden());
+}
+
+void TestAccessUpload::startNotAcknowledged()
+{
+    AccessFixture f(readers(true, {5}), 5);
+    f.rig.line.reader(5).accessRecords = fiveRecords();
+    f.rig.line.faults().refuseNth = 2;  // the presence check is the first command, "ur" the second
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path;
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
+    QCOMPARE(f.read(path), QByteArray());
+    QCOMPARE(hex(f.rig.written()), hex(onFrame(5, "V") + ACK + ACK + ACK + onFrame(5, "ur") + ACK + ACK));
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::silenceKeepsRecordsReceived_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestAccessUpload::silenceKeepsRecordsReceived()
+{
+    QFETCH(bool, net);
+    AccessFixture f(readers(net, {2}), 2);
+    f.rig.line.reader(2).accessRecords = fiveRecords();
+    f.rig.line.faults().refuseNth = 6;  // "V", "ur", then the fourth "u"
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path << path;
+    qint64 lastRequest = 0;
+    f.rig.line.onFrame = [&](const QByteArray& fr) {
+        if (fr.contains('u'))
+            lastRequest = f.rig.pump.nowMs();
+    };
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
+    QCOMPARE(f.read(path), linesOf(fiveRecords().mid(0, 3)));
+    // One second without a character ends it.
+    QCOMPARE(f.rig.pump.nowMs() - lastRequest, qint64(1000));
+    QVERIFY(f.label28()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+
+    // The file was closed: a second upload creates it again.
+    f.rig.clearWritten();
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
+    QCOMPARE(f.read(path), linesOf(fiveRecords()));
+}
+
+void TestAccessUpload::fileCannotBeCreated()
+{
+    AccessFixture f(readers(false));
+    f.rig.line.reader(0).accessRecords = fiveRecords();
+    const QString path = f.dir.filePath(QStringLiteral("no such folder/up.txt"));
+    f.rig.prompter.files << path;
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown.size(), 1);
+    QVERIFY2(f.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to write file ") + path + QLatin1Char('\r')),
+             qPrintable(f.rig.prompter.shown[0]));
+    QCOMPARE(hex(f.rig.written()), hex("V\r"));
+    QVERIFY(f.label28()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::busyGuard()
+{
+    AccessFixture f(readers(false));
+    f.rig.line.reader(0).accessRecords = fiveRecords();
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path;
+    f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] {
+        QVERIFY(f.rig.state.uploading);
+        f.click("Command10");
+        f.click("Command7");
+        f.click("Command17");
+        QTest::mouseClick(f.rig.window->menuEntry(0), Qt::LeftButton);  // Communication
+    });
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown,
+             (QStringList{"Please wait until upload/download complete",
+                          "You are currently uploading and the upload must finish before changing screens",
+                          Complete}));
+    QCOMPARE(f.rig.prompter.dialogs.size(), 1);
+    QCOMPARE(f.read(path), linesOf(fiveRecords()));
+    QCOMPARE(f.rig.window->currentScreen(), f.screen);
+}
+
+void TestAccessUpload::closingTheWindowEndsQuietly()
+{
+    AccessFixture f(readers(true, {1}), 1);
+    f.rig.line.reader(1).accessRecords = fiveRecords();
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path;
+    f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] { f.rig.window->close(); });
+    f.click("Command10");
+    QCOMPARE(f.rig.prompter.shown, QStringList());
+    QVERIFY(!f.rig.state.uploading);
+    // What came before the close is in the file.
+    QVERIFY(f.read(path).startsWith(linesOf(fiveRecords().mid(0, 1))));
+}
+
+QTEST_MAIN(TestAccessUpload)
+#include "tst_accessupload.moc"
