@@ -30,7 +30,7 @@ public:
     /// Yes/No; true for Yes.
     virtual bool yesNo(const QString& text) = 0;
     /// The chosen path, or nothing when the user cancelled.
-    virtual std::optional<QString> fileDialog(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> fileDialog(const FileDialogSpec& dialog) = 0;
 };
 
 }  // namespace orv

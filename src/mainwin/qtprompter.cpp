@@ -45,22 +45,22 @@ bool QtPrompter::yesNo(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtPrompter::fileDialog(const FileDialogSpec& spec)
+std::optional<QString> QtPrompter::fileDialog(const FileDialogSpec& dialog)
 {
     if (pump_.aborted())
         return std::nullopt;
-    QFileDialog dlg(parent_, spec.title.isEmpty() ? title() : spec.title, spec.initialDir);
-    dlg.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(spec.save ? QFileDialog::AnyFile
-                              : (spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-    if (!spec.filter.isEmpty())
-        dlg.setNameFilter(spec.filter);
-    if (!spec.defaultExt.isEmpty())
-        dlg.setDefaultSuffix(spec.defaultExt);
-    if (spec.save && !spec.overwritePrompt)
+    QFileDialog dlg(parent_, dialog.title.isEmpty() ? title() : dialog.title, dialog.initialDir);
+    dlg.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(dialog.save ? QFileDialog::AnyFile
+                              : (dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    if (!dialog.filter.isEmpty())
+        dlg.setNameFilter(dialog.filter);
+    if (!dialog.defaultExt.isEmpty())
+        dlg.setDefaultSuffix(dialog.defaultExt);
+    if (dialog.save && !dialog.overwritePrompt)
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!spec.fileName.isEmpty())
-        dlg.selectFile(spec.fileName);
+    if (!dialog.fileName.isEmpty())
+        dlg.selectFile(dialog.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().first();

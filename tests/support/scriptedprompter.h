@@ -18,11 +18,11 @@ public:
     void message(const QString& text) override { shown << text; }
     bool okCancel(const QString& text) override { return answer(text); }
     bool yesNo(const QString& text) override { return answer(text); }
-    std::optional<QString> fileDialog(const FileDialogSpec& spec) override
+    std::optional<QString> fileDialog(const FileDialogSpec& dialog) override
     {
-        dialogs << spec;
+        dialogs << dialog;
         if (files.isEmpty()) {
-            unexpected << QStringLiteral("file dialog: ") + spec.title;
+            unexpected << QStringLiteral("file dialog: ") + dialog.title;
             return std::nullopt;
         }
         return files.takeFirst();
