@@ -142,7 +142,6 @@ void AccessEditor::showEditor()
     // Modal to the whole program, and the call returns at once (open() would
     // make it modal to its parent window only).
     show();
-    raise();
     activateWindow();
     pop1_->setFocus();
 }

@@ -78,7 +78,6 @@ void ModAccess::present(const QString& caption, bool adding)
     // Modal to the whole program, and the call returns at once (open() would
     // make it modal to its parent window only).
     show();
-    raise();
     activateWindow();
     text1_->setFocus();
 }

@@ -1,0 +1,534 @@
+// The access list editor (access) and the employee dialog (modaccess) as widgets.
+
+#include "files/accesseditor.h"
+#include "files/accesslist.h"
+#include "files/modaccess.h"
+#include "rig.h"
+#include "transfer/qnrutilscreen.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+QByteArray sp(int n)
+{
+    return QByteArray(n, ' ');
+}
+
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The editor as a user opens it: "Edit/Modify" of the QN/QNR Utilities screen.
+struct Editor {
+    Editor() : rig(sim::Line::Config{})
+    {
+        rig.show(QStringLiteral("qnrutil"));
+        screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
+        open();
+    }
+    void open()
+    {
+        QTest::mouseClick(screen->button(QStringLiteral("Command1")), Qt::LeftButton);
+        editor = screen->accessEditor();
+        dialog = editor->employeeDialog();
+    }
+
+    Rig rig;
+    QTemporaryDir dir;
+    QnrUtilScreen* screen = nullptr;
+    AccessEditor* editor = nullptr;
+    ModAccess* dialog = nullptr;
+
+    QTreeWidget* list() const { return editor->list(); }
+    QAction* action(const char* name) const { return editor->findChild<QAction*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QByteArray read(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void openFile(const QString& path)
+    {
+        rig.prompter.files << path;
+        action("fopen")->trigger();
+    }
+    void add(const QString& id, const QString& name, const QString& schedule)
+    {
+        QTest::keyClicks(dialog->idField(), id);
+        QTest::keyClicks(dialog->nameField(), name);
+        QTest::keyClicks(dialog->scheduleField(), schedule);
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    }
+    QPoint rowCentre(int row) const { return list()->visualItemRect(list()->topLevelItem(row)).center(); }
+    void clickRow(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
+    void doubleClickRow(int row)
+    {
+        clickRow(row);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row));
+    }
+    void clickHeader(int section)
+    {
+        QHeaderView* h = list()->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
+    }
+    QList<QByteArray> ids() const
+    {
+        QList<QByteArray> out;
+        for (const auto& row : editor->rows())
+            out << row[0];
+        return out;
+    }
+};
+
+QByteArray threeRows()
+{
+    return access::formLine("1234", "SMITH", "5") + access::formLine("777", "JONES", "12")
+           + access::formLine("50", "LEE", "");
+}
+}  // namespace
+
+class TestAccessEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void closingAtOnceAsksNothing();
+    void addTwice();
+    void blankIdRefused_data();
+    void blankIdRefused();
+    void fieldKeys();
+    void accessibleNames();
+    void modifyChangesRow();
+    void deleteRemovesRow();
+    void enterOnRowModifies();
+    void closingQuestion_data();
+    void closingQuestion();
+    void dialogOpenedMarksChanged();
+    void saveWritesColumns();
+    void saveFailureIsReported();
+    void sortByHeader();
+    void openReplacesList();
+    void unreadableFileKeepsList();
+    void keptAcrossShowings();
+    void badFiles_data();
+    void badFiles();
+
+private:
+    QTemporaryDir home_;
+};
+
+void TestAccessEditor::initTestCase()
+{
+    qputenv("HOME", home_.path().toLocal8Bit());
+}
+
+void TestAccessEditor::closingAtOnceAsksNothing()
+{
+    Editor e;
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
+    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QCOMPARE(e.list()->headerItem()->text(0), QStringLiteral("ID Number"));
+    QCOMPARE(e.list()->headerItem()->text(1), QStringLiteral("Employee Name"));
+    QCOMPARE(e.list()->headerItem()->text(2), QStringLiteral("Schedule"));
+    QTest::keyClick(e.editor, Qt::Key_Escape);
+    QVERIFY(!e.editor->isVisible());
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+}
+
+void TestAccessEditor::addTwice()
+{
+    Editor e;
+    e.action("new")->trigger();
+    QVERIFY(e.dialog->isVisible());
+    QCOMPARE(e.dialog->windowTitle(), QStringLiteral("Add Employee"));
+    QCOMPARE(e.dialog->windowModality(), Qt::ApplicationModal);
+    QVERIFY(e.button("Command1")->isEnabled());
+    QVERIFY(!e.button("Command2")->isEnabled());
+    QVERIFY(!e.button("Command3")->isEnabled());
+    QVERIFY(e.editor->filechanged);
+
+    e.add(QStringLiteral(" 1234"), QStringLiteral("SMITH, JOHN"), QStringLiteral("5"));
+    QVERIFY(e.dialog->isVisible());
+    QCOMPARE(e.dialog->idField()->text(), QString());
+    QCOMPARE(e.dialog->nameField()->text(), QString());
+    QCOMPARE(e.dialog->scheduleField()->text(), QString());
+    QCOMPARE(e.dialog->focusWidget(), e.dialog->idField());
+    e.add(QStringLiteral("777"), QString(), QStringLiteral("12"));
+    QVERIFY(e.dialog->isVisible());
+    // The ID as typed, leading blank included.
+    QCOMPARE(e.editor->rows(), (QList<QList<QByteArray>>{{" 1234", "SMITH, JOHN", "5"}, {"777", "", "12"}}));
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+}
+
+void TestAccessEditor::blankIdRefused_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks only") << QStringLiteral("   ");
+}
+
+void TestAccessEditor::blankIdRefused()
+{
+    QFETCH(QString, id);
+    Editor e;
+    e.action("new")->trigger();
+    e.add(id, QStringLiteral("NOBODY"), QStringLiteral("1"));
+    QCOMPARE(e.rig.prompter.shown, QStringList{"Employee ID cannot be blank"});
+    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QVERIFY(e.dialog->isVisible());
+}
+
+void TestAccessEditor::fieldKeys()
+{
+    Editor e;
+    e.action("new")->trigger();
+    QLineEdit* t1 = e.dialog->idField();
+    QLineEdit* t2 = e.dialog->nameField();
+    QLineEdit* t3 = e.dialog->scheduleField();
+    QTest::keyClicks(t3, QStringLiteral("a1b23"));
+    QCOMPARE(t3->text(), QStringLiteral("12"));
+    QTest::keyClick(t3, Qt::Key_Backspace);
+    QCOMPARE(t3->text(), QStringLiteral("1"));
+
+    struct Move {
+        QLineEdit* from;
+        Qt::Key key;
+        QLineEdit* to;
+    };
+    const Move moves[] = {{t1, Qt::Key_Return, t2}, {t2, Qt::Key_Up, t1},    {t1, Qt::Key_Down, t2},
+                          {t2, Qt::Key_Enter, t3},  {t3, Qt::Key_Up, t2},    {t2, Qt::Key_Down, t3},
+                          {t3, Qt::Key_Down, t3},   {t1, Qt::Key_Up, t1}};
+    for (const Move& m : moves) {
+        m.from->setFocus();
+        QTest::keyClick(m.from, m.key);
+        QCOMPARE(e.dialog->focusWidget(), m.to);
+    }
+    // Enter moves on and never presses a button.
+    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QVERIFY(e.dialog->isVisible());
+}
+
+void TestAccessEditor::accessibleNames()
+{
+    Editor e;
+    e.action("new")->trigger();
+    QCOMPARE(accessibleName(e.dialog->idField()), QStringLiteral("Employee ID"));
+    QCOMPARE(accessibleName(e.dialog->nameField()), QStringLiteral("Employee Name"));
+    QCOMPARE(accessibleName(e.dialog->scheduleField()), QStringLiteral("Schedule #"));
+    QCOMPARE(accessibleName(e.button("Command1")), QStringLiteral("ADD"));
+    QCOMPARE(accessibleName(e.button("Command2")), QStringLiteral("CHANGE"));
+    QCOMPARE(accessibleName(e.button("Command3")), QStringLiteral("DELETE"));
+    QCOMPARE(e.dialog->scheduleField()->maxLength(), 2);
+    QCOMPARE(e.action("fopen")->text().remove(QLatin1Char('&')), QStringLiteral("Open"));
+    QCOMPARE(e.action("fsave")->text().remove(QLatin1Char('&')), QStringLiteral("Save"));
+    QCOMPARE(e.action("new")->text().remove(QLatin1Char('&')), QStringLiteral("New Employee"));
+}
+
+void TestAccessEditor::modifyChangesRow()
+{
+    Editor e;
+    e.openFile(e.file("three.txt", threeRows()));
+    e.doubleClickRow(1);
+    QCOMPARE(e.editor->selectedid(), QString::fromLatin1("777" + sp(37)));
+    QVERIFY(e.dialog->isVisible());
+    QCOMPARE(e.dialog->windowTitle(), QStringLiteral("Modify or Delete Employee"));
+    QVERIFY(!e.button("Command1")->isEnabled());
+    QVERIFY(e.button("Command2")->isEnabled());
+    QVERIFY(e.button("Command3")->isEnabled());
+    QCOMPARE(e.dialog->idField()->text(), QString::fromLatin1("777" + sp(37)));
+    QCOMPARE(e.dialog->nameField()->text(), QString::fromLatin1("JONES" + sp(25)));
+    QCOMPARE(e.dialog->scheduleField()->text(), QStringLiteral("12"));
+
+    e.dialog->nameField()->setText(QStringLiteral("JONES, MARY"));
+    e.dialog->scheduleField()->setText(QStringLiteral("3"));
+    QTest::mouseClick(e.button("Command2"), Qt::LeftButton);
+    QVERIFY(!e.dialog->isVisible());
+    QCOMPARE(e.editor->rows()[1], (QList<QByteArray>{"777" + sp(37), "JONES, MARY", "3"}));
+    QCOMPARE(e.list()->topLevelItemCount(), 3);
+
+    // Closing the dialog with Esc changes nothing.
+    e.doubleClickRow(0);
+    e.dialog->idField()->setText(QStringLiteral("CHANGED"));
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    QVERIFY(!e.dialog->isVisible());
+    QCOMPARE(e.editor->rows()[0][0], "1234" + sp(36));
+}
+
+void TestAccessEditor::deleteRemovesRow()
+{
+    Editor e;
+    e.openFile(e.file("three.txt", threeRows()));
+    e.doubleClickRow(1);
+    QTest::mouseClick(e.button("Command3"), Qt::LeftButton);
+    QVERIFY(!e.dialog->isVisible());
+    QCOMPARE(e.rig.prompter.shown, QStringList());  // no confirmation
+    QCOMPARE(e.ids(), (QList<QByteArray>{"1234" + sp(36), "50" + sp(38)}));
+    // No row is selected now: a double-click in the list does nothing.
+    QTest::mouseDClick(e.list()->viewport(), Qt::LeftButton, {}, QPoint(5, e.list()->viewport()->height() - 5));
+    e.editor->pop1_DblClick();
+    QVERIFY(!e.dialog->isVisible());
+}
+
+void TestAccessEditor::enterOnRowModifies()
+{
+    Editor e;
+    e.openFile(e.file("three.txt", threeRows()));
+    e.list()->setFocus();
+    e.list()->setCurrentItem(e.list()->topLevelItem(2));
+    QTest::keyClick(e.list(), Qt::Key_Return);
+    QVERIFY(e.dialog->isVisible());
+    QCOMPARE(e.dialog->idField()->text(), QString::fromLatin1("50" + sp(38)));
+}
+
+void TestAccessEditor::closingQuestion_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("opened file, Yes writes it") << true << true;
+    QTest::newRow("opened file, No leaves it") << true << false;
+    QTest::newRow("no file, Yes asks where") << false << true;
+    QTest::newRow("no file, No") << false << false;
+}
+
+void TestAccessEditor::closingQuestion()
+{
+    QFETCH(bool, opened);
+    QFETCH(bool, yes);
+    Editor e;
+    const QString path = e.file("list.txt", threeRows());
+    const QString other = e.dir.filePath(QStringLiteral("other.txt"));
+    if (opened)
+        e.openFile(path);
+    e.action("new")->trigger();
+    e.add(QStringLiteral("42"), QStringLiteral("NEW"), QStringLiteral("7"));
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    e.rig.prompter.replies << yes;
+    if (!opened && yes)
+        e.rig.prompter.files << other;
+    e.editor->close();
+
+    QVERIFY(!e.editor->isVisible());
+    const QString name = opened ? path : QString();
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Access File ") + name + QStringLiteral(" has changed\rDo you wish to replace it")});
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+    const QByteArray added = access::formLine("42", "NEW", "7");
+    if (opened)
+        QCOMPARE(e.read(path), yes ? threeRows() + added : threeRows());
+    if (!opened && yes) {
+        QCOMPARE(e.rig.prompter.dialogs.last().title, QStringLiteral("Save Access File"));
+        QCOMPARE(e.read(other), added);
+    }
+    if (!yes)
+        QVERIFY(!QFile::exists(other));
+}
+
+void TestAccessEditor::dialogOpenedMarksChanged()
+{
+    Editor e;
+    e.action("new")->trigger();
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    QVERIFY(e.editor->filechanged);
+    e.rig.prompter.replies << false;
+    e.editor->close();
+    QCOMPARE(e.rig.prompter.shown, QStringList{"Access File  has changed\rDo you wish to replace it"});
+}
+
+void TestAccessEditor::saveWritesColumns()
+{
+    Editor e;
+    e.action("new")->trigger();
+    e.add(QStringLiteral("1234"), QStringLiteral("SMITH"), QStringLiteral("5"));
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    const QString path = e.file("saved.txt", "an older list\r\n");
+    e.rig.prompter.files << path;
+    e.action("fsave")->trigger();
+    const QByteArray bytes = e.read(path);
+    QCOMPARE(bytes, "1234" + sp(36) + "SMITH" + sp(25) + "05\r\n");
+    QCOMPARE(bytes.mid(70, 2), QByteArray("05"));
+    QVERIFY(!e.editor->filechanged);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
+    QCOMPARE(e.editor->accessfile(), QString());
+    const FileDialogSpec& d = e.rig.prompter.dialogs.last();
+    QVERIFY(d.save);
+    QCOMPARE(d.title, QStringLiteral("Save Access File"));
+    QCOMPARE(d.fileName, QStringLiteral("defaccess.txt"));
+    QCOMPARE(d.filter, QStringLiteral("Text (*.txt)"));
+    QCOMPARE(d.defaultExt, QStringLiteral("txt"));
+    QCOMPARE(d.initialDir, home_.path() + QStringLiteral("/orv/access"));
+    QVERIFY(d.overwritePrompt);
+    // Saved, nothing asks on closing.
+    e.editor->close();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+}
+
+void TestAccessEditor::saveFailureIsReported()
+{
+    Editor e;
+    e.action("new")->trigger();
+    e.add(QStringLiteral("1"), QString(), QString());
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    const QString bad = e.dir.filePath(QStringLiteral("no such folder/x.txt"));
+    e.rig.prompter.files << bad;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.shown.size(), 1);
+    QVERIFY2(e.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to write file ") + bad + QLatin1Char('\r')),
+             qPrintable(e.rig.prompter.shown[0]));
+    QVERIFY(e.editor->filechanged);
+
+    // The closing question's Yes with a save that fails keeps the window and its list.
+    e.rig.prompter.clear();
+    e.rig.prompter.replies << true;
+    e.rig.prompter.files << bad;
+    e.editor->close();
+    QCOMPARE(e.rig.prompter.shown.size(), 2);
+    QVERIFY(e.rig.prompter.shown[1].startsWith(QStringLiteral("Unable to write file ")));
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.list()->topLevelItemCount(), 1);
+}
+
+void TestAccessEditor::sortByHeader()
+{
+    Editor e;
+    e.openFile(e.file("ids.txt", access::formLine("999", "B", "1") + access::formLine("abc", "A", "2")
+                                      + access::formLine("1234", "D", "3") + access::formLine("50", "C", "4")));
+    const QList<QByteArray> fileOrder = e.ids();
+    e.clickHeader(0);
+    QCOMPARE(e.ids(), (QList<QByteArray>{"50" + sp(38), "999" + sp(37), "1234" + sp(36), "abc" + sp(37)}));
+    e.clickHeader(0);
+    QCOMPARE(e.ids(), (QList<QByteArray>{"abc" + sp(37), "1234" + sp(36), "999" + sp(37), "50" + sp(38)}));
+    e.clickHeader(1);  // by name: A, B, C, D
+    QCOMPARE(e.ids(), (QList<QByteArray>{"abc" + sp(37), "999" + sp(37), "50" + sp(38), "1234" + sp(36)}));
+    QVERIFY(e.ids() != fileOrder);
+    // Save writes the rows in the order shown.
+    const QString path = e.dir.filePath(QStringLiteral("sorted.txt"));
+    e.rig.prompter.files << path;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.read(path), access::formLine("abc", "A", "2") + access::formLine("999", "B", "1")
+                               + access::formLine("50", "C", "4") + access::formLine("1234", "D", "3"));
+}
+
+void TestAccessEditor::openReplacesList()
+{
+    Editor e;
+    const QString first = e.file("first.txt", access::formLine("1", "ONE", "1"));
+    const QString second = e.file("second.txt", threeRows());
+    e.openFile(first);
+    QCOMPARE(e.list()->topLevelItemCount(), 1);
+    e.openFile(second);
+    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access File: ") + second);
+    QCOMPARE(e.editor->accessfile(), second);
+    QVERIFY(!e.editor->filechanged);  // Open leaves it alone
+    const FileDialogSpec& d = e.rig.prompter.dialogs.last();
+    QCOMPARE(d.title, QStringLiteral("Open Access File"));
+    QCOMPARE(d.fileName, QStringLiteral("defaccess.txt"));
+    QCOMPARE(d.initialDir, home_.path() + QStringLiteral("/orv/access"));
+    QVERIFY(d.mustExist);
+    QVERIFY(!d.save);
+    // Cancel changes nothing.
+    e.rig.prompter.files << std::nullopt;
+    e.action("fopen")->trigger();
+    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.editor->accessfile(), second);
+}
+
+void TestAccessEditor::unreadableFileKeepsList()
+{
+    Editor e;
+    const QString good = e.file("good.txt", threeRows());
+    e.openFile(good);
+    const QString gone = e.dir.filePath(QStringLiteral("gone.txt"));
+    e.openFile(gone);
+    QCOMPARE(e.rig.prompter.shown.size(), 1);
+    QVERIFY(e.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to read file ") + gone + QLatin1Char('\r')));
+    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.editor->accessfile(), good);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access File: ") + good);
+}
+
+void TestAccessEditor::keptAcrossShowings()
+{
+    Editor e;
+    const QString path = e.file("list.txt", threeRows());
+    e.openFile(path);
+    e.clickRow(2);
+    e.editor->close();
+    e.open();
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
+    QVERIFY(!e.editor->filechanged);
+    QCOMPARE(e.editor->accessfile(), path);
+    QCOMPARE(e.editor->selectedid(), QString::fromLatin1("50" + sp(38)));
+    // The kept ID with no row selected: a double-click does nothing.
+    e.editor->pop1_DblClick();
+    QVERIFY(!e.dialog->isVisible());
+}
+
+void TestAccessEditor::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QRandomGenerator rng(11);
+    QByteArray garbage(50000, '\0');
+    for (char& c : garbage)
+        c = char(rng.bounded(256));
+    QTest::newRow("binary garbage") << garbage;
+    QTest::newRow("1 MB line") << QByteArray(1024 * 1024, 'M') + "\r\n" + access::formLine("2", "X", "3");
+    QTest::newRow("CR-only line ends") << QByteArray("11\r22\r33\r");
+    QTest::newRow("LF-only line ends") << QByteArray("11\n22\n33\n");
+    QTest::newRow("short lines") << QByteArray("1234\r\n" + QByteArray("1") + sp(45) + "NAME\r\n\r\n");
+    QTest::newRow("empty file") << QByteArray();
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += access::formLine(QByteArray::number(i), "NAME " + QByteArray::number(i), QByteArray::number(i % 100));
+    QTest::newRow("100,000 lines") << many;
+}
+
+void TestAccessEditor::badFiles()
+{
+    QFETCH(QByteArray, content);
+    Editor e;
+    e.openFile(e.file("bad.txt", content));
+    const QList<QByteArray> lines = access::splitLines(content);
+    QCOMPARE(e.list()->topLevelItemCount(), lines.size());
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    // Saved again, every byte comes back in its column: the list shows bytes as
+    // Latin-1 and gives them back unchanged.
+    QByteArray expected;
+    for (const QByteArray& l : lines) {
+        const access::AccessRow row = access::readLine(l);
+        expected += access::formLine(row.id, row.name, row.schedule);
+    }
+    const QString saved = e.dir.filePath(QStringLiteral("saved.txt"));
+    e.rig.prompter.files << saved;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.read(saved), expected);
+}
+
+QTEST_MAIN(TestAccessEditor)
+#include "tst_accesseditor.moc"
