@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,9 +105,17 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
     pop1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     pop1_->setSelectionMode(QAbstractItemView::SingleSelection);
     pop1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Wide enough for a whole ID and name, trailing blanks included, so no
+    // cell is shortened with an ellipsis.
     const QFontMetrics fm(pop1_->font());
-    pop1_->setColumnWidth(IdColumn, fm.horizontalAdvance(QString(24, QLatin1Char('0'))));
-    pop1_->setColumnWidth(NameColumn, fm.horizontalAdvance(QString(31, QLatin1Char('M'))));
+    const int margin = 3 * pop1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const int idWidth = fm.horizontalAdvance(QString(access::IdWidth + 1, QLatin1Char('0'))) + margin;
+    const int nameWidth =
+        fm.horizontalAdvance(QString(access::NameEnd - access::IdWidth + 1, QLatin1Char('M'))) + margin;
+    const int scheduleWidth = fm.horizontalAdvance(QStringLiteral("Schedule")) * 3 / 2 + margin;
+    pop1_->setColumnWidth(IdColumn, idWidth);
+    pop1_->setColumnWidth(NameColumn, nameWidth);
+    pop1_->setTextElideMode(Qt::ElideNone);
     pop1_->header()->setSectionsClickable(true);
     pop1_->header()->setStretchLastSection(true);
     pop1_->installEventFilter(this);
@@ -123,7 +132,7 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar_);
     layout->addWidget(pop1_);
-    resize(fm.horizontalAdvance(QString(68, QLatin1Char('M'))), 420);
+    resize(idWidth + nameWidth + scheduleWidth + 48, 460);
 
     modaccess_ = new ModAccess(svc.prompter, this);
     connect(modaccess_, &ModAccess::addEmployee, this, &AccessEditor::addRow);
