@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Access list download (200 records) and upload (1,000 records) at 19200 baud
+# through a pseudo-terminal, in both network modes: wall time against the
+# protocol floor and CPU per wall second. Takes about five minutes.
+#   bench/run_transfer.sh [--mode off|on|both] [--down N] [--up N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+cmake --build "$BUILD_DIR" --target bench_transfer >/dev/null
+"$BUILD_DIR"/bench_transfer "$@"

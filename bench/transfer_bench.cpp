@@ -1,0 +1,239 @@
+// Access list transfers at line speed: a download of 200 records and an upload
+// of 1,000 records through a pseudo-terminal, against the simulated reader on
+// a thread of its own answering at 19200 baud, with the real QSerialPort
+// adapter and Qt event pump.
+//
+// Reports each run's wall time as a ratio of the protocol floor:
+//   download, per record: the 250 ms pause + line time of the frame and the reply
+//   upload, per record:   the 100 ms doubled-terminator pause + line time of the
+//                         request and the reply
+// and the CPU seconds per wall second of the program's thread (the reader's
+// thread is reported apart, as it stands for a device on the far end).
+//
+//   build/bench_transfer [--mode off|on|both] [--down N] [--up N]
+
+#include "files/accesslist.h"
+#include "link/link.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
+#include "mainwin/state.h"
+#include "ptyserver.h"
+#include "transfer/accessdownload.h"
+#include "transfer/accessupload.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int Baud = 19200;
+constexpr int RecordSize = 10;
+
+#ifndef RUSAGE_THREAD
+#define RUSAGE_THREAD RUSAGE_SELF  // no per-thread figure here: the whole process
+#endif
+
+double cpuOf(int who)
+{
+    rusage ru{};
+    getrusage(who, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds a number of characters takes on the line: ten bits each.
+double lineSeconds(int chars)
+{
+    return chars * 10.0 / Baud;
+}
+
+// Answers the file dialogs with one path and keeps the messages.
+class BenchPrompter : public orv::Prompter {
+public:
+    QString path;
+    QStringList shown;
+    void message(const QString& text) override { shown << text; }
+    bool okCancel(const QString& text) override
+    {
+        shown << text;
+        return true;
+    }
+    bool yesNo(const QString& text) override
+    {
+        shown << text;
+        return true;
+    }
+    std::optional<QString> fileDialog(const orv::FileDialogSpec&) override { return path; }
+};
+
+struct Result {
+    double wall = 0;
+    double floor = 0;
+    double cpuMain = 0;
+    double cpuProcess = 0;
+    bool ok = false;
+    QString detail;
+};
+
+struct Bench {
+    explicit Bench(bool net) : net(net)
+    {
+        orv::sim::Line::Config cfg;
+        cfg.netMode = net;
+        cfg.addresses = {5};
+        cfg.baud = Baud;
+        server = std::make_unique<orv::sim::PtyServer>(cfg);
+        QString error;
+        if (!server->open(&error)) {
+            std::fprintf(stderr, "cannot create a pseudo-terminal: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        server->withLine([](orv::sim::Line& l) {
+            l.reader(5).recordSize = RecordSize;
+            return 0;
+        });
+        server->startThread();
+        ports.setDevice(1, server->devicePath());
+        link = std::make_unique<orv::Link>(state, port, prompter, pump, ports);
+        state.comm.baud = Baud;
+        state.comm.netModeOn = net;
+        state.comm.addressText = QStringLiteral("5");
+        state.net_mode = net;
+        state.loading = false;
+        if (!link->opencomm()) {
+            std::fprintf(stderr, "port did not open: %s\n", qPrintable(port.errorString()));
+            std::exit(1);
+        }
+    }
+    ~Bench()
+    {
+        link->closecomm();
+        server->stop();
+    }
+
+    template <class F>
+    Result measure(F run)
+    {
+        Result r;
+        const double main0 = cpuOf(RUSAGE_THREAD);
+        const double proc0 = cpuOf(RUSAGE_SELF);
+        QElapsedTimer wall;
+        wall.start();
+        run();
+        r.wall = wall.nsecsElapsed() / 1e9;
+        r.cpuMain = (cpuOf(RUSAGE_THREAD) - main0) / r.wall;
+        r.cpuProcess = (cpuOf(RUSAGE_SELF) - proc0) / r.wall;
+        return r;
+    }
+
+    Result download(int records)
+    {
+        QFile f(dir.filePath(QStringLiteral("down.txt")));
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < records; ++i)
+            f.write(orv::access::formLine(QByteArray::number(100000 + i), "EMPLOYEE", QByteArray::number(i % 100)));
+        f.close();
+        prompter.path = f.fileName();
+        prompter.shown.clear();
+        QString progress;
+        orv::AccessDownload engine(state, *link, orv::ProgressLabel{[&](const QString& t) { progress = t; }, {}});
+        Result r = measure([&] { engine.run(QString::number(RecordSize)); });
+        // Frame: "AC", three digits, the ID, and the framing; reply: "A" CR, or ACK STX "A" ETX.
+        const int frame = 5 + RecordSize + (net ? 3 : 1);
+        const int reply = net ? 4 : 2;
+        r.floor = records * (orv::AccessDownload::PauseMs / 1000.0 + lineSeconds(frame + reply));
+        r.ok = prompter.shown == QStringList{QStringLiteral("        Download Complete         ")}
+               && progress == orv::AccessDownload::progressText(records, 0);
+        r.detail = progress;
+        return r;
+    }
+
+    Result upload(int records)
+    {
+        server->withLine([records](orv::sim::Line& l) {
+            auto& list = l.reader(5).accessRecords;
+            list.clear();
+            // Schedules that are never the line's terminator, so no reply is doubled.
+            for (int i = 0; i < records; ++i)
+                list << QByteArray::number(200000 + i).leftJustified(RecordSize, ' ') + char(20 + i % 80);
+            return 0;
+        });
+        prompter.path = dir.filePath(QStringLiteral("up.txt"));
+        prompter.shown.clear();
+        QString progress;
+        orv::AccessUpload engine(state, *link, orv::ProgressLabel{[&](const QString& t) { progress = t; }, {}});
+        Result r = measure([&] { engine.run(); });
+        // Request "u" framed (and the ACK after each reply in Network Mode On);
+        // reply: the ID and the schedule byte, framed.
+        const int request = net ? 4 + 1 : 2;
+        const int reply = RecordSize + 1 + (net ? 3 : 1);
+        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply));
+        QFile out(prompter.path);
+        out.open(QIODevice::ReadOnly);
+        const qint64 lines = out.readAll().count("\r\n");
+        r.ok = prompter.shown == QStringList{QStringLiteral("Upload Complete")} && lines == records;
+        r.detail = progress;
+        return r;
+    }
+
+    bool net;
+    QTemporaryDir dir;
+    std::unique_ptr<orv::sim::PtyServer> server;
+    orv::PortMap ports;
+    orv::State state;
+    orv::QtEventPump pump;
+    BenchPrompter prompter;
+    orv::QtSerialPort port;
+    std::unique_ptr<orv::Link> link;
+};
+
+bool report(const char* what, bool net, int records, const Result& r)
+{
+    const double ratio = r.wall / r.floor;
+    const bool met = r.ok && ratio <= 1.05 && r.cpuMain <= 0.02;
+    std::printf("%-8s  network %-3s  %5d records  wall %7.2f s  floor %7.2f s  ratio %.3f  "
+                "cpu %.4f s/s (with the reader's thread %.4f)  %s%s\n",
+                what, net ? "on" : "off", records, r.wall, r.floor, ratio, r.cpuMain, r.cpuProcess,
+                met ? "met" : "MISSED", r.ok ? "" : qPrintable(QStringLiteral("  (transfer failed: ") + r.detail + ")"));
+    std::fflush(stdout);
+    return met;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString mode = QStringLiteral("both");
+    int down = 200;
+    int up = 1000;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--mode"))
+            mode = args[i + 1];
+        else if (args[i] == QLatin1String("--down"))
+            down = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--up"))
+            up = args[i + 1].toInt();
+    }
+    int rc = 0;
+    QTimer::singleShot(0, &app, [&] {
+        // The engines run inside the event loop, as the program's handlers do.
+        for (bool net : {false, true}) {
+            if ((net && mode == QLatin1String("off")) || (!net && mode == QLatin1String("on")))
+                continue;
+            Bench b(net);
+            if (down > 0 && !report("download", net, down, b.download(down)))
+                rc = 1;
+            if (up > 0 && !report("upload", net, up, b.upload(up)))
+                rc = 1;
+        }
+        app.exit(rc);
+    });
+    return app.exec();
+}
