@@ -210,15 +210,15 @@ QList<QList<QByteArray>> AccessEditor::rows() const
 
 void AccessEditor::fopen_Click()
 {
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Open Access File");
-    spec.defaultExt = t::TextExt;
-    spec.fileName = QStringLiteral("defaccess.txt");
-    spec.filter = t::TextFilter;
-    spec.initialDir = access::accessFolder();
-    spec.mustExist = true;
-    QDir().mkpath(spec.initialDir);
-    const std::optional<QString> path = svc.prompter.fileDialog(spec);
+    FileDialogSpec dialog;
+    dialog.title = QStringLiteral("Open Access File");
+    dialog.defaultExt = t::TextExt;
+    dialog.fileName = QStringLiteral("defaccess.txt");
+    dialog.filter = t::TextFilter;
+    dialog.initialDir = access::accessFolder();
+    dialog.mustExist = true;
+    QDir().mkpath(dialog.initialDir);
+    const std::optional<QString> path = svc.prompter.fileDialog(dialog);
     if (!path)
         return;
     // The name is taken only once the file has been read: a file that cannot
@@ -231,16 +231,16 @@ void AccessEditor::fopen_Click()
 
 std::optional<QString> AccessEditor::askSavePath()
 {
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.title = QStringLiteral("Save Access File");
-    spec.defaultExt = t::TextExt;
-    spec.fileName = QStringLiteral("defaccess.txt");
-    spec.filter = t::TextFilter;
-    spec.initialDir = access::accessFolder();
-    spec.overwritePrompt = true;
-    QDir().mkpath(spec.initialDir);
-    return svc.prompter.fileDialog(spec);
+    FileDialogSpec dialog;
+    dialog.save = true;
+    dialog.title = QStringLiteral("Save Access File");
+    dialog.defaultExt = t::TextExt;
+    dialog.fileName = QStringLiteral("defaccess.txt");
+    dialog.filter = t::TextFilter;
+    dialog.initialDir = access::accessFolder();
+    dialog.overwritePrompt = true;
+    QDir().mkpath(dialog.initialDir);
+    return svc.prompter.fileDialog(dialog);
 }
 
 void AccessEditor::fsave_Click()

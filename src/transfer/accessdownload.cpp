@@ -58,15 +58,15 @@ void AccessDownload::run(const QString& recordLengthText)
         return;
     }
 
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Download Access List File");
-    spec.defaultExt = t::TextExt;
-    spec.fileName = QStringLiteral("defaccess.txt");
-    spec.filter = t::TextFilter;
-    spec.initialDir = access::accessFolder();
-    spec.mustExist = true;
-    QDir().mkpath(spec.initialDir);
-    const std::optional<QString> path = prompter.fileDialog(spec);
+    FileDialogSpec dialog;
+    dialog.title = QStringLiteral("Download Access List File");
+    dialog.defaultExt = t::TextExt;
+    dialog.fileName = QStringLiteral("defaccess.txt");
+    dialog.filter = t::TextFilter;
+    dialog.initialDir = access::accessFolder();
+    dialog.mustExist = true;
+    QDir().mkpath(dialog.initialDir);
+    const std::optional<QString> path = prompter.fileDialog(dialog);
     if (!path) {
         state_.downloading = false;
         ackTwice();

@@ -34,14 +34,14 @@ void AccessUpload::run()
 
     if (state_.downloading || state_.uploading)
         return;
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.title = QStringLiteral("Upload Access List File");
-    spec.defaultExt = t::TextExt;
-    spec.fileName = QStringLiteral("uploadacc.txt");
-    spec.filter = t::TextFilter;
-    spec.overwritePrompt = true;
-    const std::optional<QString> path = prompter.fileDialog(spec);
+    FileDialogSpec dialog;
+    dialog.save = true;
+    dialog.title = QStringLiteral("Upload Access List File");
+    dialog.defaultExt = t::TextExt;
+    dialog.fileName = QStringLiteral("uploadacc.txt");
+    dialog.filter = t::TextFilter;
+    dialog.overwritePrompt = true;
+    const std::optional<QString> path = prompter.fileDialog(dialog);
     if (!path) {
         state_.uploading = false;
         return;
