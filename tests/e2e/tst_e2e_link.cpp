@@ -5,7 +5,7 @@
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
 #include "mainwin/state.h"
-#include "scriptedprompter.h"
+#include "simprocess.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,65 +16,6 @@
 using namespace orv;
 using namespace orv::test;
 
-namespace {
-
-/// orv-sim running with the given options, and the link of a program opened on it.
-struct SimProcess {
-    explicit SimProcess(const QStringList& options)
-    {
-        proc.setProgram(QStringLiteral(ORV_SIM_PATH));
-        proc.setArguments(options);
-        proc.start();
-        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000))
-            return;
-        device = QString::fromLocal8Bit(proc.readLine()).trimmed();
-    }
-    ~SimProcess()
-    {
-        if (linkPtr)
-            linkPtr->closecomm();
-        proc.terminate();
-        if (!proc.waitForFinished(3000))
-            proc.kill();
-    }
-    bool open(bool net, const QString& address)
-    {
-        ports.setDevice(1, device);
-        linkPtr = std::make_unique<Link>(state, port, prompter, pump, ports);
-        state.comm.netModeOn = net;
-        state.comm.addressText = address;
-        state.net_mode = net;
-        return !device.isEmpty() && link().opencomm();
-    }
-    /// The frames orv-sim reports received (hex), waiting until count arrived.
-    QStringList received(int count)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (rx.size() < count && t.elapsed() < 3000) {
-            proc.waitForReadyRead(100);
-            while (proc.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("RX ")))
-                    rx << line.mid(3);
-            }
-        }
-        return rx;
-    }
-
-    QProcess proc;
-    QString device;
-    State state;
-    QtEventPump pump;
-    ScriptedPrompter prompter;
-    QtSerialPort port;
-    PortMap ports;
-    std::unique_ptr<Link> linkPtr;
-    Link& link() { return *linkPtr; }
-    QStringList rx;
-};
-
-}  // namespace
 
 class TestE2ELink : public QObject {
     Q_OBJECT
@@ -91,7 +32,7 @@ void TestE2ELink::presenceNetworkOn()
 {
     SimProcess sim({"--network", "--address", "5", "--ident", "W READER 1.0"});
     QVERIFY(sim.open(true, "5"));
-    QVERIFY(sim.link().reader_connected());
+    QVERIFY(sim.link->reader_connected());
     QCOMPARE(sim.state.reply_buf, QByteArray("W READER 1.0"));
     QCOMPARE(sim.received(2), (QStringList{"85 02 56 03", "06"}));
     QVERIFY(sim.prompter.shown.isEmpty());
@@ -101,7 +42,7 @@ void TestE2ELink::presenceNetworkOff()
 {
     SimProcess sim({"--ident", "W READER 1"});
     QVERIFY(sim.open(false, "0"));
-    QVERIFY(sim.link().reader_connected());
+    QVERIFY(sim.link->reader_connected());
     QCOMPARE(sim.state.reply_buf, QByteArray("W READER 1"));
     QCOMPARE(sim.received(1), QStringList{"56 0D"});
     // No ACK goes back in Network Mode Off.
@@ -115,7 +56,7 @@ void TestE2ELink::silentReaderAbout100ms()
     QVERIFY(sim.open(true, "5"));
     QElapsedTimer t;
     t.start();
-    QVERIFY(!sim.link().reader_connected());
+    QVERIFY(!sim.link->reader_connected());
     const qint64 ms = t.elapsed();
     QVERIFY2(ms >= 80 && ms <= 500, qPrintable(QString::number(ms)));
 }
@@ -137,7 +78,7 @@ void TestE2ELink::sendCommandAcknowledged()
     QFETCH(bool, ok);
     SimProcess sim(options);
     QVERIFY(sim.open(true, "5"));
-    sim.link().send_command("T5678", true);
+    sim.link->send_command("T5678", true);
     QCOMPARE(sim.state.cmd_ok, ok);
     QCOMPARE(sim.prompter.shown, ok ? QStringList() : QStringList{"Reader does not acknowledge command"});
     QCOMPARE(sim.received(1), QStringList{"85 02 54 35 36 37 38 03"});
@@ -147,10 +88,10 @@ void TestE2ELink::getackAfterOwnFrame()
 {
     SimProcess sim({"--network", "--address", "5", "--baud", "9600"});
     QVERIFY(sim.open(true, "5"));
-    QVERIFY(sim.link().setnetaddr());
-    sim.link().emptyReceive();
-    sim.link().write(sim.link().frame("s1"));
-    QVERIFY(sim.link().getack());
+    QVERIFY(sim.link->setnetaddr());
+    sim.link->emptyReceive();
+    sim.link->write(sim.link->frame("s1"));
+    QVERIFY(sim.link->getack());
 }
 
 QTEST_MAIN(TestE2ELink)

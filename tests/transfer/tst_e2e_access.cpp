@@ -7,7 +7,7 @@
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
 #include "mainwin/state.h"
-#include "scriptedprompter.h"
+#include "simprocess.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/readerclear.h"
@@ -24,61 +24,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-struct SimProcess {
-    explicit SimProcess(const QStringList& options)
-    {
-        proc.setProgram(QStringLiteral(ORV_SIM_PATH));
-        proc.setArguments(options);
-        proc.start();
-        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000))
-            return;
-        device = QString::fromLocal8Bit(proc.readLine()).trimmed();
-    }
-    ~SimProcess()
-    {
-        if (link)
-            link->closecomm();
-        proc.terminate();
-        if (!proc.waitForFinished(3000))
-            proc.kill();
-    }
-    bool open(bool net, const QString& address)
-    {
-        ports.setDevice(1, device);
-        link = std::make_unique<Link>(state, port, prompter, pump, ports);
-        state.comm.netModeOn = net;
-        state.comm.addressText = address;
-        state.comm.baud = 19200;
-        state.net_mode = net;
-        return !device.isEmpty() && link->opencomm();
-    }
-    /// The frames orv-sim reports received (hex), once at least count have come.
-    QStringList received(int count)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (rx.size() < count && t.elapsed() < 3000) {
-            proc.waitForReadyRead(100);
-            while (proc.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("RX ")))
-                    rx << line.mid(3);
-            }
-        }
-        return rx;
-    }
-
-    QProcess proc;
-    QString device;
-    State state;
-    QtEventPump pump;
-    ScriptedPrompter prompter;
-    QtSerialPort port;
-    PortMap ports;
-    std::unique_ptr<Link> link;
-    QStringList rx;
-};
 
 QString hexText(const QByteArray& bytes)
 {
@@ -112,7 +57,7 @@ void TestE2EAccess::initTestCase()
 void TestE2EAccess::networkOnWithNegativeAnswers()
 {
     SimProcess sim({"--network", "--address", "5", "--baud", "19200", "--negative", "2"});
-    QVERIFY(sim.open(true, "5"));
+    QVERIFY(sim.open(true, "5", 19200));
     const QString list = dir_.filePath(QStringLiteral("list.txt"));
     {
         QFile f(list);
@@ -159,7 +104,7 @@ void TestE2EAccess::networkOnWithNegativeAnswers()
 void TestE2EAccess::networkOffWithCrSchedule()
 {
     SimProcess sim({"--baud", "19200"});
-    QVERIFY(sim.open(false, "0"));
+    QVERIFY(sim.open(false, "0", 19200));
     const QString list = dir_.filePath(QStringLiteral("cr.txt"));
     {
         QFile f(list);

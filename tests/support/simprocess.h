@@ -1,0 +1,81 @@
+#pragma once
+
+#include "link/link.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
+#include "mainwin/state.h"
+#include "scriptedprompter.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+namespace orv::test {
+
+/// The orv-sim program running with the given options, and the link of a
+/// program on its pseudo-terminal through the real QSerialPort adapter and Qt
+/// event pump. Needs ORV_SIM_PATH (set for every test by orv_test).
+struct SimProcess {
+    explicit SimProcess(const QStringList& options)
+    {
+        proc.setProgram(QStringLiteral(ORV_SIM_PATH));
+        proc.setArguments(options);
+        proc.start();
+        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000))
+            return;
+        device = QString::fromLocal8Bit(proc.readLine()).trimmed();
+    }
+    ~SimProcess()
+    {
+        if (link)
+            link->closecomm();
+        proc.terminate();
+        if (!proc.waitForFinished(3000))
+            proc.kill();
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    /// Opens port 1 on the simulator's device with the given mode, address and speed.
+    bool open(bool net, const QString& address, int baud = 9600)
+    {
+        ports.setDevice(1, device);
+        link = std::make_unique<Link>(state, port, prompter, pump, ports);
+        state.comm.netModeOn = net;
+        state.comm.addressText = address;
+        state.comm.baud = baud;
+        state.net_mode = net;
+        return !device.isEmpty() && link->opencomm();
+    }
+
+    /// The frames orv-sim reports received (hex), once at least count have come
+    /// (or after 3 s).
+    QStringList received(int count)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (rx.size() < count && t.elapsed() < 3000) {
+            proc.waitForReadyRead(100);
+            while (proc.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("RX ")))
+                    rx << line.mid(3);
+            }
+        }
+        return rx;
+    }
+
+    QProcess proc;
+    QString device;
+    State state;
+    QtEventPump pump;
+    ScriptedPrompter prompter;
+    QtSerialPort port;
+    PortMap ports;
+    std::unique_ptr<Link> link;
+    QStringList rx;
+};
+
+}  // namespace orv::test
