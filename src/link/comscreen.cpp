@@ -55,7 +55,7 @@ ComScreen::ComScreen(Services& services, QWidget* parent)
         new QVBoxLayout(box);
         for (const OptionRow& o : g.options)
             addOption(box, QString::fromLatin1(o.name), QString::fromLatin1(o.caption));
-        grid->addWidget(box, row, col);
+        grid->addWidget(box, row, col, Qt::AlignTop);
         if (++col == 3) {
             col = 0;
             ++row;
@@ -72,7 +72,10 @@ ComScreen::ComScreen(Services& services, QWidget* parent)
     text6_->setMaximumWidth(80);
     addrLayout->addWidget(text6_);
     addrLayout->addStretch();
-    grid->addWidget(addrBox, row, col);
+    grid->addWidget(addrBox, row, col, Qt::AlignTop);
+    // Groups keep their natural size; the space left over stays at the right and below.
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(2, 1);
     body()->addLayout(grid);
     auto* hint = new QLabel(this);
     hint->setObjectName(QStringLiteral("portDevices"));
