@@ -4,7 +4,6 @@
 #include "files/modaccess.h"
 #include "transfer/transfertexts.h"
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QFile>
 #include <QHeaderView>
@@ -210,15 +209,8 @@ QList<QList<QByteArray>> AccessEditor::rows() const
 
 void AccessEditor::fopen_Click()
 {
-    FileDialogSpec dialog;
-    dialog.title = QStringLiteral("Open Access File");
-    dialog.defaultExt = t::TextExt;
-    dialog.fileName = QStringLiteral("defaccess.txt");
-    dialog.filter = t::TextFilter;
-    dialog.initialDir = access::accessFolder();
-    dialog.mustExist = true;
-    QDir().mkpath(dialog.initialDir);
-    const std::optional<QString> path = svc.prompter.fileDialog(dialog);
+    const std::optional<QString> path =
+        svc.prompter.fileDialog(access::accessFileDialog(false, QStringLiteral("Open Access File")));
     if (!path)
         return;
     // The name is taken only once the file has been read: a file that cannot
@@ -231,16 +223,7 @@ void AccessEditor::fopen_Click()
 
 std::optional<QString> AccessEditor::askSavePath()
 {
-    FileDialogSpec dialog;
-    dialog.save = true;
-    dialog.title = QStringLiteral("Save Access File");
-    dialog.defaultExt = t::TextExt;
-    dialog.fileName = QStringLiteral("defaccess.txt");
-    dialog.filter = t::TextFilter;
-    dialog.initialDir = access::accessFolder();
-    dialog.overwritePrompt = true;
-    QDir().mkpath(dialog.initialDir);
-    return svc.prompter.fileDialog(dialog);
+    return svc.prompter.fileDialog(access::accessFileDialog(true, QStringLiteral("Save Access File")));
 }
 
 void AccessEditor::fsave_Click()

@@ -40,6 +40,13 @@ QString accessFolder()
 #endif
 }
 
+FileDialogSpec accessFileDialog(bool save, const QString& title)
+{
+    const QString folder = accessFolder();
+    QDir().mkpath(folder);
+    return FileDialogSpec::textFile(save, title, QStringLiteral("defaccess.txt"), folder);
+}
+
 qint64 leadingNumber(const QByteArray& text, qint64 cap)
 {
     qsizetype i = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/prompter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +35,10 @@ struct AccessRow {
 /// Folder the access list dialogs start in: c:\orv\access on Windows,
 /// $HOME/orv/access elsewhere.
 QString accessFolder();
+
+/// A text file dialog that starts in the access folder, created when missing;
+/// the proposed name is "defaccess.txt".
+FileDialogSpec accessFileDialog(bool save, const QString& title);
 
 /// The number a text begins with: leading blanks skipped, an optional sign,
 /// digits and an optional fraction, rounded to the nearest whole number (a half

@@ -16,6 +16,24 @@ struct FileDialogSpec {
     QString initialDir;
     bool mustExist = false;       ///< Open: the file must exist
     bool overwritePrompt = false; ///< Save: ask before replacing a file
+
+    /// A dialog for a text file, as every file dialog of the program is: filter
+    /// "Text (*.txt)", default extension "txt"; Open wants an existing file, Save
+    /// asks before replacing one.
+    static FileDialogSpec textFile(bool save, const QString& title, const QString& fileName,
+                                   const QString& initialDir = {})
+    {
+        FileDialogSpec d;
+        d.save = save;
+        d.title = title;
+        d.defaultExt = QStringLiteral("txt");
+        d.fileName = fileName;
+        d.filter = QStringLiteral("Text (*.txt)");
+        d.initialDir = initialDir;
+        d.mustExist = !save;
+        d.overwritePrompt = save;
+        return d;
+    }
 };
 
 /// Every modal box and file dialog of the program. Texts are shown exactly as

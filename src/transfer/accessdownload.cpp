@@ -4,7 +4,6 @@
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace orv {
@@ -58,15 +57,8 @@ void AccessDownload::run(const QString& recordLengthText)
         return;
     }
 
-    FileDialogSpec dialog;
-    dialog.title = QStringLiteral("Download Access List File");
-    dialog.defaultExt = t::TextExt;
-    dialog.fileName = QStringLiteral("defaccess.txt");
-    dialog.filter = t::TextFilter;
-    dialog.initialDir = access::accessFolder();
-    dialog.mustExist = true;
-    QDir().mkpath(dialog.initialDir);
-    const std::optional<QString> path = prompter.fileDialog(dialog);
+    const std::optional<QString> path =
+        prompter.fileDialog(access::accessFileDialog(false, QStringLiteral("Download Access List File")));
     if (!path) {
         state_.downloading = false;
         ackTwice();

@@ -34,14 +34,9 @@ void AccessUpload::run()
 
     if (state_.downloading || state_.uploading)
         return;
-    FileDialogSpec dialog;
-    dialog.save = true;
-    dialog.title = QStringLiteral("Upload Access List File");
-    dialog.defaultExt = t::TextExt;
-    dialog.fileName = QStringLiteral("uploadacc.txt");
-    dialog.filter = t::TextFilter;
-    dialog.overwritePrompt = true;
-    const std::optional<QString> path = prompter.fileDialog(dialog);
+    // The upload dialog starts where the dialog itself chooses.
+    const std::optional<QString> path = prompter.fileDialog(
+        FileDialogSpec::textFile(true, QStringLiteral("Upload Access List File"), QStringLiteral("uploadacc.txt")));
     if (!path) {
         state_.uploading = false;
         return;

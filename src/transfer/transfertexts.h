@@ -31,8 +31,4 @@ inline QString cannotWrite(const QString& path, const QString& reason)
     return QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason;
 }
 
-/// The filter and extension of every text file dialog.
-inline const QString TextFilter = QStringLiteral("Text (*.txt)");
-inline const QString TextExt = QStringLiteral("txt");
-
 }  // namespace orv::transfertext
