@@ -8,8 +8,8 @@
 #include "link/link.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/qtprompter.h"
+#include "app/program.h"
+#include "widgets/qtprompter.h"
 #include "ptyserver.h"
 
 #include <QApplication>
@@ -51,7 +51,8 @@ int main(int argc, char** argv)
     orv::QtPrompter prompter(pump);
     orv::QtSerialPort port;
     orv::Link link(state, port, prompter, pump, ports);
-    orv::MainWindow window(state, link);
+    orv::Program program(state, link);
+    orv::MainWindow& window = program.window();
     window.show();
     if (!state.comopen) {
         std::fprintf(stderr, "port did not open\n");

@@ -16,7 +16,7 @@
 #include "link/link.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "mainwin/state.h"
+#include "widgets/state.h"
 #include "ptyserver.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"

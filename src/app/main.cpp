@@ -3,13 +3,13 @@
 //   --simulate        serve a simulated reader on a pseudo-terminal as port 1
 //   --sim-OPTION ...  options of the simulated reader (see orv-sim --help)
 
+#include "app/program.h"
 #include "link/commsettings.h"
 #include "link/link.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/qtprompter.h"
-#include "mainwin/state.h"
+#include "widgets/qtprompter.h"
+#include "widgets/state.h"
 #include "simoptions.h"
 #ifdef Q_OS_UNIX
 #include "ptyserver.h"
@@ -103,9 +103,9 @@ int main(int argc, char** argv)
     orv::QtPrompter prompter(pump);
     orv::QtSerialPort port;
     orv::Link link(state, port, prompter, pump, ports);
-    orv::MainWindow window(state, link);
-    prompter.setParent(&window);
-    window.show();
+    orv::Program program(state, link);
+    prompter.setParent(&program.window());
+    program.window().show();
     const int rc = app.exec();
     if (state.comopen)
         link.closecomm();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/commands.h"
-#include "mainwin/screen.h"
+#include "widgets/screen.h"
 
 class QLineEdit;
 class QPushButton;

@@ -3,14 +3,14 @@
 #include "config/commands.h"
 #include "config/datetimepanel.h"
 #include "config/setupsend.h"
-#include "config/setupwidgets.h"
+#include "widgets/kit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace orv {
 
-using namespace setupui;
+using namespace kit;
 
 GxSetupScreen::GxSetupScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("gxsetup"), QStringLiteral("GX Setup"), parent)

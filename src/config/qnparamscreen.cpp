@@ -3,7 +3,7 @@
 #include "config/commands.h"
 #include "config/datetimepanel.h"
 #include "config/setupsend.h"
-#include "config/setupwidgets.h"
+#include "widgets/kit.h"
 #include "link/framing.h"
 
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 
 namespace orv {
 
-using namespace setupui;
+using namespace kit;
 
 namespace {
 // The reader needs a moment between general parameters where no

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwin/screen.h"
+#include "widgets/screen.h"
 
 class QLineEdit;
 class QRadioButton;

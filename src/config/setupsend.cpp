@@ -4,12 +4,12 @@
 
 namespace orv {
 
-bool directAckAwaited(const State& state)
+bool directAckAwaited(const LinkState& state)
 {
     return state.net_mode && state.unitaddr != GlobalAddressByte;
 }
 
-bool writeDirect(Link& link, const State& state, const QByteArray& text, int pauseMs)
+bool writeDirect(Link& link, const LinkState& state, const QByteArray& text, int pauseMs)
 {
     link.emptyReceive();
     link.write(link.frame(text));
@@ -26,7 +26,7 @@ bool writeDirect(Link& link, const State& state, const QByteArray& text, int pau
     return true;
 }
 
-bool sendSteps(Link& link, const State& state, const cmd::Steps& steps)
+bool sendSteps(Link& link, const LinkState& state, const cmd::Steps& steps)
 {
     bool ok = true;
     for (const cmd::Step& s : steps) {

@@ -2,7 +2,7 @@
 
 #include "config/commands.h"
 #include "link/link.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +21,7 @@ inline const QString ParametersSet = QStringLiteral("Parameters have been set");
 /// True when a command written directly is followed by an acknowledgement:
 /// Network Mode On and a reader address other than 127. The global address is
 /// obeyed by every reader and answered by none.
-bool directAckAwaited(const State& state);
+bool directAckAwaited(const LinkState& state);
 
 /// Writes one command text the way the setup screens do: empties the receive
 /// side, writes the frame, then, where an acknowledgement is awaited, waits for
@@ -29,12 +29,12 @@ bool directAckAwaited(const State& state);
 /// returns false. Where none is awaited the thread blocks pauseMs milliseconds
 /// (0: no pause) so a reader has time to act before the next command. The
 /// caller has passed checkcom and setnetaddr.
-bool writeDirect(Link& link, const State& state, const QByteArray& text, int pauseMs = 0);
+bool writeDirect(Link& link, const LinkState& state, const QByteArray& text, int pauseMs = 0);
 
 /// Sends a button's steps with send_command (SendAck or Send) in order; a step
 /// marked ifOk is sent only when the one before succeeded (cmd_ok). Returns
 /// false at the first step that stops the button; send_command has shown its
 /// message.
-bool sendSteps(Link& link, const State& state, const cmd::Steps& steps);
+bool sendSteps(Link& link, const LinkState& state, const cmd::Steps& steps);
 
 }  // namespace orv

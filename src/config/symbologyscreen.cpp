@@ -2,7 +2,7 @@
 
 #include "config/commands.h"
 #include "config/setupsend.h"
-#include "config/setupwidgets.h"
+#include "widgets/kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 
 namespace orv {
 
-using namespace setupui;
+using namespace kit;
 
 namespace {
 QList<bool> states(const QList<QCheckBox*>& boxes)

@@ -1,6 +1,6 @@
 #include "config/wsetupscreen.h"
 
-#include "mainwin/fields.h"
+#include "widgets/fields.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwin/services.h"
+#include "widgets/services.h"
 
 #include <QDialog>
 

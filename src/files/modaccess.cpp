@@ -1,7 +1,7 @@
 #include "files/modaccess.h"
 
 #include "link/prompter.h"
-#include "mainwin/fields.h"
+#include "widgets/fields.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 
 namespace orv {
 
-Link::Link(State& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports)
+Link::Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports)
     : state_(state), port_(port), prompter_(prompter), pump_(pump), ports_(std::move(ports))
 {
     // A device that fails while open (an unplugged adapter) is closed once; waits

@@ -4,7 +4,7 @@
 #include "link/eventpump.h"
 #include "link/prompter.h"
 #include "link/serialport.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 
 #include <QByteArray>
 
@@ -26,7 +26,7 @@ inline const QString CommError =
 /// through here or through frames built with frame().
 class Link {
 public:
-    Link(State& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports = {});
+    Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports = {});
 
     SerialPort& port() { return port_; }
     EventPump& pump() { return pump_; }
@@ -90,7 +90,7 @@ public:
     static constexpr int BinaryCheckMs = 100;
 
 private:
-    State& state_;
+    LinkState& state_;
     SerialPort& port_;
     Prompter& prompter_;
     EventPump& pump_;

@@ -1,6 +1,6 @@
 #include "testtools/hwtestscreen.h"
 
-#include "mainwin/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,6 +63,7 @@ HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
     text28_->setObjectName(QStringLiteral("Text28"));
     text28_->setAccessibleName(delayCaption->text());
     text28_->setMaximumWidth(80);
+    text28_->setText(QStringLiteral("0"));
     delayCaption->setBuddy(text28_);
     delayRow->addWidget(delayCaption);
     delayRow->addWidget(text28_);
@@ -73,6 +74,20 @@ HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
     profileLabel_->setObjectName(QStringLiteral("Label45(57)"));
     profileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body()->addWidget(profileLabel_);
+}
+
+void HwTestScreen::afterShow()
+{
+    text29_->clear();
+    profileLabel_->setText(QStringLiteral("Current Profile:   ") + svc.state.testprofilefile);
+}
+
+void HwTestScreen::functionKey(int key)
+{
+    if (key == Qt::Key_F1)
+        clickButton(QStringLiteral("Command25"));
+    else if (key == Qt::Key_F2)
+        clickButton(QStringLiteral("Command93"));
 }
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #include "testtools/prottestscreen.h"
 
-#include "mainwin/fields.h"
+#include "widgets/fields.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -63,6 +63,7 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     protdisp_->setPalette(pal);
     protdisp_->setMinimumHeight(200);
+    markPointerArea(protdisp_);
     body()->addWidget(protdisp_, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -71,6 +72,25 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(makeButton(this, "Command92", QStringLiteral("Reset All Readers")));
     body()->addLayout(buttons);
+}
+
+void ProtTestScreen::beforeShow()
+{
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Text8", "0"}, {"Text9", "0"}, {"Text24", "100"}, {"Text25", "100"}};
+    for (const auto& [name, value] : boxes) {
+        if (auto* box = findChild<QLineEdit*>(QLatin1String(name)))
+            box->setText(QLatin1String(value));
+    }
+    check13_->setChecked(svc.state.show_all_polls);
+}
+
+void ProtTestScreen::functionKey(int key)
+{
+    if (key == Qt::Key_F1)
+        clickButton(QStringLiteral("Command86"));
+    else if (key == Qt::Key_F2)
+        clickButton(QStringLiteral("Command87"));
 }
 
 }  // namespace orv

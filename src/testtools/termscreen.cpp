@@ -1,6 +1,6 @@
 #include "testtools/termscreen.h"
 
-#include "mainwin/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +51,11 @@ TermScreen::TermScreen(Services& services, QWidget* parent)
     row->addWidget(makeButton(this, "Command21", QStringLiteral("Full  Screen")));
     row->addWidget(makeButton(this, "Command26", QStringLiteral("Print")));
     body()->addLayout(row);
+}
+
+void TermScreen::afterShow()
+{
+    svc.link.setnetaddr();
 }
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwin/screen.h"
+#include "widgets/screen.h"
 
 class QPlainTextEdit;
 
@@ -8,11 +8,17 @@ namespace orv {
 
 /// The Terminal Mode screen: the typing box "Terminal" (Text7) above, the
 /// receive box "Reader" (Text1) below, and the terminal's buttons. Showing it
-/// recomputes the address byte and switches Timer3 on (the main window does).
+/// recomputes the address byte; Timer3 runs while it is shown.
 class TermScreen : public Screen {
     Q_OBJECT
 public:
     explicit TermScreen(Services& services, QWidget* parent = nullptr);
+
+    /// Recomputes the address byte (an unusable address is reported; the
+    /// screen opens anyway).
+    void afterShow() override;
+    /// The typing box sends every key: the menu keys do not act here.
+    bool wantsEveryKey() const override { return true; }
 
     QPlainTextEdit* typingBox() const { return text7_; }
     QPlainTextEdit* receiveBox() const { return text1_; }

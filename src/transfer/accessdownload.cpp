@@ -10,7 +10,7 @@ namespace orv {
 
 namespace t = transfertext;
 
-AccessDownload::AccessDownload(State& state, Link& link, ProgressLabel progress)
+AccessDownload::AccessDownload(LinkState& state, Link& link, ProgressLabel progress)
     : state_(state), link_(link), progress_(std::move(progress))
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/link.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 #include "transfer/progress.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ namespace orv {
 /// second click (and any other transfer) out meanwhile.
 class AccessDownload {
 public:
-    AccessDownload(State& state, Link& link, ProgressLabel progress);
+    AccessDownload(LinkState& state, Link& link, ProgressLabel progress);
 
     /// One click. recordLengthText is the QN/QNR Setup screen's "Record Length"
     /// field as it stands now. Every outcome is reported through the prompter.
@@ -35,7 +35,7 @@ public:
 private:
     void ackTwice();
 
-    State& state_;
+    LinkState& state_;
     Link& link_;
     ProgressLabel progress_;
 };

@@ -10,7 +10,7 @@ namespace orv {
 
 namespace t = transfertext;
 
-AccessUpload::AccessUpload(State& state, Link& link, ProgressLabel progress)
+AccessUpload::AccessUpload(LinkState& state, Link& link, ProgressLabel progress)
     : state_(state), link_(link), progress_(std::move(progress))
 {
 }

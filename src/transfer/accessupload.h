@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/link.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 #include "transfer/progress.h"
 
 #include <QString>
@@ -15,7 +15,7 @@ namespace orv {
 /// the reader stops answering. `uploading` guards re-entry while it runs.
 class AccessUpload {
 public:
-    AccessUpload(State& state, Link& link, ProgressLabel progress);
+    AccessUpload(LinkState& state, Link& link, ProgressLabel progress);
 
     /// One click; every outcome is reported through the prompter.
     void run();
@@ -30,7 +30,7 @@ public:
 private:
     void ackTwice();
 
-    State& state_;
+    LinkState& state_;
     Link& link_;
     ProgressLabel progress_;
 };

@@ -43,4 +43,9 @@ PxUtilScreen::PxUtilScreen(Services& services, QWidget* parent)
     body()->addStretch(1);
 }
 
+void PxUtilScreen::beforeShow()
+{
+    progress_->hide();
+}
+
 }  // namespace orv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwin/screen.h"
+#include "widgets/screen.h"
 
 class QLabel;
 
@@ -13,6 +13,9 @@ class PxUtilScreen : public Screen {
     Q_OBJECT
 public:
     explicit PxUtilScreen(Services& services, QWidget* parent = nullptr);
+
+    /// Each showing hides the progress label.
+    void beforeShow() override;
 
     QLabel* progressLabel() const { return progress_; }
 

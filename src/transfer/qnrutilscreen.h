@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwin/screen.h"
+#include "widgets/screen.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/readerclear.h"

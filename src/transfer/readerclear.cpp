@@ -12,7 +12,7 @@ ClearKind ClearKind::accessList()
     return ClearKind{QByteArrayLiteral("cd"), true, true, t::AccessListCleared};
 }
 
-ReaderClear::ReaderClear(State& state, Link& link) : state_(state), link_(link) {}
+ReaderClear::ReaderClear(LinkState& state, Link& link) : state_(state), link_(link) {}
 
 void ReaderClear::run(const ClearKind& kind)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/link.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +24,7 @@ struct ClearKind {
 /// answer. A clear holds no busy flag; it refuses to start while a transfer runs.
 class ReaderClear {
 public:
-    ReaderClear(State& state, Link& link);
+    ReaderClear(LinkState& state, Link& link);
 
     /// One click; every outcome is reported through the prompter.
     void run(const ClearKind& kind);
@@ -33,7 +33,7 @@ public:
     static constexpr int ReplyLimitMs = 5000;
 
 private:
-    State& state_;
+    LinkState& state_;
     Link& link_;
 };
 

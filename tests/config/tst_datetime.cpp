@@ -19,9 +19,9 @@ const QDateTime Monday(QDate(2001, 3, 5), QTime(14, 7, 9));
 const QDateTime Sunday(QDate(2001, 3, 11), QTime(14, 7, 9));
 const QDateTime Now2026(QDate(2026, 6, 15), QTime(12, 0, 0));
 
-DateTimeService* service(Rig& rig)
+ReaderClock* service(Rig& rig)
 {
-    return rig.window->findChild<DateTimeService*>();
+    return &rig.program->clock();
 }
 
 QString label(Rig& rig, const char* name)
@@ -146,7 +146,10 @@ void TestDateTime::readerText()
 void TestDateTime::oneTimer2ForAllPanels()
 {
     Rig rig;
-    QCOMPARE(rig.window->findChildren<DateTimeService*>().size(), 1);
+    // Every panel shows the one clock of the program.
+    for (auto* panel : rig.window->findChildren<DateTimePanel*>())
+        QCOMPARE(panel->service(), service(rig));
+    QCOMPARE(rig.window->findChildren<DateTimePanel*>().size(), 3);
     QTimer* timer2 = service(rig)->timer();
     QCOMPARE(timer2->objectName(), QStringLiteral("Timer2"));
     QCOMPARE(timer2->interval(), 1000);

@@ -4,7 +4,7 @@
 #include "link/link.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 #include "simprocess.h"
 
 #include <QElapsedTimer>

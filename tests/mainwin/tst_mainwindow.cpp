@@ -1,7 +1,7 @@
 // Start-up, shutdown and the Communication screen, as widgets on a simulated line.
 
-#include "link/comscreen.h"
-#include "mainwin/fields.h"
+#include "screens/comscreen.h"
+#include "widgets/fields.h"
 #include "rig.h"
 
 #include <QAccessible>
@@ -88,7 +88,8 @@ void TestMainWindow::startUpWithUnavailablePortIsSilent()
     Rig rig({}, false);
     rig.link.closecomm();
     rig.port.setAvailableDevices({});
-    MainWindow window(rig.state, rig.link);
+    Program program(rig.state, rig.link);
+    MainWindow& window = program.window();
     QVERIFY(!rig.state.comopen);
     QVERIFY(rig.prompter.shown.isEmpty());
     // The first command reports it.

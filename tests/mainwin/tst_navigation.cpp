@@ -1,9 +1,10 @@
 // The menu: choosing screens by mouse and keyboard, the busy guards, the
 // highlights, the function keys and the set-up steps of each screen.
 
-#include "mainwin/receivetimer.h"
-#include "mainwin/screen.h"
-#include "mainwin/screentable.h"
+#include "link/receivetimer.h"
+#include "widgets/screen.h"
+#include "app/screens.h"
+#include "mainwin/menucolumn.h"
 #include "rig.h"
 
 #include <QAccessible>
@@ -85,10 +86,16 @@ void clickEntry(Rig& rig, int index)
     QTest::mouseClick(rig.window->menuEntry(index), Qt::LeftButton);
 }
 
+const ScreenTable& rows()
+{
+    static const ScreenTable table = screenTable();
+    return table;
+}
+
 int indexOf(const char* container)
 {
-    for (int i = 0; i < 14; ++i) {
-        if (qstrcmp(screenTable[i].container, container) == 0)
+    for (int i = 0; i < rows().size(); ++i) {
+        if (rows()[i].container == QLatin1String(container))
             return i;
     }
     return -1;
@@ -165,7 +172,7 @@ void TestNavigation::everyEntryShowsItsScreen_data()
                                 "Barcode/Mag Setup", "Diagnostics", "QN/QNR Utilities",
                                 "PX/GX Utilities", "ASCII Chart", "General Info"};
     for (int i = 0; i < 14; ++i)
-        QTest::newRow(screenTable[i].caption) << i << QString::fromLatin1(headings[i]);
+        QTest::newRow(qPrintable(rows()[i].caption)) << i << QString::fromLatin1(headings[i]);
 }
 
 void TestNavigation::everyEntryShowsItsScreen()
@@ -174,19 +181,19 @@ void TestNavigation::everyEntryShowsItsScreen()
     QFETCH(QString, heading);
     Rig rig;
     clickEntry(rig, index);
-    QCOMPARE(shownContainer(rig), QString::fromLatin1(screenTable[index].container));
+    QCOMPARE(shownContainer(rig), rows()[index].container);
     QCOMPARE(rig.window->currentScreen()->headingLabel()->text(), heading);
-    QCOMPARE(rig.state.cur_screen, screenTable[index].code);
+    QCOMPARE(rig.state.cur_screen, rows()[index].code);
     QCOMPARE(rig.state.new_screen, index + 1);
     QCOMPARE(colours(rig), mark(-1, QLatin1Char('.'), index));
     QCOMPARE(rig.window->pointerEntry(), index);
     // Only one container is visible, and it fills the area right of the menu.
     int visible = 0;
     for (int i = 0; i < 14; ++i)
-        visible += rig.window->screen(QString::fromLatin1(screenTable[i].container))->isVisible();
+        visible += rig.window->screen(rows()[i].container)->isVisible();
     QCOMPARE(visible, 1);
-    QCOMPARE(rig.window->currentScreen()->mapTo(rig.window.get(), QPoint(0, 0)),
-             QPoint(MainWindow::MenuWidthPx, 0));
+    QCOMPARE(rig.window->currentScreen()->mapTo(rig.window, QPoint(0, 0)),
+             QPoint(MenuColumn::WidthPx, 0));
     QCOMPARE(rig.prompter.shown, QStringList());
 }
 
@@ -505,15 +512,15 @@ void TestNavigation::hardwareTestSetUp()
     auto* text29 = rig.find<QPlainTextEdit>(QStringLiteral("Text29"));
     text29->setPlainText(QStringLiteral("old answer"));
     QCOMPARE(rig.find<QLineEdit>(QStringLiteral("Text28"))->text(), QStringLiteral("0"));
-    QVERIFY(!rig.window->timer3()->isActive());  // off from start-up
+    QVERIFY(!rig.program->timer3().isActive());  // off from start-up
     clickEntry(rig, indexOf("test"));
     QCOMPARE(rig.state.cur_screen, 1);
     QCOMPARE(text29->toPlainText(), QString());
     QCOMPARE(rig.find<QLabel>(QStringLiteral("Label45(57)"))->text(),
              QStringLiteral("Current Profile:   /tmp/profiles/wtest.txt"));
-    QVERIFY(rig.window->timer3()->isActive());
+    QVERIFY(rig.program->timer3().isActive());
     clickEntry(rig, indexOf("diag"));
-    QVERIFY(!rig.window->timer3()->isActive());
+    QVERIFY(!rig.program->timer3().isActive());
 }
 
 void TestNavigation::terminalSetUp()
@@ -524,18 +531,18 @@ void TestNavigation::terminalSetUp()
     clickEntry(rig, indexOf("term"));
     QCOMPARE(rig.state.unitaddr, quint8(0x85));
     QVERIFY(rig.state.net_mode);
-    QVERIFY(rig.window->timer3()->isActive());
+    QVERIFY(rig.program->timer3().isActive());
     QCOMPARE(rig.prompter.shown, QStringList());
     QVERIFY(rig.written().isEmpty());
     // An unusable address is reported; the screen opens all the same.
     clickEntry(rig, 0);
-    QVERIFY(!rig.window->timer3()->isActive());
+    QVERIFY(!rig.program->timer3().isActive());
     rig.setAddressText(QString());
     clickEntry(rig, indexOf("term"));
     QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("A Network address has not been set")});
     QCOMPARE(shownContainer(rig), QStringLiteral("term"));
     QCOMPARE(rig.state.cur_screen, 2);
-    QVERIFY(rig.window->timer3()->isActive());
+    QVERIFY(rig.program->timer3().isActive());
 }
 
 void TestNavigation::progressLabelsHidden_data()
@@ -553,10 +560,7 @@ void TestNavigation::progressLabelsHidden()
     Rig rig;
     Screen* s = rig.window->screen(container);
     auto* progress = s->findChild<QLabel*>(label);
-    if (!progress) {
-        progress = new QLabel(QStringLiteral("Records Downloaded: 00001  Errors: 00000"), s);
-        progress->setObjectName(label);
-    }
+    QVERIFY2(progress, qPrintable(label));
     clickEntry(rig, indexOf(container.toLatin1().constData()));
     progress->show();
     QVERIFY(progress->isVisible());
@@ -569,18 +573,18 @@ void TestNavigation::nowindowHidesEverything()
 {
     Rig rig;
     clickEntry(rig, indexOf("test"));
-    QVERIFY(rig.window->timer3()->isActive());
+    QVERIFY(rig.program->timer3().isActive());
     QVERIFY(rig.window->nowindow());
-    QVERIFY(!rig.window->timer3()->isActive());
+    QVERIFY(!rig.program->timer3().isActive());
     QCOMPARE(rig.window->currentScreen(), nullptr);
     for (int i = 0; i < 14; ++i)
-        QVERIFY(!rig.window->screen(QString::fromLatin1(screenTable[i].container))->isVisible());
+        QVERIFY(!rig.window->screen(rows()[i].container)->isVisible());
 }
 
 void TestNavigation::timer3Ticks()
 {
     Rig rig;
-    ReceiveTimer* timer3 = rig.window->timer3();
+    ReceiveTimer* timer3 = &rig.program->timer3();
     QCOMPARE(timer3->objectName(), QStringLiteral("Timer3"));
     QSignalSpy ticks(timer3, &ReceiveTimer::timeout);
     Q_EMIT rig.port.readyRead();

@@ -1,7 +1,6 @@
 #include "rig.h"
 
-#include "link/comscreen.h"
-#include "mainwin/screentable.h"
+#include "screens/comscreen.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -26,10 +25,11 @@ Rig::Rig(sim::Line::Config config, bool withWindow)
 {
     pump.addWakeSource([this] { return port.nextDueUs(); });
     if (withWindow) {
-        window = std::make_unique<MainWindow>(state, link);
+        program = std::make_unique<Program>(state, link);
+        window = &program->window();
         // Shown (offscreen in tests), so clicks land where a user's would.
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        if (!QTest::qWaitForWindowExposed(window))
             qWarning("main window not exposed");
     } else if (link.opencomm()) {
         state.loading = false;
@@ -38,7 +38,8 @@ Rig::Rig(sim::Line::Config config, bool withWindow)
 
 Rig::~Rig()
 {
-    window.reset();
+    window = nullptr;
+    program.reset();
 }
 
 void Rig::setNetwork(bool on, int address)
@@ -78,8 +79,9 @@ bool Rig::click(const QString& name)
 
 void Rig::show(const QString& container)
 {
-    for (int i = 0; i < 14; ++i) {
-        if (QLatin1String(screenTable[i].container) == container)
+    const ScreenTable& rows = window->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].container == container)
             window->display_window(i);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/link.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/state.h"
+#include "app/program.h"
+#include "widgets/state.h"
 #include "scriptedprompter.h"
 #include "simline.h"
 #include "simserialport.h"
@@ -30,7 +30,9 @@ struct Rig {
     sim::Line line;
     sim::SimSerialPort port;
     Link link;
-    std::unique_ptr<MainWindow> window;
+    /// The composition root; window points at its main window.
+    std::unique_ptr<Program> program;
+    MainWindow* window = nullptr;
 
     /// Sets network mode and reader address through the Communication screen
     /// (or state.comm without a window).

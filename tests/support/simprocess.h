@@ -3,7 +3,7 @@
 #include "link/link.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "mainwin/state.h"
+#include "link/linkstate.h"
 #include "scriptedprompter.h"
 
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ struct SimProcess {
 
     QProcess proc;
     QString device;
-    State state;
+    LinkState state;
     QtEventPump pump;
     ScriptedPrompter prompter;
     QtSerialPort port;

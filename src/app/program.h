@@ -1,0 +1,32 @@
+#pragma once
+
+#include "config/readerclock.h"
+#include "link/receivetimer.h"
+#include "mainwin/mainwindow.h"
+#include "widgets/services.h"
+
+namespace orv {
+
+/// The composition root: the pieces built once for the whole program (the
+/// reader clock with Timer2, the receive tick Timer3), the services handed to
+/// every screen, and the main window with every screen of the screen table.
+/// The state, the link and its seams are the caller's, so that the program
+/// and the tests wire the same window to a real or a simulated line.
+class Program {
+public:
+    Program(State& state, Link& link);
+    ~Program();
+
+    MainWindow& window() { return *window_; }
+    ReaderClock& clock() { return clock_; }
+    ReceiveTimer& timer3() { return timer3_; }
+    Services& services() { return services_; }
+
+private:
+    ReaderClock clock_;
+    ReceiveTimer timer3_;
+    Services services_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace orv

@@ -1,0 +1,100 @@
+#include "config/readerclock.h"
+
+#include "config/commands.h"
+#include "config/setupsend.h"
+#include "link/framing.h"
+
+#include <QTimer>
+
+namespace orv {
+
+namespace {
+constexpr int Timer2IntervalMs = 1000;
+}  // namespace
+
+ReaderClock::ReaderClock(LinkState& state, Link& link, QObject* parent)
+    : QObject(parent), state_(state), link_(link), timer2_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("readerClock"));
+    timer2_->setObjectName(QStringLiteral("Timer2"));
+    timer2_->setInterval(Timer2IntervalMs);
+    connect(timer2_, &QTimer::timeout, this, &ReaderClock::Timer2_Timer);
+    timer2_->start();
+}
+
+void ReaderClock::Timer2_Timer()
+{
+    currentText_ = dateTimeText(now());
+    Q_EMIT currentTextChanged(currentText_);
+}
+
+void ReaderClock::readdt()
+{
+    Link& link = link_;
+    LinkState& state = state_;
+    if (!link.checkcom() || !link.setnetaddr())
+        return;
+    const cmd::Step read = cmd::readDateTime();
+    link.clearcomm();
+    link.port().discardInput();
+    link.write(link.frame(read.text));
+    state.reply_buf.clear();
+    const bool got = link.getinput(state.reply_buf, read.numchars, read.timeoutMs, true, false);
+    if (link.pump().aborted())
+        return;
+    if (!got) {
+        link_.prompter().message(msg::ErrorReading);
+        return;
+    }
+    // A reply that is not a date is refused like a missing one, after the
+    // exchange has been closed as usual.
+    const auto text = readerDateTimeText(state.reply_buf, now().date().year());
+    if (text) {
+        readerText_ = *text;
+        Q_EMIT readerTextChanged(readerText_);
+    }
+    if (state.net_mode)
+        link.write(QByteArray(1, ch::ACK));
+    link.clearcomm();
+    link.port().discardInput();
+    if (!text)
+        link_.prompter().message(msg::ErrorReading);
+}
+
+void ReaderClock::setDateTime()
+{
+    Link& link = link_;
+    if (!link.checkcom() || !link.setnetaddr())
+        return;
+    // The clock is read once, so the date, the time and the weekday agree.
+    const QDateTime when = now();
+    link.clearcomm();
+    link.port().discardInput();
+    link.write(link.frame(cmd::setDateTimeText(when)));
+    if (directAckAwaited(state_) && !link.getack()) {
+        if (!link.pump().aborted())
+            link_.prompter().message(msg::SetupNoAck);
+        return;
+    }
+    link_.prompter().message(msg::DateTimeSet);
+}
+
+void ReaderClock::readDateTime(bool checkPresence)
+{
+    Link& link = link_;
+    const LinkState& state = state_;
+    if (!link.checkcom() || !link.setnetaddr())
+        return;
+    if (state.net_mode && state.unitaddr == GlobalAddressByte) {
+        link_.prompter().message(msg::CannotRead127);
+        return;
+    }
+    if (checkPresence && !link.reader_connected()) {
+        link.notconnected();
+        return;
+    }
+    link.clearcomm();
+    readdt();
+}
+
+}  // namespace orv

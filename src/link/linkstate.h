@@ -1,0 +1,52 @@
+#pragma once
+
+#include "link/commsettings.h"
+#include "link/eventpump.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace orv {
+
+/// The state of the line that the link, the engines and the screens share:
+/// the port, the addressing, the busy flags that keep a second transfer off
+/// the line, and the one-shot reply limits. Names are those the screens use.
+struct LinkState {
+    // Port, addressing, last command
+    bool comopen = false;        ///< serial port open
+    quint8 unitaddr = 0;         ///< address byte = reader address + 128
+    bool net_mode = false;       ///< Network Mode On
+    bool cmd_ok = false;         ///< outcome of the last send_command
+    QByteArray reply_buf;        ///< replies of the presence check, clock read, identification
+    CommSettings comm;           ///< the Communication screen's choices, refreshed on every change
+    bool loading = true;         ///< start-up guard of the Communication options
+
+    // Busy flags: the only guard against re-entry while a loop waits.
+    bool downloading = false;
+    bool uploading = false;
+    bool polling = false;
+
+    QString uploadfile;          ///< file of the current upload
+
+    // One-shot time-outs: Timer4 (transfers and clears), Timer5 (protocol test).
+    OneShot Timer4;
+    OneShot Timer5;
+    bool timer4_fired = false;
+    bool timer5_fired = false;
+
+    /// Latches timer4_fired / timer5_fired when their interval has passed.
+    bool pollTimer4(const EventPump& pump)
+    {
+        if (Timer4.expire(pump))
+            timer4_fired = true;
+        return timer4_fired;
+    }
+    bool pollTimer5(const EventPump& pump)
+    {
+        if (Timer5.expire(pump))
+            timer5_fired = true;
+        return timer5_fired;
+    }
+};
+
+}  // namespace orv

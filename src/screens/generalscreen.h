@@ -1,0 +1,24 @@
+#pragma once
+
+#include "widgets/screen.h"
+
+class QTextBrowser;
+
+namespace orv {
+
+/// The help document of the program, as formatted text (HTML).
+QString generalInfoHtml();
+
+/// The General Info screen: the help document in a read-only rich-text box.
+class GeneralScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit GeneralScreen(Services& services, QWidget* parent = nullptr);
+
+    QTextBrowser* document() const { return richTextBox1_; }
+
+private:
+    QTextBrowser* richTextBox1_;
+};
+
+}  // namespace orv

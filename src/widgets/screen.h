@@ -1,0 +1,51 @@
+#pragma once
+
+#include "widgets/services.h"
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace orv {
+
+/// One screen of the main window: a container named after its reference name
+/// ("com", "diag", ...) with its heading at the top. The main window shows it
+/// through its row of the screen table: beforeShow, made visible, cur_screen
+/// set, afterShow, then the receive tick when the row asks for it.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    Screen(Services& services, const QString& containerName, const QString& heading,
+           QWidget* parent = nullptr);
+
+    /// Set-up before the screen is made visible (e.g. resetting fields).
+    virtual void beforeShow() {}
+    /// Set-up after the screen is visible (e.g. drawing, clearing a display).
+    virtual void afterShow() {}
+    /// F1 or F2 pressed while the screen is shown (the window's key preview).
+    virtual void functionKey(int key) { Q_UNUSED(key) }
+    /// The screen needs every key for itself: the menu keys do not act on it.
+    virtual bool wantsEveryKey() const { return false; }
+
+    QLabel* headingLabel() const { return heading_; }
+
+    /// Marks a drawing area of the screen that counts as the screen's empty area
+    /// for the menu: a pointer move over it removes a menu highlight, as over the
+    /// screen's background (moves over the controls leave it).
+    static void markPointerArea(QWidget* area);
+    static bool isPointerArea(const QWidget* w);
+
+protected:
+    /// The layout below the heading, for the screen's groups.
+    QVBoxLayout* body() const { return body_; }
+    /// Clicks the button with this object name, when there is one.
+    void clickButton(const QString& name);
+    Services& svc;
+
+private:
+    QLabel* heading_;
+    QVBoxLayout* body_;
+};
+
+}  // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "link/eventpump.h"
+#include "link/link.h"
+#include "link/prompter.h"
+#include "widgets/state.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace orv {
+
+class ReaderClock;
+class ReceiveTimer;
+class Screen;
+
+/// What screens and windows are handed: the shared state, the link, the seams
+/// and the few shared pieces the composition root builds once.
+struct Services {
+    State& state;
+    Link& link;
+    Prompter& prompter;
+    EventPump& pump;
+    /// The reader clock and Timer2, shared by the three date/time panels.
+    ReaderClock* clock = nullptr;
+    /// Timer3, the receive tick of the terminal and hardware-test displays.
+    ReceiveTimer* timer3 = nullptr;
+    /// A screen by its container name ("com", "qnparam", ...), for the few places
+    /// where one screen reads another's field; nullptr when unknown.
+    std::function<Screen*(const QString& container)> screen;
+    /// The main window, parent of the secondary windows.
+    QWidget* window = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "link/linkstate.h"
+
+#include <QString>
+
+#include <array>
+
+namespace orv {
+
+/// The state every screen shares, owned by the composition root and handed to
+/// the screens and windows that need it: the line's state and what the menu
+/// and the test tools keep between events. Names are those the screens use.
+struct State : LinkState {
+    // Navigation
+    int cur_screen = 3;          ///< code of the screen shown
+    int new_screen = 1;          ///< number (1 to 14) of the entry selected last
+    int menu_cursor = 0;
+    std::array<bool, 15> hover_flags{};  ///< indexed 1 to 14
+    bool hover_active = true;
+
+    // Terminal and test tools
+    bool alt_down = false;
+    bool ctrl_down = false;
+    bool skip_keypress = false;
+    QString alt_code;
+    bool show_all_polls = false;
+    int prot_lines = 0;
+    bool poll_stop = false;
+    int test_delay = 0;
+    bool test_stop = false;
+    bool screenactive = false;   ///< the full-screen terminal is the active window
+
+    QString testprofilefile;     ///< hardware-test profile path
+};
+
+/// Screen codes (cur_screen) that other code tests for.
+namespace screencode {
+constexpr int HardwareTest = 1;
+constexpr int Terminal = 2;
+constexpr int Communication = 3;
+constexpr int ProtocolTest = 7;
+}  // namespace screencode
+
+}  // namespace orv
