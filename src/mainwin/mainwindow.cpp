@@ -1,6 +1,7 @@
 #include "mainwin/mainwindow.h"
 
 #include "link/receivetimer.h"
+#include "mainwin/keypreview.h"
 #include "mainwin/menucolumn.h"
 #include "widgets/screen.h"
 
@@ -8,46 +9,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 
 namespace orv {
-
-/// Key preview: an application event filter that hands every key press of the
-/// main window to the window first and lets it go on to the focused control.
-/// A press is taken where Qt delivers it first (the keyboard grabber, else the
-/// window's focus widget, else the window itself); the copies Qt offers again
-/// to each parent while the press propagates are left alone, also when the
-/// press ran a long handler that let other keys through meanwhile.
-class MainWindow::KeyPreview : public QObject {
-public:
-    explicit KeyPreview(MainWindow* window) : QObject(window), window_(window) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || watched != firstReceiver())
-            return false;
-        const QPointer<MainWindow> guard(window_);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        window_->Form_KeyDown(key);
-        if (guard && (key == Qt::Key_Return || key == Qt::Key_Enter))
-            window_->Form_KeyPress(13);
-        return false;
-    }
-
-private:
-    QObject* firstReceiver() const
-    {
-        if (QWidget* grabber = QWidget::keyboardGrabber())
-            return grabber->window() == window_ ? grabber : nullptr;
-        QWidget* focus = window_->focusWidget();
-        return focus ? focus : window_;
-    }
-
-    MainWindow* window_;
-};
 
 QString MainWindow::windowTitleText()
 {
@@ -100,7 +66,12 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
         }
     }
 
-    keyPreview_ = new KeyPreview(this);
+    keyPreview_ = new KeyPreview(this, [this](int key) {
+        const QPointer<MainWindow> guard(this);
+        Form_KeyDown(key);
+        if (guard && (key == Qt::Key_Return || key == Qt::Key_Enter))
+            Form_KeyPress(13);
+    });
     qApp->installEventFilter(keyPreview_);
     Form_Load();
 }

@@ -11,6 +11,7 @@ class QStackedWidget;
 
 namespace orv {
 
+class KeyPreview;
 class MenuColumn;
 class ReceiveTimer;
 class Screen;
@@ -73,8 +74,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class KeyPreview;
-
     void Form_Load();
     /// The checks of a click or Enter, in order; false after showing the message.
     bool screenChangeAllowed();

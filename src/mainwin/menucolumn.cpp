@@ -193,10 +193,4 @@ void MenuColumn::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void MenuColumn::leaveEvent(QEvent* event)
-{
-    pointerElsewhere();
-    QWidget::leaveEvent(event);
-}
-
 }  // namespace orv

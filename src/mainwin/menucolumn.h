@@ -48,10 +48,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    /// The column's own background, and leaving the column however fast the
-    /// pointer crossed its edge, count as a move elsewhere.
+    /// The column's own background counts as a move elsewhere. Leaving the
+    /// column does not: a pointer that lands on a control inside a screen
+    /// leaves the highlight as it is.
     void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void setEntryColour(int index, const QColor& colour);

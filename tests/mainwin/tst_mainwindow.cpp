@@ -197,21 +197,40 @@ void TestMainWindow::accessibleNames()
 
 void TestMainWindow::closingClosesPortAndEndsWaits()
 {
-    Rig rig;
-    QVERIFY(rig.port.isOpen());
+    // A clear waits up to 5 s for an answer the reader never sends (it answers
+    // the presence check, then not the "cd"); the window is closed 1 s into
+    // that wait.
+    sim::Line::Config c;
+    c.netMode = true;
+    c.addresses = {3};
+    c.faults.refuseNth = 2;
+    Rig rig(c);
+    rig.setNetwork(true, 3);
+    rig.show(QStringLiteral("qnrutil"));
+    rig.clearWritten();
     const qint64 t0 = rig.pump.nowMs();
-    bool waitEnded = false;
-    bool waitResult = true;
-    // A wait in progress (e.g. a transfer) when the window closes returns at once.
-    rig.pump.soon([&] { rig.window->close(); });
-    waitResult = rig.pump.waitUntil([] { return false; }, 60'000);
-    waitEnded = true;
-    QVERIFY(waitEnded);
-    QVERIFY(!waitResult);
+    qint64 closedAt = -1;
+    qsizetype writtenAtClose = -1;
+    rig.pump.at(t0 + 1000, [&] {
+        closedAt = rig.pump.nowMs();
+        writtenAtClose = rig.written().size();
+        rig.window->close();
+    });
+    QVERIFY(rig.click(QStringLiteral("Command17")));
+    // The clear was under way: the presence check and the "cd" went out.
+    QVERIFY(rig.written().contains(QByteArray("\x83\x02" "cd\x03")));
+    QVERIFY(closedAt >= t0 + 1000);
+    // The wait ended at the close, not at its 5 s limit, and the handler
+    // unwound without a message or another byte.
+    QCOMPARE(rig.pump.nowMs(), closedAt);
+    QCOMPARE(rig.written().size(), writtenAtClose);
+    QCOMPARE(rig.prompter.shown, QStringList());
     QVERIFY(rig.pump.aborted());
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
-    QCOMPARE(rig.pump.nowMs(), t0);
+    // Later waits return at once.
+    QVERIFY(!rig.pump.waitUntil([] { return false; }, 60'000));
+    QCOMPARE(rig.pump.nowMs(), closedAt);
 }
 
 QTEST_MAIN(TestMainWindow)

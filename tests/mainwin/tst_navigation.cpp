@@ -141,7 +141,8 @@ private Q_SLOTS:
     void pollingElsewhereDoesNotGuard();
     void hoverAndLeave();
     void hoverSelectedEntry();
-    void leavingMenuColumnClearsHighlight();
+    void pointerOverScreen_data();
+    void pointerOverScreen();
     void keyboardWalk();
     void upWithoutHighlightDoesNothing();
     void enterWithoutHighlightDoesNothing();
@@ -302,18 +303,54 @@ void TestNavigation::hoverSelectedEntry()
     QCOMPARE(shownContainer(rig), QStringLiteral("com"));
 }
 
-void TestNavigation::leavingMenuColumnClearsHighlight()
+void TestNavigation::pointerOverScreen_data()
 {
-    // However fast the pointer leaves the menu, the highlight goes with it,
-    // also when it lands on a control inside a screen.
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("clears");
+    // Controls inside a screen leave the highlight; the screen's own background
+    // and the protocol test's drawing area remove it.
+    QTest::newRow("field") << "com" << "Text6" << false;
+    QTest::newRow("option") << "com" << "Option22" << false;
+    QTest::newRow("group frame") << "com" << "baudGroup" << false;
+    QTest::newRow("button") << "diag" << "Command18" << false;
+    QTest::newRow("heading") << "diag" << "diag_heading" << false;
+    QTest::newRow("protocol display") << "prottest" << "protdisp" << true;
+    QTest::newRow("screen background") << "diag" << "" << true;
+}
+
+void TestNavigation::pointerOverScreen()
+{
+    QFETCH(QString, container);
+    QFETCH(QString, widget);
+    QFETCH(bool, clears);
     Rig rig;
+    clickEntry(rig, indexOf(container.toLatin1().constData()));
+    const int selected = indexOf(container.toLatin1().constData());
     QLabel* entry = rig.window->menuEntry(3);
     QTest::mouseMove(entry, entry->rect().center());
-    QCOMPARE(colours(rig), mark(3, QLatin1Char('B')));
-    QWidget* control = rig.find(QStringLiteral("Text6"));
-    QTest::mouseMove(control, control->rect().center());
-    QCOMPARE(colours(rig), mark(-1, QLatin1Char('.')));
-    QCOMPARE(rig.window->pointerEntry(), 0);
+    QCOMPARE(colours(rig), mark(3, QLatin1Char('B'), selected));
+    Screen* screen = rig.window->currentScreen();
+    if (widget.isEmpty()) {
+        QTest::mouseMove(screen, background(screen));
+    } else {
+        auto* w = screen->findChild<QWidget*>(widget);
+        QVERIFY2(w, qPrintable(widget));
+        // A point of the widget itself, not of a control inside it (a group's frame).
+        QPoint at = w->rect().center();
+        for (int y = 1; y < w->height() && w->childAt(at); ++y)
+            at = QPoint(w->width() / 2, y);
+        QVERIFY(!w->childAt(at));
+        QTest::mouseMove(w, at);
+    }
+    QCOMPARE(colours(rig), clears ? mark(-1, QLatin1Char('.'), selected) : mark(3, QLatin1Char('B'), selected));
+    QCOMPARE(rig.window->pointerEntry(), clears ? selected : 3);
+    QCOMPARE(rig.state.hover_active, !clears);
+    if (!clears) {
+        // The screen's background, reached afterwards, removes it.
+        QTest::mouseMove(screen, background(screen));
+        QCOMPARE(colours(rig), mark(-1, QLatin1Char('.'), selected));
+    }
 }
 
 void TestNavigation::keyboardWalk()
