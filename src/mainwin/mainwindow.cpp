@@ -126,16 +126,6 @@ Screen* MainWindow::currentScreen() const
     return qobject_cast<Screen*>(stack_->currentWidget());
 }
 
-QLabel* MainWindow::menuEntry(int index) const
-{
-    return menu_->entry(index);
-}
-
-int MainWindow::pointerEntry() const
-{
-    return menu_->pointerEntry();
-}
-
 // --- choosing a screen ----------------------------------------------------------
 
 bool MainWindow::screenChangeAllowed()

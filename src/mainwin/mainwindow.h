@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwin/menucolumn.h"
 #include "mainwin/screentable.h"
 #include "widgets/services.h"
 
@@ -12,7 +13,6 @@ class QStackedWidget;
 namespace orv {
 
 class KeyPreview;
-class MenuColumn;
 class ReceiveTimer;
 class Screen;
 
@@ -41,9 +41,9 @@ public:
     /// The container shown now (nullptr between nowindow and the next screen).
     Screen* currentScreen() const;
     MenuColumn* menu() const { return menu_; }
-    QLabel* menuEntry(int index) const;
+    QLabel* menuEntry(int index) const { return menu_->entry(index); }
     /// The menu index (0 to 13) the pointer image is level with.
-    int pointerEntry() const;
+    int pointerEntry() const { return menu_->pointerEntry(); }
 
     // --- navigation -----------------------------------------------------------
     /// A click on menu entry Index: refused with a message while the poll of
