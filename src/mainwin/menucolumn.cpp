@@ -161,20 +161,20 @@ void MenuColumn::moveHighlight(int step)
 
 bool MenuColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    const int entry = int(entries_.indexOf(static_cast<QLabel*>(watched)));
+    const int entry = int(entries_.indexOf(qobject_cast<QLabel*>(watched)));
     if (entry < 0)
         return false;
-    auto* me = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseMove:
         Label38_MouseMove(entry);
         event->accept();
         return true;  // not on to the column, which would count it as elsewhere
     case QEvent::MouseButtonPress:
-        if (me->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             pressedEntry_ = entry;
         return true;
     case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
         const bool click = me->button() == Qt::LeftButton && pressedEntry_ == entry
                            && entries_[entry]->rect().contains(me->position().toPoint());
         pressedEntry_ = -1;
