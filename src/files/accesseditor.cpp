@@ -311,8 +311,10 @@ void AccessEditor::done(int result)
             std::optional<QString> target = accessfile_;
             if (accessfile_.isEmpty())
                 target = askSavePath();
-            // A save that fails keeps the window and its list, so nothing typed is lost.
-            if (target && !saveTo(*target))
+            // Yes asked for the list to be kept: a cancelled Save dialog or a
+            // save that fails keeps the window and its list (and filechanged,
+            // so the next close asks again), so nothing typed is lost.
+            if (!target || !saveTo(*target))
                 return;
             filechanged = false;
         }

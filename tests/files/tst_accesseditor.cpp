@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void enterOnRowModifies();
     void closingQuestion_data();
     void closingQuestion();
+    void cancelledSaveKeepsList_data();
+    void cancelledSaveKeepsList();
     void dialogOpenedMarksChanged();
     void saveWritesColumns();
     void saveFailureIsReported();
@@ -345,6 +348,57 @@ void TestAccessEditor::closingQuestion()
     }
     if (!yes)
         QVERIFY(!QFile::exists(other));
+}
+
+void TestAccessEditor::cancelledSaveKeepsList_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close box, Yes, Save cancelled") << QStringLiteral("close");
+    QTest::newRow("Esc, Yes, Save cancelled") << QStringLiteral("esc");
+    QTest::newRow("File Save cancelled") << QStringLiteral("fsave");
+}
+
+// With no file opened, Yes to the closing question asks for a file: cancelling
+// that dialog (or File Save's) keeps the window, its rows and the question.
+void TestAccessEditor::cancelledSaveKeepsList()
+{
+    QFETCH(QString, way);
+    Editor e;
+    e.action("new")->trigger();
+    e.add(QStringLiteral("1234"), QStringLiteral("SMITH"), QStringLiteral("5"));
+    e.add(QStringLiteral("777"), QStringLiteral("JONES"), QStringLiteral("12"));
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    const auto rowsBefore = e.editor->rows();
+    const QString question = QStringLiteral("Access File  has changed\rDo you wish to replace it");
+
+    e.rig.prompter.files << std::nullopt;
+    if (way == QLatin1String("fsave")) {
+        e.action("fsave")->trigger();
+        QCOMPARE(e.rig.prompter.shown, QStringList());
+    } else {
+        e.rig.prompter.replies << true;
+        if (way == QLatin1String("close"))
+            QVERIFY(!e.editor->close());
+        else
+            QTest::keyClick(e.list(), Qt::Key_Escape);
+        QCOMPARE(e.rig.prompter.shown, QStringList{question});
+    }
+    QCOMPARE(e.rig.prompter.dialogs.size(), 1);
+    QCOMPARE(e.rig.prompter.dialogs[0].title, QStringLiteral("Save Access File"));
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.editor->rows(), rowsBefore);
+    QVERIFY(e.editor->filechanged);
+    QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files), QStringList());
+
+    // The next close asks again; No closes without writing.
+    e.rig.prompter.clear();
+    e.rig.prompter.replies << false;
+    QVERIFY(e.editor->close());
+    QCOMPARE(e.rig.prompter.shown, QStringList{question});
+    QVERIFY(!e.editor->isVisible());
+    QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
 }
 
 void TestAccessEditor::dialogOpenedMarksChanged()
