@@ -78,6 +78,9 @@ public:
 QTreeWidgetItem* makeItem(const QString& id, const QString& name, const QString& schedule)
 {
     auto* item = new AccessItem;
+    // A flat list: telling the view spares it a lookup per row each time it
+    // lays the rows out again (after every row added or removed).
+    item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
     item->setText(IdColumn, id);
     item->setText(NameColumn, name);
     item->setText(ScheduleColumn, schedule);
