@@ -14,6 +14,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace orv {
 
 namespace t = transfertext;
@@ -21,42 +24,63 @@ namespace t = transfertext;
 namespace {
 enum Column { IdColumn = 0, NameColumn = 1, ScheduleColumn = 2 };
 
-bool allDigits(const QString& s)
+enum CellKind { BlankCell, NumberCell, TextCell };
+
+CellKind kindOf(QStringView cell)
 {
-    for (const QChar c : s) {
+    if (cell.isEmpty())
+        return BlankCell;
+    for (const QChar c : cell) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+            return TextCell;
     }
-    return !s.isEmpty();
+    return NumberCell;
 }
 
-// A row of the list. Sorting compares numbers as numbers (an ID of 999 comes
-// before 1234), everything else as text, ignoring the padding blanks.
+// The order of the list's rows by one column, ignoring the padding blanks
+// around a cell: blank cells first, then whole numbers by their value (999
+// before 1234, 05 equal to 5), then every other cell as text regardless of
+// case. A number never compares as text, so the order is consistent (no
+// cycle such as 9 < 10 < 1a < 9) and a binary search finds the place a full
+// sort gives. Works on views of the cells: nothing is allocated.
+int compareCells(QStringView a, QStringView b)
+{
+    a = a.trimmed();
+    b = b.trimmed();
+    const CellKind ka = kindOf(a);
+    const CellKind kb = kindOf(b);
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
+    if (ka == NumberCell) {
+        while (a.size() > 1 && a.front() == QLatin1Char('0'))
+            a = a.mid(1);
+        while (b.size() > 1 && b.front() == QLatin1Char('0'))
+            b = b.mid(1);
+        if (a.size() != b.size())
+            return a.size() < b.size() ? -1 : 1;
+        return a.compare(b);
+    }
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+// A row of the list; the full sort (a header click, Open) compares rows by
+// the tree's sort column.
 class AccessItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QString a = text(column).trimmed();
-        const QString b = other.text(column).trimmed();
-        if (allDigits(a) && allDigits(b)) {
-            QString x = a, y = b;
-            while (x.size() > 1 && x.startsWith(QLatin1Char('0')))
-                x.remove(0, 1);
-            while (y.size() > 1 && y.startsWith(QLatin1Char('0')))
-                y.remove(0, 1);
-            if (x.size() != y.size())
-                return x.size() < y.size();
-            return x < y;
-        }
-        return a.compare(b, Qt::CaseInsensitive) < 0;
+        return compareCells(text(column), other.text(column)) < 0;
     }
 };
 
 QTreeWidgetItem* makeItem(const QString& id, const QString& name, const QString& schedule)
 {
     auto* item = new AccessItem;
+    // A flat list: telling the view spares it a lookup per row each time it
+    // lays the rows out again (after every row added or removed).
+    item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
     item->setText(IdColumn, id);
     item->setText(NameColumn, name);
     item->setText(ScheduleColumn, schedule);
@@ -257,19 +281,60 @@ void AccessEditor::pop1_DblClick()
 
 void AccessEditor::addRow(const QString& id, const QString& name, const QString& schedule)
 {
-    pop1_->addTopLevelItem(makeItem(id, name, schedule));
-    resort();
+    QTreeWidgetItem* item = makeItem(id, name, schedule);
+    const int place = sortColumn_ < 0 ? pop1_->topLevelItemCount() : sortedPlace(item->text(sortColumn_), -1);
+    pop1_->insertTopLevelItem(place, item);
 }
 
 void AccessEditor::changeRow(const QString& id, const QString& name, const QString& schedule)
 {
     if (!editing_)
         return;
-    editing_->setText(IdColumn, id);
-    editing_->setText(NameColumn, name);
-    editing_->setText(ScheduleColumn, schedule);
-    editing_ = nullptr;
-    resort();
+    QTreeWidgetItem* item = std::exchange(editing_, nullptr);
+    item->setText(IdColumn, id);
+    item->setText(NameColumn, name);
+    item->setText(ScheduleColumn, schedule);
+    if (sortColumn_ < 0)
+        return;
+    const int from = pop1_->indexOfTopLevelItem(item);
+    const int to = sortedPlace(item->text(sortColumn_), from);
+    if (to == from)
+        return;
+    // Taken out of the list, the row loses its selection: it comes back as
+    // the selected row, and selectedid keeps the ID of the row clicked last.
+    const QString clicked = selectedid_;
+    pop1_->takeTopLevelItem(from);
+    pop1_->insertTopLevelItem(to, item);
+    pop1_->setCurrentItem(item);
+    selectedid_ = clicked;
+}
+
+int AccessEditor::sortedPlace(QStringView cell, int self) const
+{
+    const int count = pop1_->topLevelItemCount() - (self >= 0 ? 1 : 0);
+    const int from = self >= 0 ? self : count;
+    // Row i of the list without the row placed.
+    auto cellAt = [&](int i) { return pop1_->topLevelItem(self >= 0 && i >= self ? i + 1 : i)->text(sortColumn_); };
+    auto before = [&](QStringView x, QStringView y) {
+        const int c = compareCells(x, y);
+        return sortOrder_ == Qt::DescendingOrder ? c > 0 : c < 0;
+    };
+    auto firstRow = [count](auto&& holds) {
+        int lo = 0;
+        int hi = count;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (holds(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    // The rows that compare equal to the cell lie between these two.
+    const int firstEqual = firstRow([&](int i) { return !before(cellAt(i), cell); });
+    const int pastEqual = firstRow([&](int i) { return before(cell, cellAt(i)); });
+    return std::clamp(from, firstEqual, pastEqual);
 }
 
 void AccessEditor::deleteRow()
@@ -311,8 +376,10 @@ void AccessEditor::done(int result)
             std::optional<QString> target = accessfile_;
             if (accessfile_.isEmpty())
                 target = askSavePath();
-            // A save that fails keeps the window and its list, so nothing typed is lost.
-            if (target && !saveTo(*target))
+            // Yes asked for the list to be kept: a cancelled Save dialog or a
+            // save that fails keeps the window and its list (and filechanged,
+            // so the next close asks again), so nothing typed is lost.
+            if (!target || !saveTo(*target))
                 return;
             filechanged = false;
         }

@@ -65,7 +65,14 @@ private:
     void changeRow(const QString& id, const QString& name, const QString& schedule);
     void deleteRow();
     void sortBy(int column);
+    /// Sorts the whole list by the sort column, if one is chosen.
     void resort();
+    /// Where a row whose sort cell is `cell` belongs, with the list sorted by
+    /// the sort column, counted among the other rows (row `self` of the list
+    /// left out; -1 for a new row). The place a stable full sort gives it: after
+    /// the rows that compare equal to it and stood before it, before those that
+    /// stood after it (a new row counts as the last one). A binary search.
+    int sortedPlace(QStringView cell, int self) const;
     std::optional<QString> askSavePath();
 
     Services& svc;

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -126,10 +127,14 @@ private Q_SLOTS:
     void enterOnRowModifies();
     void closingQuestion_data();
     void closingQuestion();
+    void cancelledSaveKeepsList_data();
+    void cancelledSaveKeepsList();
     void dialogOpenedMarksChanged();
     void saveWritesColumns();
     void saveFailureIsReported();
     void sortByHeader();
+    void editKeepsSortOrder_data();
+    void editKeepsSortOrder();
     void openReplacesList();
     void unreadableFileKeepsList();
     void keptAcrossShowings();
@@ -347,6 +352,57 @@ void TestAccessEditor::closingQuestion()
         QVERIFY(!QFile::exists(other));
 }
 
+void TestAccessEditor::cancelledSaveKeepsList_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close box, Yes, Save cancelled") << QStringLiteral("close");
+    QTest::newRow("Esc, Yes, Save cancelled") << QStringLiteral("esc");
+    QTest::newRow("File Save cancelled") << QStringLiteral("fsave");
+}
+
+// With no file opened, Yes to the closing question asks for a file: cancelling
+// that dialog (or File Save's) keeps the window, its rows and the question.
+void TestAccessEditor::cancelledSaveKeepsList()
+{
+    QFETCH(QString, way);
+    Editor e;
+    e.action("new")->trigger();
+    e.add(QStringLiteral("1234"), QStringLiteral("SMITH"), QStringLiteral("5"));
+    e.add(QStringLiteral("777"), QStringLiteral("JONES"), QStringLiteral("12"));
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    const auto rowsBefore = e.editor->rows();
+    const QString question = QStringLiteral("Access File  has changed\rDo you wish to replace it");
+
+    e.rig.prompter.files << std::nullopt;
+    if (way == QLatin1String("fsave")) {
+        e.action("fsave")->trigger();
+        QCOMPARE(e.rig.prompter.shown, QStringList());
+    } else {
+        e.rig.prompter.replies << true;
+        if (way == QLatin1String("close"))
+            QVERIFY(!e.editor->close());
+        else
+            QTest::keyClick(e.list(), Qt::Key_Escape);
+        QCOMPARE(e.rig.prompter.shown, QStringList{question});
+    }
+    QCOMPARE(e.rig.prompter.dialogs.size(), 1);
+    QCOMPARE(e.rig.prompter.dialogs[0].title, QStringLiteral("Save Access File"));
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.editor->rows(), rowsBefore);
+    QVERIFY(e.editor->filechanged);
+    QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files), QStringList());
+
+    // The next close asks again; No closes without writing.
+    e.rig.prompter.clear();
+    e.rig.prompter.replies << false;
+    QVERIFY(e.editor->close());
+    QCOMPARE(e.rig.prompter.shown, QStringList{question});
+    QVERIFY(!e.editor->isVisible());
+    QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+}
+
 void TestAccessEditor::dialogOpenedMarksChanged()
 {
     Editor e;
@@ -430,6 +486,144 @@ void TestAccessEditor::sortByHeader()
     e.action("fsave")->trigger();
     QCOMPARE(e.read(path), access::formLine("abc", "A", "2") + access::formLine("999", "B", "1")
                                + access::formLine("50", "C", "4") + access::formLine("1234", "D", "3"));
+}
+
+void TestAccessEditor::editKeepsSortOrder_data()
+{
+    QTest::addColumn<int>("column");  // -1: no sort column
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<int>("row");  // the row changed; -1 adds one
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("schedule");
+    QTest::addColumn<QStringList>("names");  // the rows' names afterwards
+
+    // The fixture sorted (ties keep their order, names tell the rows apart):
+    //   ID ascending:        50 Lee, 0050 Zed, 999 smith, 1234 Smith, abc Adams, ABC adams
+    //   ID descending:       Adams, adams, Smith, smith, Lee, Zed
+    //   name ascending:      Adams, adams, Lee, smith, Smith, Zed
+    //   name descending:     Zed, smith, Smith, Lee, Adams, adams
+    //   schedule ascending:  "" Smith, 3 Lee, 03 smith, 3 Zed, 5 adams, 12 Adams
+    //   schedule descending: Adams, adams, Lee, smith, Zed, Smith
+    const auto edit = [](const char* name, int column, bool descending, int row, const char* id, const char* rowName,
+                         const char* schedule, const QStringList& names) {
+        QTest::newRow(name) << column << descending << row << QString::fromLatin1(id) << QString::fromLatin1(rowName)
+                            << QString::fromLatin1(schedule) << names;
+    };
+    const auto add = [&edit](const char* name, int column, bool descending, const char* id, const char* rowName,
+                             const char* schedule, const QStringList& names) {
+        edit(name, column, descending, -1, id, rowName, schedule, names);
+    };
+    add("ADD, ID ascending, by value", 0, false, "1000", "NEW", "1",
+        {"Lee", "Zed", "smith", "NEW", "Smith", "Adams", "adams"});
+    add("ADD, ID ascending, equal value goes after", 0, false, "050", "NEW", "1",
+        {"Lee", "Zed", "NEW", "smith", "Smith", "Adams", "adams"});
+    add("ADD, ID ascending, text after numbers", 0, false, "9a", "NEW", "1",
+        {"Lee", "Zed", "smith", "Smith", "NEW", "Adams", "adams"});
+    add("ADD, ID ascending, text last", 0, false, "b", "NEW", "",
+        {"Lee", "Zed", "smith", "Smith", "Adams", "adams", "NEW"});
+    add("ADD, ID ascending, padding blanks ignored", 0, false, "  1  ", "NEW", "",
+        {"NEW", "Lee", "Zed", "smith", "Smith", "Adams", "adams"});
+    add("ADD, ID descending, equal value goes after", 0, true, "00050", "NEW", "",
+        {"Adams", "adams", "Smith", "smith", "Lee", "Zed", "NEW"});
+    add("ADD, ID descending, case ignored", 0, true, "Abc", "NEW", "",
+        {"Adams", "adams", "NEW", "Smith", "smith", "Lee", "Zed"});
+    add("ADD, name ascending, case ignored", 1, false, "1", "ADAMS", "",
+        {"Adams", "adams", "ADAMS", "Lee", "smith", "Smith", "Zed"});
+    add("ADD, name descending, case ignored", 1, true, "1", "SMITH", "",
+        {"Zed", "smith", "Smith", "SMITH", "Lee", "Adams", "adams"});
+    add("ADD, name ascending, first", 1, false, "1", "AARON", "",
+        {"AARON", "Adams", "adams", "Lee", "smith", "Smith", "Zed"});
+    add("ADD, schedule ascending, 3 equals 03", 2, false, "1", "NEW", "3",
+        {"Smith", "Lee", "smith", "Zed", "NEW", "adams", "Adams"});
+    add("ADD, schedule ascending, blank first", 2, false, "1", "NEW", "",
+        {"Smith", "NEW", "Lee", "smith", "Zed", "adams", "Adams"});
+    add("ADD, schedule descending, blank last", 2, true, "1", "NEW", "",
+        {"Adams", "adams", "Lee", "smith", "Zed", "Smith", "NEW"});
+    add("ADD, no sort column, appended", -1, false, "1", "NEW", "",
+        {"Lee", "Adams", "smith", "adams", "Smith", "Zed", "NEW"});
+
+    edit("CHANGE, ID ascending, moves down", 0, false, 0, "5000", "Lee", "3",
+         {"Zed", "smith", "Smith", "Lee", "Adams", "adams"});
+    edit("CHANGE, ID ascending, moves up", 0, false, 5, "1", "adams", "5",
+         {"adams", "Lee", "Zed", "smith", "Smith", "Adams"});
+    edit("CHANGE, ID ascending, after equals that stood before", 0, false, 3, "50", "Smith", "",
+         {"Lee", "Zed", "Smith", "smith", "Adams", "adams"});
+    edit("CHANGE, ID ascending, before equals that stood after", 0, false, 0, "0999", "Lee", "3",
+         {"Zed", "Lee", "smith", "Smith", "Adams", "adams"});
+    edit("CHANGE, ID ascending, empty ID first", 0, false, 4, "", "Adams", "12",
+         {"Adams", "Lee", "Zed", "smith", "Smith", "adams"});
+    edit("CHANGE, ID descending, case ignored", 0, true, 4, "ABC", "Lee", "3",
+         {"Adams", "adams", "Lee", "Smith", "smith", "Zed"});
+    edit("CHANGE, name ascending, before equals that stood after", 1, false, 1, "ABC", "SMITH", "5",
+         {"Adams", "Lee", "SMITH", "smith", "Smith", "Zed"});
+    edit("CHANGE, schedule descending, blank among blanks", 2, true, 0, "abc", "Adams", "",
+         {"adams", "Lee", "smith", "Zed", "Adams", "Smith"});
+    edit("CHANGE, ID ascending, other column keeps the place", 0, false, 2, "999", "Jones", "03",
+         {"Lee", "Zed", "Jones", "Smith", "Adams", "adams"});
+    edit("CHANGE, no sort column, in place", -1, false, 1, "1", "Adams", "12",
+         {"Lee", "Adams", "smith", "adams", "Smith", "Zed"});
+}
+
+// ADD and CHANGE put the row where a full sort of the list puts it: the order
+// is the one given, and reading the same rows back from a file (Open sorts the
+// whole list) gives it too.
+void TestAccessEditor::editKeepsSortOrder()
+{
+    QFETCH(int, column);
+    QFETCH(bool, descending);
+    QFETCH(int, row);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, schedule);
+    QFETCH(QStringList, names);
+
+    // Lines with the schedule columns as they stand, blank ones included.
+    const auto line = [](const QByteArray& i, const QByteArray& n, const QByteArray& s) {
+        return i.leftJustified(access::IdWidth, ' ', true) + n.leftJustified(access::NameEnd - access::IdWidth, ' ', true)
+               + s + "\r\n";
+    };
+    Editor e;
+    e.openFile(e.file("fixture.txt", line("50", "Lee", "3") + line("abc", "Adams", "12") + line("999", "smith", "03")
+                                          + line("ABC", "adams", "5") + line("1234", "Smith", "")
+                                          + line("0050", "Zed", "3")));
+    if (column >= 0)
+        e.clickHeader(column);
+    if (descending)
+        e.clickHeader(column);
+    QList<QList<QByteArray>> unsorted = e.editor->rows();
+
+    if (row < 0) {
+        e.action("new")->trigger();
+        e.add(id, name, schedule);
+        QTest::keyClick(e.dialog, Qt::Key_Escape);
+        unsorted.append({id.toLatin1(), name.toLatin1(), schedule.toLatin1()});
+    } else {
+        e.doubleClickRow(row);
+        e.dialog->idField()->setText(id);
+        e.dialog->nameField()->setText(name);
+        e.dialog->scheduleField()->setText(schedule);
+        QTest::mouseClick(e.button("Command2"), Qt::LeftButton);
+        unsorted[row] = {id.toLatin1(), name.toLatin1(), schedule.toLatin1()};
+        // The changed row stays the selected one.
+        const QList<QTreeWidgetItem*> selected = e.list()->selectedItems();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0]->text(1), name);
+    }
+    const auto rowNames = [&e] {
+        QStringList out;
+        for (const auto& r : e.editor->rows())
+            out << QString::fromLatin1(r[1].trimmed());
+        return out;
+    };
+    QCOMPARE(rowNames(), names);
+
+    QByteArray reference;
+    for (const auto& r : unsorted)
+        reference += line(r[0], r[1], r[2]);
+    e.openFile(e.file("reference.txt", reference));
+    QCOMPARE(rowNames(), names);
+    QCOMPARE(e.rig.prompter.shown, QStringList());
 }
 
 void TestAccessEditor::openReplacesList()
