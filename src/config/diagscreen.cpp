@@ -1,6 +1,7 @@
 #include "config/diagscreen.h"
 
 #include "link/framing.h"
+#include "text/oemglyphs.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
@@ -137,7 +138,7 @@ void DiagScreen::Command18_Click()
     }
     // Shown as it arrived; control characters (the lead STX of a partial
     // network reply) in caret notation so they can be seen.
-    text4_->setText(QString::fromLatin1(caretNotation(st.reply_buf)));
+    text4_->setText(receivedText(st.reply_buf));
     if (st.net_mode)
         link.write(QByteArray(1, ch::ACK));
     link.clearcomm();
