@@ -158,6 +158,8 @@ private Q_SLOTS:
     void terminalSetUp();
     void progressLabelsHidden_data();
     void progressLabelsHidden();
+    void valueLabelsReadTheirValue_data();
+    void valueLabelsReadTheirValue();
     void nowindowHidesEverything();
     void timer3Ticks();
     void accessibleNames_data();
@@ -575,6 +577,33 @@ void TestNavigation::progressLabelsHidden()
     clickEntry(rig, indexOf(container.toLatin1().constData()));
     QVERIFY(!progress->isVisible());
     QCOMPARE(shownContainer(rig), container);
+}
+
+void TestNavigation::valueLabelsReadTheirValue_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PX/GX log upload progress") << "Label45(72)" << "Progress" << "Records Uploaded: 00012";
+    QTest::newRow("hardware test steps") << "Label27" << "Test Steps" << "Beep\r\nRed Led On\r\n";
+}
+
+void TestNavigation::valueLabelsReadTheirValue()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Rig rig;
+    auto* l = rig.find<QLabel>(label);
+    QVERIFY(l);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(l);
+    QVERIFY(iface);
+    for (const QString& shown : {text, text + QStringLiteral("<b>&amp;</b>")}) {
+        l->setText(shown);
+        // Read as it is shown, markup and all; the caption says what it is.
+        QCOMPARE(iface->text(QAccessible::Name), shown);
+        QCOMPARE(iface->text(QAccessible::Description), caption);
+    }
 }
 
 void TestNavigation::nowindowHidesEverything()
