@@ -134,7 +134,7 @@ std::optional<QString> WSetupScreen::fieldValue(const cmd::WSetupButton& b, cons
         break;
     }
     // A blank field stands for 0. Anything else must be a whole number: the
-    // keys are filtered, but pasted text is not.
+    // field takes only digits, but text can still be put there from code.
     if (text.trimmed().isEmpty())
         return QString();
     const auto value = parseNumber(text, 999);
