@@ -1,5 +1,6 @@
 #include "config/datetimepanel.h"
 
+#include "widgets/kit.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -21,11 +22,9 @@ DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readCh
     grid->setColumnStretch(2, 1);
 
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const auto valueLabel = [&](const char* object, const QString& caption, int row) {
+    const auto clockLabel = [&](const char* object, const QString& caption, int row) {
         auto* cap = new QLabel(caption, this);
-        auto* value = new QLabel(this);
-        value->setObjectName(QString::fromLatin1(object));
-        value->setAccessibleName(caption);
+        QLabel* value = kit::valueLabel(this, object, caption);
         value->setFont(fixed);
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
@@ -36,18 +35,11 @@ DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readCh
         grid->addWidget(value, row, 1);
         return value;
     };
-    current_ = valueLabel(names.currentLabel, QStringLiteral("Current Date/Time"), 0);
-    reader_ = valueLabel(names.readerLabel, QStringLiteral("Reader Date/Time"), 1);
+    current_ = clockLabel(names.currentLabel, QStringLiteral("Current Date/Time"), 0);
+    reader_ = clockLabel(names.readerLabel, QStringLiteral("Reader Date/Time"), 1);
 
-    const auto button = [this](const char* object, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(object));
-        b->setAccessibleName(caption);
-        b->setAutoDefault(false);
-        return b;
-    };
-    set_ = button(names.setButton, QStringLiteral("Set Date/Time"));
-    read_ = button(names.readButton, QStringLiteral("Read Date/Time"));
+    set_ = kit::button(this, names.setButton, QStringLiteral("Set Date/Time"));
+    read_ = kit::button(this, names.readButton, QStringLiteral("Read Date/Time"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(set_);

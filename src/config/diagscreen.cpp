@@ -1,9 +1,10 @@
 #include "config/diagscreen.h"
 
 #include "link/framing.h"
+#include "text/oemglyphs.h"
+#include "widgets/kit.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,26 +38,21 @@ const Group outputs{"Display, LEDs, Relay and Speaker", "outputsGroup",
 const Group modes{"Operating Mode", "modeGroup", {"Command35", "Command36", "Command37", "Command38"}, 2};
 const Group inputs{"Sense Inputs", "senseGroup", {"Command32", "Command39"}, 1};
 const Group protocol{"Protocol", "protocolGroup", {"Command40", "Command41"}, 1};
+const Group reset{"Reset", "resetGroup", {"Command14"}, 1};
 
 }  // namespace
 
 DiagScreen::DiagScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("diag"), QStringLiteral("Diagnostics"), parent)
 {
-    auto makeButton = [this](QWidget* owner, const cmd::Button& b) {
-        auto* w = new QPushButton(QString::fromLatin1(b.caption), owner);
-        w->setObjectName(QString::fromLatin1(b.object));
-        w->setAccessibleName(w->text());
-        w->setAutoDefault(false);
-        return w;
+    const auto commandButton = [](QWidget* owner, const cmd::Button& b) {
+        return kit::button(owner, b.object, QString::fromLatin1(b.caption));
     };
 
     // Identification: the button, then the string it reads.
-    auto* identBox = new QGroupBox(QStringLiteral("Identification"), this);
-    identBox->setObjectName(QStringLiteral("identGroup"));
-    identBox->setAccessibleName(identBox->title());
+    auto* identBox = kit::group(this, QStringLiteral("Identification"), "identGroup");
     auto* identRow = new QHBoxLayout(identBox);
-    QPushButton* identify = makeButton(identBox, button("Command18"));
+    QPushButton* identify = commandButton(identBox, button("Command18"));
     identify->setMinimumWidth(identify->sizeHint().width() + 16);
     connect(identify, &QPushButton::clicked, this, [this] { Command18_Click(); });
     identRow->addWidget(identify);
@@ -67,15 +63,13 @@ DiagScreen::DiagScreen(Services& services, QWidget* parent)
     identRow->addWidget(text4_, 1);
     body()->addWidget(identBox);
 
-    auto makeGroup = [&](const Group& g) {
-        auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
-        box->setObjectName(QString::fromLatin1(g.object));
-        box->setAccessibleName(box->title());
+    const auto makeGroup = [&](const Group& g) {
+        auto* box = kit::group(this, QString::fromLatin1(g.title), g.object);
         auto* grid = new QGridLayout(box);
         int i = 0;
         for (const char* name : g.buttons) {
             const cmd::Button& b = button(name);
-            QPushButton* w = makeButton(box, b);
+            QPushButton* w = commandButton(box, b);
             connect(w, &QPushButton::clicked, this, [this, &b] { sendButton(b); });
             grid->addWidget(w, i / g.columns, i % g.columns);
             ++i;
@@ -93,15 +87,7 @@ DiagScreen::DiagScreen(Services& services, QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(makeGroup(inputs));
     right->addWidget(makeGroup(protocol));
-    auto* resetBox = new QGroupBox(QStringLiteral("Reset"), this);
-    resetBox->setObjectName(QStringLiteral("resetGroup"));
-    resetBox->setAccessibleName(resetBox->title());
-    auto* resetLayout = new QVBoxLayout(resetBox);
-    const cmd::Button& reset = button("Command14");
-    QPushButton* resetButton = makeButton(resetBox, reset);
-    connect(resetButton, &QPushButton::clicked, this, [this, &reset] { sendButton(reset); });
-    resetLayout->addWidget(resetButton);
-    right->addWidget(resetBox);
+    right->addWidget(makeGroup(reset));
     right->addStretch();
     columns->addLayout(right, 2);
     body()->addLayout(columns);
@@ -152,7 +138,7 @@ void DiagScreen::Command18_Click()
     }
     // Shown as it arrived; control characters (the lead STX of a partial
     // network reply) in caret notation so they can be seen.
-    text4_->setText(QString::fromLatin1(caretNotation(st.reply_buf)));
+    text4_->setText(receivedText(st.reply_buf));
     if (st.net_mode)
         link.write(QByteArray(1, ch::ACK));
     link.clearcomm();

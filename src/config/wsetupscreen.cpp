@@ -1,10 +1,9 @@
 #include "config/wsetupscreen.h"
 
-#include "widgets/fields.h"
+#include "widgets/kit.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,9 +69,7 @@ WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
         for (const Group& g : groups) {
-            auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
-            box->setObjectName(QString::fromLatin1(g.object));
-            box->setAccessibleName(box->title());
+            auto* box = kit::group(this, QString::fromLatin1(g.title), g.object);
             auto* grid = new QGridLayout(box);
             grid->setContentsMargins(6, 2, 6, 4);
             grid->setHorizontalSpacing(4);
@@ -91,10 +88,7 @@ WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
                 buttons->setSpacing(4);
                 for (const char* name : names) {
                     const cmd::WSetupButton& b = entry(name);
-                    auto* button = new QPushButton(QString::fromLatin1(b.caption), box);
-                    button->setObjectName(QString::fromLatin1(b.object));
-                    button->setAccessibleName(button->text());
-                    button->setAutoDefault(false);
+                    QPushButton* button = kit::button(box, b.object, QString::fromLatin1(b.caption));
                     connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
                     buttons->addWidget(button);
                     if (!b.fieldObject)
@@ -102,10 +96,7 @@ WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
                     const QString fieldName = QString::fromLatin1(b.fieldObject);
                     const int maxLength = maxLengthOf(b.fieldObject);
                     // The prefix field takes any key; the others digits and Backspace.
-                    QLineEdit* f = maxLength == 1 ? new QLineEdit(box) : new NumericField(box, maxLength);
-                    f->setMaxLength(maxLength);
-                    f->setObjectName(fieldName);
-                    f->setAccessibleName(button->text());
+                    QLineEdit* f = kit::lineField(box, b.fieldObject, button->text(), maxLength, maxLength != 1);
                     f->setFixedWidth(fieldWidth);
                     grid->addWidget(f, row, 1);
                     fields_.insert(fieldName, f);
@@ -143,7 +134,7 @@ std::optional<QString> WSetupScreen::fieldValue(const cmd::WSetupButton& b, cons
         break;
     }
     // A blank field stands for 0. Anything else must be a whole number: the
-    // keys are filtered, but pasted text is not.
+    // field takes only digits, but text can still be put there from code.
     if (text.trimmed().isEmpty())
         return QString();
     const auto value = parseNumber(text, 999);

@@ -1,44 +1,29 @@
 #include "testtools/hwtestscreen.h"
 
 #include "widgets/fonts.h"
+#include "widgets/kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orv {
-
-namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
 
 HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("test"), QStringLiteral("W Hardware Test"), parent)
 {
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(makeButton(this, "Command25", QStringLiteral("F1  Start")));
-    buttons->addWidget(makeButton(this, "Command93", QStringLiteral("F2  Stop")));
-    buttons->addWidget(makeButton(this, "Command19", QStringLiteral("Profiles")));
+    buttons->addWidget(kit::button(this, "Command25", QStringLiteral("F1  Start")));
+    buttons->addWidget(kit::button(this, "Command93", QStringLiteral("F2  Stop")));
+    buttons->addWidget(kit::button(this, "Command19", QStringLiteral("Profiles")));
     buttons->addStretch(1);
-    buttons->addWidget(makeButton(this, "Command94", QStringLiteral("Clear")));
+    buttons->addWidget(kit::button(this, "Command94", QStringLiteral("Clear")));
     body()->addLayout(buttons);
 
     auto* grid = new QGridLayout;
     auto* stepsCaption = new QLabel(QStringLiteral("Test Steps"), this);
-    label27_ = new QLabel(this);
-    label27_->setObjectName(QStringLiteral("Label27"));
-    label27_->setAccessibleName(QStringLiteral("Test Steps"));
+    label27_ = kit::valueLabel(this, "Label27", QStringLiteral("Test Steps"));
     label27_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label27_->setMinimumWidth(150);
     auto* dataCaption = new QLabel(QStringLiteral("Received Data"), this);
@@ -59,9 +44,7 @@ HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
 
     auto* delayRow = new QHBoxLayout;
     auto* delayCaption = new QLabel(QStringLiteral("Continuous Test Delay"), this);
-    text28_ = new QLineEdit(this);
-    text28_->setObjectName(QStringLiteral("Text28"));
-    text28_->setAccessibleName(delayCaption->text());
+    text28_ = kit::lineField(this, "Text28", delayCaption->text(), 32767, false);
     text28_->setMaximumWidth(80);
     text28_->setText(QStringLiteral("0"));
     delayCaption->setBuddy(text28_);
@@ -70,8 +53,8 @@ HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
     delayRow->addStretch(1);
     body()->addLayout(delayRow);
 
-    profileLabel_ = new QLabel(QStringLiteral("Current Profile:"), this);
-    profileLabel_->setObjectName(QStringLiteral("Label45(57)"));
+    profileLabel_ = kit::valueLabel(this, "Label45(57)", QStringLiteral("Current Profile"));
+    profileLabel_->setText(QStringLiteral("Current Profile:"));
     profileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body()->addWidget(profileLabel_);
 }

@@ -1,56 +1,29 @@
 #include "testtools/prottestscreen.h"
 
-#include "widgets/fields.h"
+#include "widgets/kit.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orv {
-
-namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
-NumericField* makeField(QWidget* parent, const char* name, const QString& label, QFormLayout* form)
-{
-    auto* field = new NumericField(parent, 5);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setAccessibleName(label);
-    field->setMaximumWidth(70);
-    form->addRow(label, field);
-    return field;
-}
-}  // namespace
 
 ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("prottest"), QStringLiteral("Protocol Test"), parent)
 {
     auto* top = new QHBoxLayout;
     auto* range = new QFormLayout;
-    makeField(this, "Text8", QStringLiteral("Addresses to Poll"), range);
-    makeField(this, "Text9", QStringLiteral("thru"), range);
+    kit::field(this, range, "Text8", QStringLiteral("Addresses to Poll"), 5, true);
+    kit::field(this, range, "Text9", QStringLiteral("thru"), 5, true);
     auto* timing = new QFormLayout;
-    makeField(this, "Text24", QStringLiteral("Poll Delay (ms)"), timing);
-    makeField(this, "Text25", QStringLiteral("Poll Timeout (ms)"), timing);
+    kit::field(this, timing, "Text24", QStringLiteral("Poll Delay (ms)"), 5, true);
+    kit::field(this, timing, "Text25", QStringLiteral("Poll Timeout (ms)"), 5, true);
     top->addLayout(range);
     top->addSpacing(16);
     top->addLayout(timing);
     top->addStretch(1);
     body()->addLayout(top);
 
-    check13_ = new QCheckBox(QStringLiteral("Show all Polls"), this);
-    check13_->setObjectName(QStringLiteral("Check13"));
-    check13_->setAccessibleName(check13_->text());
+    check13_ = kit::check(this, "Check13", QStringLiteral("Show all Polls"));
     // The setting follows the box and outlives the screen's visits.
     connect(check13_, &QCheckBox::toggled, this, [this](bool on) { svc.state.show_all_polls = on; });
     body()->addWidget(check13_);
@@ -67,10 +40,10 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     body()->addWidget(protdisp_, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(makeButton(this, "Command86", QStringLiteral("F1 Start")));
-    buttons->addWidget(makeButton(this, "Command87", QStringLiteral("F2 Stop")));
+    buttons->addWidget(kit::button(this, "Command86", QStringLiteral("F1 Start")));
+    buttons->addWidget(kit::button(this, "Command87", QStringLiteral("F2 Stop")));
     buttons->addStretch(1);
-    buttons->addWidget(makeButton(this, "Command92", QStringLiteral("Reset All Readers")));
+    buttons->addWidget(kit::button(this, "Command92", QStringLiteral("Reset All Readers")));
     body()->addLayout(buttons);
 }
 

@@ -1,25 +1,15 @@
 #include "testtools/termscreen.h"
 
 #include "widgets/fonts.h"
+#include "widgets/kit.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QPlainTextEdit* makeBox(QWidget* parent, const char* name, const QString& label, QVBoxLayout* into)
 {
     auto* caption = new QLabel(label, parent);
@@ -47,9 +37,9 @@ TermScreen::TermScreen(Services& services, QWidget* parent)
     help->addWidget(new QLabel(QStringLiteral("F10 = READER ADDRESS"), this));
     row->addLayout(help);
     row->addStretch(1);
-    row->addWidget(makeButton(this, "Command13", QStringLiteral("Clear Screen")));
-    row->addWidget(makeButton(this, "Command21", QStringLiteral("Full  Screen")));
-    row->addWidget(makeButton(this, "Command26", QStringLiteral("Print")));
+    row->addWidget(kit::button(this, "Command13", QStringLiteral("Clear Screen")));
+    row->addWidget(kit::button(this, "Command21", QStringLiteral("Full  Screen")));
+    row->addWidget(kit::button(this, "Command26", QStringLiteral("Print")));
     body()->addLayout(row);
 }
 

@@ -6,8 +6,7 @@ namespace orv {
 
 QString asciiChartCell(int code)
 {
-    const QString glyph = code < 32 ? QStringLiteral("^") + QChar(char16_t(code + 64))
-                                    : QString(oemGlyph(static_cast<unsigned char>(code)));
+    const QString glyph = receivedText(QByteArray(1, char(code)));
     const QLatin1Char blank(' ');
     return QString::number(code).rightJustified(3, QLatin1Char('0')) + blank
            + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0')) + blank + glyph + blank;

@@ -43,4 +43,18 @@ QString oemText(const QByteArray& bytes)
     return s;
 }
 
+QString receivedText(const QByteArray& bytes)
+{
+    QString s;
+    s.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32)
+            s.append(QLatin1Char('^')).append(QChar(char16_t(byte + 64)));
+        else
+            s.append(oemGlyph(byte));
+    }
+    return s;
+}
+
 }  // namespace orv

@@ -15,4 +15,9 @@ QChar oemGlyph(unsigned char byte);
 /// oemGlyph for every byte of a string of bytes.
 QString oemText(const QByteArray& bytes);
 
+/// How received bytes are displayed, each as visible characters: a byte below
+/// 32 in caret notation ("^" and the character 64 higher, NUL as "^@"), every
+/// other byte as its OEM glyph, so 127 to 255 look as the ASCII chart shows them.
+QString receivedText(const QByteArray& bytes);
+
 }  // namespace orv

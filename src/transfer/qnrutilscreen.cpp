@@ -1,8 +1,8 @@
 #include "transfer/qnrutilscreen.h"
 
 #include "files/accesseditor.h"
+#include "widgets/kit.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +44,7 @@ ProgressLabel labelProgress(QLabel* label)
 
 QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("qnrutil"), QStringLiteral("QN/QNR Utilities"), parent),
-      label28_(new QLabel(this)),
+      label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
       download_(services.state, services.link, labelProgress(label28_)),
       upload_(services.state, services.link, labelProgress(label28_)),
       clear_(services.state, services.link)
@@ -53,19 +53,13 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
     row->setSpacing(16);
     for (const BoxDef& def : boxes) {
         const QString title = QString::fromLatin1(def.title);
-        auto* box = new QGroupBox(title, this);
-        box->setObjectName(QString::fromLatin1(def.object));
-        box->setAccessibleName(title);
+        auto* box = kit::group(this, title, def.object);
         auto* col = new QVBoxLayout(box);
         col->setSpacing(8);
         for (const ButtonDef& b : def.buttons) {
-            auto* w = new QPushButton(QString::fromLatin1(b.caption), box);
-            w->setObjectName(QString::fromLatin1(b.object));
-            w->setAccessibleName(w->text());
             // Two boxes have an "Upload" and a "Clear": the box tells them apart.
-            w->setAccessibleDescription(title);
-            w->setToolTip(title + QStringLiteral(": ") + w->text());
-            w->setAutoDefault(false);
+            const QString caption = QString::fromLatin1(b.caption);
+            QPushButton* w = kit::button(box, b.object, caption, title, title + QStringLiteral(": ") + caption);
             w->setMinimumWidth(120);
             col->addWidget(w);
             buttons_.append(w);
@@ -92,11 +86,8 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
     body()->addWidget(note);
     body()->addSpacing(20);
 
-    label28_->setObjectName(QStringLiteral("Label28"));
-    label28_->setAccessibleName(QStringLiteral("Progress"));
     label28_->setFont(bold);
     label28_->setAlignment(Qt::AlignHCenter);
-    label28_->setTextFormat(Qt::PlainText);
     label28_->hide();
     body()->addWidget(label28_);
     body()->addStretch();

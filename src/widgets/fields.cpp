@@ -1,6 +1,7 @@
 #include "widgets/fields.h"
 
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 
 namespace orv {
 
@@ -8,6 +9,9 @@ NumericField::NumericField(QWidget* parent, int maxLength, bool acceptBackspace)
     : QLineEdit(parent), acceptBackspace_(acceptBackspace)
 {
     setMaxLength(maxLength);
+    // The key filter below covers typing; the validator covers every other way
+    // in, and an edit it finds invalid is undone whole.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 }
 
 void NumericField::keyPressEvent(QKeyEvent* event)

@@ -10,9 +10,10 @@ namespace orv {
 
 /// A numeric entry field: typed characters other than the digits 0 to 9 are
 /// discarded as typed. Backspace is accepted unless refused (the Reader Address
-/// field refuses it); keys that type no character (Delete, arrows) still edit,
-/// and shortcuts such as paste pass through, so a pasted value is range-tested
-/// when its button is clicked.
+/// field refuses it); keys that type no character (Delete, arrows) still edit.
+/// Text that arrives otherwise (pasted, dropped, committed by an input method)
+/// is taken only when the field then holds nothing but digits; anything else
+/// leaves the field as it was. Text set by the program is not filtered.
 class NumericField : public QLineEdit {
     Q_OBJECT
 public:

@@ -12,49 +12,21 @@
 
 namespace orv::kit {
 
-// Small builders shared by the setup screens: every control gets its
-// reference name as object name and its caption or label as accessible name.
+// The controls every screen is built from: each gets its reference name as
+// object name ("Command18", "Text4") and its caption or label as accessible
+// name, so tests, keyboard users and screen readers find it by what it says.
 
-inline QGroupBox* group(QWidget* parent, const QString& title, const char* object)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(QString::fromLatin1(object));
-    g->setAccessibleName(title.simplified());
-    return g;
-}
+QGroupBox* group(QWidget* parent, const QString& title, const char* object);
 
 /// A push button; what describes it beyond its caption ("Set" of which group)
-/// goes to its accessible description and tooltip.
-inline QPushButton* button(QWidget* parent, const char* object, const QString& caption,
-                           const QString& description = QString())
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(object));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    if (!description.isEmpty()) {
-        b->setAccessibleDescription(description);
-        b->setToolTip(description);
-    }
-    return b;
-}
+/// goes to its accessible description and to its tooltip (or toolTip, when
+/// the tooltip says it differently).
+QPushButton* button(QWidget* parent, const char* object, const QString& caption,
+                    const QString& description = QString(), const QString& toolTip = QString());
 
-inline QRadioButton* option(QWidget* parent, QButtonGroup* grp, const char* object, const QString& caption)
-{
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(QString::fromLatin1(object));
-    o->setAccessibleName(caption);
-    grp->addButton(o);
-    return o;
-}
+QRadioButton* option(QWidget* parent, QButtonGroup* grp, const char* object, const QString& caption);
 
-inline QCheckBox* check(QWidget* parent, const char* object, const QString& caption)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(object));
-    c->setAccessibleName(caption);
-    return c;
-}
+QCheckBox* check(QWidget* parent, const char* object, const QString& caption);
 
 /// A check box counts as on only when fully checked; grey counts as off.
 inline bool isChecked(const QCheckBox* c)
@@ -62,23 +34,23 @@ inline bool isChecked(const QCheckBox* c)
     return c->checkState() == Qt::Checked;
 }
 
+/// An entry field without a label of its own, named after what it sets.
+/// digitsOnly fields take nothing but the digits 0 to 9, typed, pasted or
+/// committed by an input method (see NumericField); the others take anything.
+/// At most maxLength characters; as wide as widthChars (default maxLength).
+QLineEdit* lineField(QWidget* parent, const char* object, const QString& accessibleName, int maxLength,
+                     bool digitsOnly, int widthChars = 0);
+
 /// A field with its label in a form; the label's text is the field's
-/// accessible name. digitsOnly fields discard every typed key but 0 to 9 and
-/// Backspace; the others take any key.
-inline QLineEdit* field(QWidget* parent, QFormLayout* form, const char* object, const QString& label,
-                        int maxLength, bool digitsOnly, int widthChars = 0)
-{
-    QLineEdit* f = digitsOnly ? new NumericField(parent, maxLength) : new QLineEdit(parent);
-    f->setMaxLength(maxLength);
-    f->setObjectName(QString::fromLatin1(object));
-    f->setAccessibleName(label);
-    const int chars = widthChars > 0 ? widthChars : maxLength;
-    f->setMaximumWidth(f->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('W'))));
-    auto* l = new QLabel(label, parent);
-    l->setBuddy(f);
-    form->addRow(l, f);
-    return f;
-}
+/// accessible name (see lineField).
+QLineEdit* field(QWidget* parent, QFormLayout* form, const char* object, const QString& label,
+                 int maxLength, bool digitsOnly, int widthChars = 0);
+
+/// A label that shows a value (a time, a progress line, a file name). Screen
+/// readers read what it shows: its accessible name is its text, kept in step
+/// by Qt at every setText, and its caption is its accessible description.
+/// Plain text, so a value is never taken for markup.
+QLabel* valueLabel(QWidget* parent, const char* object, const QString& caption);
 
 /// The value of a whole-number field (see fieldNumber).
 inline std::optional<qint64> fieldValue(const QLineEdit* f, qint64 max)

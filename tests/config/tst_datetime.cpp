@@ -69,6 +69,8 @@ private Q_SLOTS:
     void readRefusals();
     void garbledReplyKeepsLabels();
     void accessibleNames();
+    void clockLabelsReadTheirValue_data();
+    void clockLabelsReadTheirValue();
 };
 
 void TestDateTime::text_data()
@@ -339,6 +341,54 @@ void TestDateTime::accessibleNames()
         QWidget* w = rig.find(QString::fromLatin1(object));
         QVERIFY2(w, object);
         QCOMPARE(accessibleName(w), QString::fromLatin1(name));
+    }
+}
+
+void TestDateTime::clockLabelsReadTheirValue_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("readButton");  // empty: the running clock
+    const QString current = QStringLiteral("Current Date/Time");
+    const QString reader = QStringLiteral("Reader Date/Time");
+    QTest::newRow("QN/QNR current") << "Label8" << current << "";
+    QTest::newRow("PX current") << "Label59" << current << "";
+    QTest::newRow("GX current") << "Label2" << current << "";
+    QTest::newRow("QN/QNR reader") << "Label10" << reader << "Command6";
+    QTest::newRow("PX reader") << "Label61" << reader << "Command79";
+    QTest::newRow("GX reader") << "Label3" << reader << "Command89";
+}
+
+void TestDateTime::clockLabelsReadTheirValue()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, readButton);
+    auto rig = setupRig(false, 0, 0);
+    auto* l = rig->find<QLabel>(label);
+    QVERIFY(l);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(l);
+    QVERIFY(iface);
+    // A screen reader hears the time shown, and the caption as what it is.
+    const auto showsAndReads = [&](const QString& text) {
+        QCOMPARE(l->text(), text);
+        QCOMPARE(iface->text(QAccessible::Name), text);
+        QCOMPARE(iface->text(QAccessible::Description), caption);
+    };
+    if (readButton.isEmpty()) {
+        service(*rig)->setClock([] { return Monday; });
+        service(*rig)->Timer2_Timer();
+        showsAndReads(QStringLiteral("03/05/2001  14:07:09"));
+        service(*rig)->setClock([] { return Monday.addSecs(61); });
+        service(*rig)->Timer2_Timer();
+        showsAndReads(QStringLiteral("03/05/2001  14:08:10"));
+    } else {
+        setClocks(*rig, Now2026, Monday);
+        QVERIFY(rig->click(readButton));
+        showsAndReads(QStringLiteral("03/05/2001  14:07:09"));
+        setClocks(*rig, Now2026, Sunday.addSecs(3600));
+        QVERIFY(rig->click(readButton));
+        showsAndReads(QStringLiteral("03/11/2001  15:07:09"));
     }
 }
 

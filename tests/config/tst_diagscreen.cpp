@@ -264,6 +264,13 @@ void TestDiagScreen::identification_data()
     QTest::newRow("off, identification too short for the presence check")
         << false << 0 << QByteArray("SHORT") << QByteArray("56 0D") << QString()
         << QStringList{"Reader is not Connected"};
+    // Every byte from 128 on shows as the glyph the ASCII chart gives it.
+    const QByteArray high = QByteArray("W ") + "\x80\x9f\xb0\xff" + " FIRMWARE 2.00 OEM";
+    const QString highShown = QStringLiteral("W \u00C7\u0192\u2591\u00A0 FIRMWARE 2.00 OEM");
+    QTest::newRow("off: bytes 128 and up as OEM glyphs")
+        << false << 0 << high << QByteArray("56 0D 56 0D") << highShown << QStringList();
+    QTest::newRow("on: bytes 128 and up as OEM glyphs")
+        << true << 5 << high << QByteArray("85 02 56 03 06 85 02 56 03 06 06") << highShown << QStringList();
     QTest::newRow("on, no reader at this address")
         << true << 9 << ident30 << QByteArray("89 02 56 03") << QString() << QStringList{"Reader is not Connected"};
 }

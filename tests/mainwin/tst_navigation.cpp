@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -157,10 +159,14 @@ private Q_SLOTS:
     void terminalSetUp();
     void progressLabelsHidden_data();
     void progressLabelsHidden();
+    void valueLabelsReadTheirValue_data();
+    void valueLabelsReadTheirValue();
     void nowindowHidesEverything();
     void timer3Ticks();
     void accessibleNames_data();
     void accessibleNames();
+    void fieldsTakeOnlyWhatTheyAccept_data();
+    void fieldsTakeOnlyWhatTheyAccept();
     void generalInfoDocument();
 };
 
@@ -553,8 +559,12 @@ void TestNavigation::hardwareTestSetUp()
     clickEntry(rig, indexOf("test"));
     QCOMPARE(rig.state.cur_screen, 1);
     QCOMPARE(text29->toPlainText(), QString());
-    QCOMPARE(rig.find<QLabel>(QStringLiteral("Label45(57)"))->text(),
-             QStringLiteral("Current Profile:   /tmp/profiles/wtest.txt"));
+    auto* profile = rig.find<QLabel>(QStringLiteral("Label45(57)"));
+    QCOMPARE(profile->text(), QStringLiteral("Current Profile:   /tmp/profiles/wtest.txt"));
+    // A screen reader reads the profile named, not only the caption.
+    QCOMPARE(accessibleName(profile), QStringLiteral("Current Profile:   /tmp/profiles/wtest.txt"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(profile)->text(QAccessible::Description),
+             QStringLiteral("Current Profile"));
     QVERIFY(rig.program->timer3().isActive());
     clickEntry(rig, indexOf("diag"));
     QVERIFY(!rig.program->timer3().isActive());
@@ -604,6 +614,33 @@ void TestNavigation::progressLabelsHidden()
     clickEntry(rig, indexOf(container.toLatin1().constData()));
     QVERIFY(!progress->isVisible());
     QCOMPARE(shownContainer(rig), container);
+}
+
+void TestNavigation::valueLabelsReadTheirValue_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PX/GX log upload progress") << "Label45(72)" << "Progress" << "Records Uploaded: 00012";
+    QTest::newRow("hardware test steps") << "Label27" << "Test Steps" << "Beep\r\nRed Led On\r\n";
+}
+
+void TestNavigation::valueLabelsReadTheirValue()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Rig rig;
+    auto* l = rig.find<QLabel>(label);
+    QVERIFY(l);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(l);
+    QVERIFY(iface);
+    for (const QString& shown : {text, text + QStringLiteral("<b>&amp;</b>")}) {
+        l->setText(shown);
+        // Read as it is shown, markup and all; the caption says what it is.
+        QCOMPARE(iface->text(QAccessible::Name), shown);
+        QCOMPARE(iface->text(QAccessible::Description), caption);
+    }
 }
 
 void TestNavigation::nowindowHidesEverything()
@@ -669,6 +706,65 @@ void TestNavigation::accessibleNames()
     QWidget* w = rig.find(object);
     QVERIFY(w);
     QCOMPARE(accessibleName(w), name);
+}
+
+void TestNavigation::fieldsTakeOnlyWhatTheyAccept_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<bool>("paste");  // false: committed by an input method
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("expected");  // from a field holding "7"
+    // The digits-only fields of every screen, the Reader Address among them,
+    // with their maximum lengths.
+    const std::pair<const char*, int> digitsOnly[] = {
+        {"Text6", 32767}, {"Text12", 2}, {"Text18", 3}, {"Text2", 3}, {"Text3", 5},  {"Text5", 3},
+        {"Text21", 3},    {"Text20", 5}, {"Text19", 2}, {"Text26", 2}, {"Text27", 2}, {"Text8", 5},
+        {"Text9", 5},     {"Text24", 5}, {"Text25", 5}};
+    for (const auto& [f, max] : digitsOnly) {
+        // What does not fit is cut off first, as in any field; the rest is
+        // taken only when the field then holds nothing but digits.
+        const QString fits = max >= 4 ? QStringLiteral("7") : QStringLiteral("712").left(max);
+        QTest::addRow("%s, paste 12a", f) << f << true << false << "12a" << fits;
+        QTest::addRow("%s, paste a12", f) << f << true << false << "a12" << "7";
+        QTest::addRow("%s, paste abc", f) << f << true << false << "abc" << "7";
+        QTest::addRow("%s, paste a digit", f) << f << true << false << "3" << "73";
+        QTest::addRow("%s, paste letters over all", f) << f << true << true << "ab" << "7";
+        QTest::addRow("%s, paste digits over all", f) << f << true << true << "42" << "42";
+        QTest::addRow("%s, input method letter", f) << f << false << false << "x" << "7";
+        QTest::addRow("%s, input method digit", f) << f << false << false << "4" << "74";
+        QTest::addRow("%s, input method other script's digit", f)
+            << f << false << false << QStringLiteral("\u0663") << "7";
+    }
+    // Fields that take any key take anything else too.
+    for (const char* f : {"Text15", "Text22", "Text28"}) {
+        QTest::addRow("%s, paste", f) << f << true << false << "a1" << "7a1";
+        QTest::addRow("%s, input method", f) << f << false << false << "x" << "7x";
+    }
+}
+
+void TestNavigation::fieldsTakeOnlyWhatTheyAccept()
+{
+    QFETCH(QString, object);
+    QFETCH(bool, paste);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, inserted);
+    QFETCH(QString, expected);
+    Rig rig;
+    auto* f = rig.find<QLineEdit>(object);
+    QVERIFY(f);
+    f->setText(QStringLiteral("7"));
+    if (selectAll)
+        f->selectAll();
+    if (paste) {
+        QGuiApplication::clipboard()->setText(inserted);
+        QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(inserted);
+        QCoreApplication::sendEvent(f, &commit);
+    }
+    QCOMPARE(f->text(), expected);
 }
 
 void TestNavigation::generalInfoDocument()

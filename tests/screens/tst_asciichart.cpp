@@ -24,6 +24,8 @@ private Q_SLOTS:
     void rows();
     void everyRowHas73Characters();
     void upperHalfIsCodePage437();
+    void receivedBytes_data();
+    void receivedBytes();
     void screenPrintsOneChartEachTime();
 };
 
@@ -105,6 +107,25 @@ void TestAsciiChart::upperHalfIsCodePage437()
         seen.insert(oemGlyph(static_cast<unsigned char>(b)));
     QCOMPARE(seen.size(), 128);
     QCOMPARE(oemText(QByteArray::fromHex("41b0e0")), QStringLiteral("A\u2591\u03B1"));
+}
+
+void TestAsciiChart::receivedBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("control bytes in caret notation") << QByteArray("\0\x01\r\x1f", 4) << "^@^A^M^_";
+    QTest::newRow("printable ASCII unchanged") << QByteArray(" Az~") << " Az~";
+    QTest::newRow("127 and the upper half as OEM glyphs")
+        << QByteArray("\x7f\x80\x9f\xb0\xff") << QStringLiteral("\u2302\u00C7\u0192\u2591\u00A0");
+    QTest::newRow("mixed") << QByteArray("\x02ID\x81\x03") << QStringLiteral("^BID\u00FC^C");
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestAsciiChart::receivedBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(receivedText(bytes), shown);
 }
 
 void TestAsciiChart::screenPrintsOneChartEachTime()

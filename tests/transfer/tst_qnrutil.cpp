@@ -2,6 +2,7 @@
 
 #include "accessfixture.h"
 #include "files/accesseditor.h"
+#include "files/accesslist.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void controls();
     void texts();
     void progressLabelHiddenWhenShown();
+    void progressLabelReadsItsValue();
     void editModifyOpensEditor();
     void clear_data();
     void clear();
@@ -96,6 +98,28 @@ void TestQnrUtil::progressLabelHiddenWhenShown()
     QTest::mouseClick(f.rig.window->menuEntry(10), Qt::LeftButton);
     QCOMPARE(f.rig.window->currentScreen(), f.screen);
     QVERIFY(f.label28()->isHidden());
+}
+
+void TestQnrUtil::progressLabelReadsItsValue()
+{
+    AccessFixture f(readers(false));
+    f.rig.prompter.files << f.file("three.txt", access::formLine("1", "ONE", "1") + access::formLine("2", "TWO", "2")
+                                                    + access::formLine("3", "THREE", "3"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.label28());
+    QVERIFY(iface);
+    // What a screen reader hears as each next record reaches the reader.
+    QStringList heard;
+    f.rig.line.onFrame = [&](const QByteArray& frame) {
+        if (frame.startsWith("AC"))
+            heard << iface->text(QAccessible::Name);
+    };
+    f.click("Command7");
+    QCOMPARE(f.rig.prompter.shown, QStringList{QStringLiteral("        Download Complete         ")});
+    // The first record goes out before the label shows anything.
+    QCOMPARE(heard.mid(1), (QStringList{"Records Downloaded: 00001  Errors: 00000",
+                                        "Records Downloaded: 00002  Errors: 00000"}));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Records Downloaded: 00003  Errors: 00000"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Progress"));
 }
 
 void TestQnrUtil::editModifyOpensEditor()
