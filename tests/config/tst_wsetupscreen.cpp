@@ -13,23 +13,10 @@ using namespace orv::test;
 
 namespace {
 
-sim::Line::Config reader(bool net, int address)
+QLineEdit* lineEdit(Rig& rig, const QString& name)
 {
-    sim::Line::Config c;
-    c.netMode = net;
-    c.addresses = {address};
-    return c;
+    return rig.find<QLineEdit>(name);
 }
-
-struct WSetupRig : Rig {
-    explicit WSetupRig(const sim::Line::Config& c, int address = -1) : Rig(c)
-    {
-        setNetwork(c.netMode, address >= 0 ? address : c.addresses.value(0));
-        show(QStringLiteral("wsetup"));
-        clearWritten();
-    }
-    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
-};
 
 QString accessibleName(QWidget* w)
 {
@@ -101,7 +88,7 @@ private Q_SLOTS:
 
 void TestWSetupScreen::controlsAndLayout()
 {
-    WSetupRig rig(reader(false, 0));
+    ScreenRig rig(readers(false, {0}), 0, QStringLiteral("wsetup"));
     auto* screen = rig.find<QWidget>(QStringLiteral("wsetup"));
     QVERIFY(screen && screen->isVisible());
     QCOMPARE(rig.find<QWidget>(QStringLiteral("wsetup_heading"))->property("text").toString(),
@@ -120,7 +107,7 @@ void TestWSetupScreen::controlsAndLayout()
             QVERIFY2(b->width() >= b->sizeHint().width(), c.caption);
             QVERIFY2(area.contains(rb), c.caption);
             if (*c.field) {
-                QLineEdit* f = rig.field(QString::fromLatin1(c.field));
+                QLineEdit* f = lineEdit(rig, QString::fromLatin1(c.field));
                 QVERIFY2(f, c.field);
                 const QRect rf(f->mapTo(screen, QPoint(0, 0)), f->size());
                 QVERIFY2(area.contains(rf), c.field);
@@ -136,7 +123,7 @@ void TestWSetupScreen::controlsAndLayout()
         QCOMPARE(accessibleName(b), QString::fromLatin1(c.caption));
         names << b->objectName();
         if (*c.field) {
-            QLineEdit* f = rig.field(QString::fromLatin1(c.field));
+            QLineEdit* f = lineEdit(rig, QString::fromLatin1(c.field));
             QVERIFY2(f, c.field);
             QCOMPARE(accessibleName(f), QString::fromLatin1(c.caption));
             QCOMPARE(f->maxLength(), c.maxLength);
@@ -213,9 +200,9 @@ void TestWSetupScreen::commands()
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     for (const bool net : {false, true}) {
-        WSetupRig rig(reader(net, 5));
+        ScreenRig rig(readers(net, {5}), 5, QStringLiteral("wsetup"));
         if (!field.isEmpty())
-            QTest::keyClicks(rig.field(field), typed);
+            QTest::keyClicks(lineEdit(rig, field), typed);
         const qint64 t0 = rig.pump.nowMs();
         QVERIFY(rig.click(button));
         const QByteArray frame = net ? QByteArray("\x85\x02") + text + "\x03" : text + "\r";
@@ -263,8 +250,8 @@ void TestWSetupScreen::refusedValues()
     QFETCH(QString, text);
     QFETCH(QString, message);
     for (const bool net : {false, true}) {
-        WSetupRig rig(reader(net, 5));
-        rig.field(field)->setText(text);
+        ScreenRig rig(readers(net, {5}), 5, QStringLiteral("wsetup"));
+        lineEdit(rig, field)->setText(text);
         QVERIFY(rig.click(button));
         QCOMPARE(rig.prompter.shown, QStringList{message});
         QCOMPARE(hex(rig.written()), QByteArray());
@@ -291,8 +278,8 @@ void TestWSetupScreen::keyFilters()
     QFETCH(QString, field);
     QFETCH(QString, keys);
     QFETCH(QString, result);
-    WSetupRig rig(reader(false, 0));
-    QLineEdit* f = rig.field(field);
+    ScreenRig rig(readers(false, {0}), 0, QStringLiteral("wsetup"));
+    QLineEdit* f = lineEdit(rig, field);
     QTest::keyClicks(f, keys);
     QCOMPARE(f->text(), result);
     QTest::keyClick(f, Qt::Key_Backspace);
@@ -304,9 +291,8 @@ void TestWSetupScreen::globalAddressStillWaitsForAck()
 {
     // No reader answers the global address, and the screen waits for an ACK
     // there as anywhere else.
-    sim::Line::Config c = reader(true, 5);
-    c.addresses = {5, 6};
-    WSetupRig rig(c, 127);
+    const sim::Line::Config c = readers(true, {5, 6});
+    ScreenRig rig(c, 127, QStringLiteral("wsetup"));
     const qint64 t0 = rig.pump.nowMs();
     QVERIFY(rig.click(QStringLiteral("Command70")));
     QCOMPARE(hex(rig.written()), QByteArray("FF 02 00 49 42 36 03"));
@@ -319,8 +305,8 @@ void TestWSetupScreen::globalAddressStillWaitsForAck()
 
 void TestWSetupScreen::newReaderAddress()
 {
-    WSetupRig rig(reader(true, 5));
-    QTest::keyClicks(rig.field(QStringLiteral("Text18")), QStringLiteral("9"));
+    ScreenRig rig(readers(true, {5}), 5, QStringLiteral("wsetup"));
+    QTest::keyClicks(lineEdit(rig, QStringLiteral("Text18")), QStringLiteral("9"));
     QVERIFY(rig.click(QStringLiteral("Command61")));
     QCOMPARE(hex(rig.written()), QByteArray("85 02 00 49 41 30 30 39 03"));
     QCOMPARE(rig.prompter.shown, QStringList());
@@ -333,7 +319,7 @@ void TestWSetupScreen::newReaderAddress()
     QCOMPARE(hex(rig.written()), QByteArray("85 02 00 49 43 45 03"));
     QCOMPARE(rig.prompter.shown, QStringList{"Reader does not acknowledge command"});
     // At the new address the reader answers.
-    rig.setNetwork(true, 9);
+    QVERIFY(rig.setNetwork(true, 9));
     rig.clearWritten();
     QVERIFY(rig.click(QStringLiteral("Command62")));
     QCOMPARE(hex(rig.written()), QByteArray("89 02 00 49 43 45 03"));
@@ -344,15 +330,15 @@ void TestWSetupScreen::newReaderAddress()
 void TestWSetupScreen::refusalsOfTheLink()
 {
     {
-        WSetupRig rig(reader(false, 0));
+        ScreenRig rig(readers(false, {0}), 0, QStringLiteral("wsetup"));
         rig.link.closecomm();
         QVERIFY(rig.click(QStringLiteral("Command42")));
         QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
         QCOMPARE(hex(rig.written()), QByteArray());
     }
     {
-        WSetupRig rig(reader(true, 5));
-        rig.setAddressText(QStringLiteral("200"));
+        ScreenRig rig(readers(true, {5}), 5, QStringLiteral("wsetup"));
+        QVERIFY(rig.setAddressText(QStringLiteral("200")));
         QVERIFY(rig.click(QStringLiteral("Command57")));
         QCOMPARE(rig.prompter.shown, QStringList{"A Network address has not been set"});
         QCOMPARE(hex(rig.written()), QByteArray());
