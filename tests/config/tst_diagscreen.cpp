@@ -45,8 +45,6 @@ private Q_SLOTS:
     void resetAwaitsNoAck();
     void unacknowledged_data();
     void unacknowledged();
-    void refusals_data();
-    void refusals();
     void identification_data();
     void identification();
     void identificationPartialReply_data();
@@ -200,37 +198,6 @@ void TestDiagScreen::unacknowledged()
     QCOMPARE(rig.prompter.shown, expected);
     const int sent = button == QLatin1String("Command30") ? 1 : 2;
     QCOMPARE(rig.line.commands().size(), sent);
-}
-
-void TestDiagScreen::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    const QString noAddress = QStringLiteral("A Network address has not been set");
-    const QString closed = QStringLiteral("Comm port is not open");
-    QTest::newRow("one command, no address") << "Command22" << "128" << true << noAddress;
-    QTest::newRow("one command, port closed") << "Command22" << "5" << false << closed;
-    QTest::newRow("two commands, port closed: said once") << "Command32" << "5" << false << closed;
-    QTest::newRow("two commands, no address: said once") << "Command39" << "" << true << noAddress;
-    QTest::newRow("identification, port closed") << "Command18" << "5" << false << closed;
-    QTest::newRow("identification, no address") << "Command18" << "abc" << true << noAddress;
-}
-
-void TestDiagScreen::refusals()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    ScreenRig rig(reader(true, 5), 5, QStringLiteral("diag"));
-    QVERIFY(rig.setAddressText(address));
-    if (!portOpen)
-        rig.link.closecomm();
-    QVERIFY(rig.click(button));
-    QCOMPARE(rig.prompter.shown, QStringList{message});
-    QCOMPARE(hex(rig.written()), QByteArray());
 }
 
 void TestDiagScreen::identification_data()

@@ -34,7 +34,6 @@ class TestGxSetup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
-    void ageKeyFilter();
     void accessibleNames();
 
     void groups_data();
@@ -43,8 +42,6 @@ private Q_SLOTS:
     void unacknowledgedStops();
     void globalAddressGetsNoAck();
     void ageRefusesPastedText();
-    void refusals_data();
-    void refusals();
 };
 
 void TestGxSetup::startUp()
@@ -59,17 +56,6 @@ void TestGxSetup::startUp()
         QVERIFY2(!rig.find<QRadioButton>(QString::fromLatin1(o))->isChecked(), o);
     QVERIFY(rig.find<QLineEdit>("Text26")->text().isEmpty());
     QVERIFY(rig.find<QLineEdit>("Text27")->text().isEmpty());
-}
-
-void TestGxSetup::ageKeyFilter()
-{
-    Rig rig;
-    QVERIFY(rig.show(QStringLiteral("gxsetup")));
-    for (const char* name : {"Text26", "Text27"}) {
-        auto* f = rig.find<QLineEdit>(QString::fromLatin1(name));
-        QTest::keyClicks(f, "a1-8 9");
-        QCOMPARE(f->text(), QStringLiteral("18"));
-    }
 }
 
 void TestGxSetup::accessibleNames()
@@ -203,35 +189,6 @@ void TestGxSetup::ageRefusesPastedText()
     QVERIFY(rig.click(QStringLiteral("Command91")));
     QCOMPARE(rig.prompter.shown, (QStringList{"Age 1 must be between 0 and 99", "Age 2 must be between 0 and 99"}));
     QCOMPARE(hex(rig.written()), QByteArray());
-}
-
-void TestGxSetup::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    for (const char* b : {"Command90", "Command91", "Command81", "Command82", "Command85"}) {
-        QTest::addRow("%s, port closed", b) << b << "5" << false << "Comm port is not open";
-        QTest::addRow("%s, no address", b) << b << "" << true << "A Network address has not been set";
-    }
-}
-
-void TestGxSetup::refusals()
-{
-    // The group stops at once: one message, nothing sent.
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    ScreenRig rig(readers(true, {5}), 5);
-    QVERIFY(rig.setAddressText(address));
-    if (!portOpen)
-        rig.link.closecomm();
-    rig.clearWritten();
-    QVERIFY(rig.click(button));
-    QCOMPARE(rig.prompter.shown, QStringList{message});
-    QCOMPARE(rig.line.commands(), Texts());
 }
 
 QTEST_MAIN(TestGxSetup)

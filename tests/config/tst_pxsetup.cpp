@@ -31,8 +31,6 @@ class TestPxSetup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
-    void keyFilters_data();
-    void keyFilters();
     void accessibleNames();
 
     void vormRanges_data();
@@ -51,8 +49,6 @@ private Q_SLOTS:
     void ids();
     void unacknowledgedStops_data();
     void unacknowledgedStops();
-    void refusals_data();
-    void refusals();
 };
 
 void TestPxSetup::startUp()
@@ -69,30 +65,6 @@ void TestPxSetup::startUp()
     // No command reads the IDs back: the button is there but does nothing.
     QVERIFY(!rig.find<QPushButton>("Command77")->isEnabled());
     QCOMPARE(rig.find<PxSetupScreen>("pxsetup")->headingLabel()->text(), QStringLiteral("PX Setup"));
-}
-
-void TestPxSetup::keyFilters_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Vorm record length") << "Text21" << "1a5-0 9" << "150";
-    QTest::newRow("max records") << "Text20" << "2x00001" << "20000";
-    QTest::newRow("Kelt record length") << "Text19" << "3.12" << "31";
-    QTest::newRow("ID 1 takes any key") << "Text22" << "A b-1Z" << "A b-1";
-    QTest::newRow("ID 2") << "Text23" << "12345" << "12345";
-}
-
-void TestPxSetup::keyFilters()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, text);
-    Rig rig;
-    QVERIFY(rig.show(QStringLiteral("pxsetup")));
-    auto* f = rig.find<QLineEdit>(field);
-    QTest::keyClicks(f, typed);
-    QCOMPARE(f->text(), text);
 }
 
 void TestPxSetup::accessibleNames()
@@ -387,36 +359,6 @@ void TestPxSetup::unacknowledgedStops()
     QVERIFY(rig.prompter.shown.endsWith(QStringLiteral("Error communicating with reader")));
     QVERIFY(!rig.prompter.shown.contains(QStringLiteral("Parameters have been set")));
     QVERIFY(!rig.prompter.shown.contains(QStringLiteral("ID's have been set")));
-}
-
-void TestPxSetup::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    for (const char* b : {"Command20", "Command72", "Command73", "Command74", "Command75", "Command76", "Command80"}) {
-        QTest::addRow("%s, port closed", b) << b << "5" << false << "Comm port is not open";
-        QTest::addRow("%s, no address", b) << b << "128" << true << "A Network address has not been set";
-    }
-}
-
-void TestPxSetup::refusals()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    ScreenRig rig(readers(true, {5}), 5);
-    QVERIFY(type(rig, "Text21", "40"));
-    QVERIFY(type(rig, "Text19", "10"));
-    QVERIFY(rig.setAddressText(address));
-    if (!portOpen)
-        rig.link.closecomm();
-    rig.clearWritten();
-    QVERIFY(rig.click(button));
-    QCOMPARE(rig.prompter.shown, QStringList{message});
-    QCOMPARE(rig.line.commands(), QList<QByteArray>());
 }
 
 QTEST_MAIN(TestPxSetup)

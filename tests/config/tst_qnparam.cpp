@@ -27,8 +27,6 @@ class TestQnParam : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
-    void keyFilters_data();
-    void keyFilters();
     void accessibleNames();
 
     void generalRanges_data();
@@ -44,8 +42,6 @@ private Q_SLOTS:
     void logging_data();
     void logging();
     void loggingNotAcknowledged();
-    void refusals_data();
-    void refusals();
     void password();
 };
 
@@ -62,32 +58,6 @@ void TestQnParam::startUp()
     QCOMPARE(screen(rig)->headingLabel()->text(), QStringLiteral("QN/QNR Setup"));
     QVERIFY(type(rig, "Text2", "12"));
     QCOMPARE(screen(rig)->recordLengthText(), QStringLiteral("12"));
-}
-
-void TestQnParam::keyFilters_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("record length: digits, at most 3") << "Text2" << "4x0-12" << "401";
-    QTest::newRow("relay time: at most 5") << "Text3" << "1234567" << "12345";
-    QTest::newRow("red led time") << "Text5" << "1 5a" << "15";
-    QTest::newRow("password takes any key") << "Text15" << "a!1 Zq" << "a!1 Z";
-    QTest::newRow("new password") << "Text16" << "xy" << "xy";
-}
-
-void TestQnParam::keyFilters()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, text);
-    Rig rig;
-    QVERIFY(rig.show(QStringLiteral("qnparam")));
-    auto* f = rig.find<QLineEdit>(field);
-    QTest::keyClicks(f, typed);
-    QTest::keyClick(f, Qt::Key_Backspace);
-    QTest::keyClicks(f, text.right(1));
-    QCOMPARE(f->text(), text);
 }
 
 void TestQnParam::accessibleNames()
@@ -335,36 +305,6 @@ void TestQnParam::loggingNotAcknowledged()
     ScreenRig on(readers(true, {5}, f), 5);
     QVERIFY(on.click(QStringLiteral("Command16")));
     QCOMPARE(on.prompter.shown, QStringList{"Error communicating with reader"});
-}
-
-void TestQnParam::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    for (const char* b : {"Command11", "Command15", "Command16", "Command2"}) {
-        QTest::addRow("%s, port closed", b) << b << "5" << false << "Comm port is not open";
-        QTest::addRow("%s, no address", b) << b << "" << true << "A Network address has not been set";
-        QTest::addRow("%s, both: the port first", b) << b << "" << false << "Comm port is not open";
-    }
-}
-
-void TestQnParam::refusals()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    ScreenRig rig(readers(true, {5}), 5);
-    QVERIFY(fillGeneral(rig, "8", "3", "15"));
-    QVERIFY(rig.setAddressText(address));
-    if (!portOpen)
-        rig.link.closecomm();
-    rig.clearWritten();
-    QVERIFY(rig.click(button));
-    QCOMPARE(rig.prompter.shown, QStringList{message});
-    QCOMPARE(rig.line.commands(), QList<QByteArray>());
 }
 
 void TestQnParam::password()

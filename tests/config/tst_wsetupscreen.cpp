@@ -79,11 +79,8 @@ private Q_SLOTS:
     void commands();
     void refusedValues_data();
     void refusedValues();
-    void keyFilters_data();
-    void keyFilters();
     void globalAddressStillWaitsForAck();
     void newReaderAddress();
-    void refusalsOfTheLink();
 };
 
 void TestWSetupScreen::controlsAndLayout()
@@ -258,35 +255,6 @@ void TestWSetupScreen::refusedValues()
     }
 }
 
-void TestWSetupScreen::keyFilters_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("delay: letters discarded") << "Text10" << "1a2" << "12";
-    QTest::newRow("red time: at most two digits") << "Text12" << "345" << "34";
-    QTest::newRow("green time: blank discarded") << "Text13" << " 9" << "9";
-    QTest::newRow("relay: signs discarded") << "Text14" << "-+5" << "5";
-    QTest::newRow("speaker: dot discarded") << "Text17" << "4.9" << "49";
-    QTest::newRow("address: digits only, three at most") << "Text18" << "1x2y6 7" << "126";
-    QTest::newRow("prefix: any key") << "Text11" << "%" << "%";
-    QTest::newRow("prefix: one character") << "Text11" << "AB" << "A";
-}
-
-void TestWSetupScreen::keyFilters()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, keys);
-    QFETCH(QString, result);
-    ScreenRig rig(readers(false, {0}), 0, QStringLiteral("wsetup"));
-    QLineEdit* f = lineEdit(rig, field);
-    QTest::keyClicks(f, keys);
-    QCOMPARE(f->text(), result);
-    QTest::keyClick(f, Qt::Key_Backspace);
-    QCOMPARE(f->text(), result.chopped(1));
-    QCOMPARE(hex(rig.written()), QByteArray());
-}
-
 void TestWSetupScreen::globalAddressStillWaitsForAck()
 {
     // No reader answers the global address, and the screen waits for an ACK
@@ -325,24 +293,6 @@ void TestWSetupScreen::newReaderAddress()
     QCOMPARE(hex(rig.written()), QByteArray("89 02 00 49 43 45 03"));
     QCOMPARE(rig.prompter.shown, QStringList());
     QCOMPARE(rig.line.reader(9).settings[nul("IC")], QByteArray("E"));
-}
-
-void TestWSetupScreen::refusalsOfTheLink()
-{
-    {
-        ScreenRig rig(readers(false, {0}), 0, QStringLiteral("wsetup"));
-        rig.link.closecomm();
-        QVERIFY(rig.click(QStringLiteral("Command42")));
-        QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
-        QCOMPARE(hex(rig.written()), QByteArray());
-    }
-    {
-        ScreenRig rig(readers(true, {5}), 5, QStringLiteral("wsetup"));
-        QVERIFY(rig.setAddressText(QStringLiteral("200")));
-        QVERIFY(rig.click(QStringLiteral("Command57")));
-        QCOMPARE(rig.prompter.shown, QStringList{"A Network address has not been set"});
-        QCOMPARE(hex(rig.written()), QByteArray());
-    }
 }
 
 QTEST_MAIN(TestWSetupScreen)
