@@ -41,7 +41,6 @@ private Q_SLOTS:
     void unacknowledgedStops_data();
     void unacknowledgedStops();
     void globalAddressGetsNoAck();
-    void ageRefusesPastedText();
 };
 
 void TestGxSetup::startUp()
@@ -174,21 +173,6 @@ void TestGxSetup::globalAddressGetsNoAck()
     QCOMPARE(rig.prompter.shown, QStringList{"Reader does not acknowledge command"});
     QCOMPARE(hex(rig.written()), hex(QByteArray::fromHex("ff02002b3003")));
     QCOMPARE(rig.line.reader(5).settings[n("+")], QByteArray("0"));
-}
-
-void TestGxSetup::ageRefusesPastedText()
-{
-    ScreenRig rig(readers(false, {5}), 0);
-    QVERIFY(type(rig, "Text26", "1a"));
-    QVERIFY(type(rig, "Text27", "18"));
-    rig.clearWritten();
-    QVERIFY(rig.click(QStringLiteral("Command91")));
-    QCOMPARE(rig.prompter.shown, QStringList{"Age 1 must be between 0 and 99"});
-    QVERIFY(type(rig, "Text26", "21"));
-    QVERIFY(type(rig, "Text27", "x"));
-    QVERIFY(rig.click(QStringLiteral("Command91")));
-    QCOMPARE(rig.prompter.shown, (QStringList{"Age 1 must be between 0 and 99", "Age 2 must be between 0 and 99"}));
-    QCOMPARE(hex(rig.written()), QByteArray());
 }
 
 QTEST_MAIN(TestGxSetup)

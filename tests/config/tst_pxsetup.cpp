@@ -33,13 +33,10 @@ private Q_SLOTS:
     void startUp();
     void accessibleNames();
 
-    void vormRanges_data();
-    void vormRanges();
     void vorm_data();
     void vorm();
     void kelt_data();
     void kelt();
-    void keltRange();
     void cancelSendsNothing_data();
     void cancelSendsNothing();
     void generalNeedsReader();
@@ -85,37 +82,6 @@ void TestPxSetup::accessibleNames()
         QVERIFY2(w, object);
         QCOMPARE(accessibleName(w), QString::fromLatin1(name));
     }
-}
-
-void TestPxSetup::vormRanges_data()
-{
-    QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("maxRecords");
-    QTest::addColumn<QString>("message");
-    const QString rec = QStringLiteral("Record length must be between 4 and 150");
-    const QString max = QStringLiteral("Max records must be between 0 and 32767");
-    QTest::newRow("151") << "151" << "10" << rec;
-    QTest::newRow("3") << "3" << "10" << rec;
-    QTest::newRow("empty") << "" << "10" << rec;
-    QTest::newRow("pasted text") << "1x0" << "10" << rec;
-    QTest::newRow("record length first") << "151" << "99999" << rec;
-    QTest::newRow("max records 32768") << "150" << "32768" << max;
-    QTest::newRow("max records five digits") << "150" << "99999" << max;
-    QTest::newRow("max records pasted text") << "150" << "2k" << max;
-}
-
-void TestPxSetup::vormRanges()
-{
-    QFETCH(QString, record);
-    QFETCH(QString, maxRecords);
-    QFETCH(QString, message);
-    ScreenRig rig(readers(true, {5}), 5);
-    QVERIFY(type(rig, "Text21", record));
-    QVERIFY(type(rig, "Text20", maxRecords));
-    rig.clearWritten();
-    QVERIFY(rig.click(QStringLiteral("Command20")));
-    QCOMPARE(rig.prompter.shown, QStringList{message});
-    QCOMPARE(hex(rig.written()), QByteArray());
 }
 
 void TestPxSetup::vorm_data()
@@ -202,18 +168,6 @@ void TestPxSetup::kelt()
         commands.prepend("V");
     QCOMPARE(hex(rig.written()), hex(lineFor(net, address, commands)));
     QCOMPARE(rig.line.reader(5).settings["\\"], text.mid(1));
-}
-
-void TestPxSetup::keltRange()
-{
-    ScreenRig rig(readers(false, {5}), 0);
-    for (const char* record : {"31", "3", ""}) {
-        QVERIFY(type(rig, "Text19", QString::fromLatin1(record)));
-        rig.clearWritten();
-        QVERIFY(rig.click(QStringLiteral("Command72")));
-        QCOMPARE(rig.prompter.shown, QStringList{"Record length must be between 4 and 30"});
-        QCOMPARE(hex(rig.written()), QByteArray());
-    }
 }
 
 void TestPxSetup::cancelSendsNothing_data()

@@ -29,8 +29,6 @@ private Q_SLOTS:
     void startUp();
     void accessibleNames();
 
-    void generalRanges_data();
-    void generalRanges();
     void general_data();
     void general();
     void generalCancelSendsNothing();
@@ -75,46 +73,6 @@ void TestQnParam::accessibleNames()
         QVERIFY2(w, object);
         QCOMPARE(accessibleName(w), QString::fromLatin1(name));
         QVERIFY2(w->focusPolicy() & Qt::TabFocus, object);
-    }
-}
-
-void TestQnParam::generalRanges_data()
-{
-    QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("relay");
-    QTest::addColumn<QString>("red");
-    QTest::addColumn<QString>("message");
-    const QString rec = QStringLiteral("Record length must be between 4 and 40");
-    const QString relay = QStringLiteral("Relay time must be between 1 and 99");
-    const QString red = QStringLiteral("Red led time must be between 1 and 15");
-    QTest::newRow("record 3") << "3" << "1" << "1" << rec;
-    QTest::newRow("record 41") << "41" << "1" << "1" << rec;
-    QTest::newRow("record empty") << "" << "5" << "5" << rec;
-    QTest::newRow("record first of all") << "0" << "100" << "16" << rec;
-    QTest::newRow("relay 0") << "4" << "0" << "1" << relay;
-    QTest::newRow("relay 100") << "40" << "100" << "15" << relay;
-    QTest::newRow("relay five digits") << "8" << "99999" << "1" << relay;
-    QTest::newRow("relay pasted text") << "8" << "3x" << "1" << relay;
-    QTest::newRow("red 16") << "4" << "99" << "16" << red;
-    QTest::newRow("red 0") << "4" << "1" << "0" << red;
-    QTest::newRow("red empty") << "4" << "1" << "" << red;
-    QTest::newRow("red pasted text") << "4" << "1" << "1.5" << red;
-    QTest::newRow("record pasted minus") << "-8" << "1" << "1" << rec;
-}
-
-void TestQnParam::generalRanges()
-{
-    QFETCH(QString, record);
-    QFETCH(QString, relay);
-    QFETCH(QString, red);
-    QFETCH(QString, message);
-    for (bool net : {false, true}) {
-        ScreenRig rig(readers(net, {5}), 5);
-        QVERIFY(fillGeneral(rig, record, relay, red));
-        rig.clearWritten();
-        QVERIFY(rig.click(QStringLiteral("Command2")));
-        QCOMPARE(rig.prompter.shown, QStringList{message});
-        QCOMPARE(hex(rig.written()), QByteArray());
     }
 }
 

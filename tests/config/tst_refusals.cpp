@@ -1,5 +1,6 @@
 // What the setup and diagnostic screens refuse: keys a field does not take,
-// and every command button while the port is closed or no address is set.
+// values out of range or pasted in, and every command button while the port is
+// closed or no address is set.
 
 #include "setuptest.h"
 
@@ -36,6 +37,8 @@ class TestRefusals : public QObject {
 private Q_SLOTS:
     void keyFilters_data();
     void keyFilters();
+    void valueRefusals_data();
+    void valueRefusals();
     void linkRefusals_data();
     void linkRefusals();
 };
@@ -90,6 +93,94 @@ void TestRefusals::keyFilters()
     QCOMPARE(f->text(), text);
     QCOMPARE(hex(rig.written()), QByteArray());
     QCOMPARE(rig.prompter.shown, QStringList());
+}
+
+void TestRefusals::valueRefusals_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("fields");  // "name=text", put in as a paste would
+    QTest::addColumn<QString>("message");
+    auto row = [](const char* name, const char* button, const QStringList& fields, const QString& message) {
+        QTest::newRow(name) << button << fields << message;
+    };
+    // W Setup
+    const QString speaker = QStringLiteral("Max speaker value can be 49");
+    const QString address = QStringLiteral("Max reader address can be 126");
+    const QString prefix = QStringLiteral("Must set a prefix");
+    row("W: speaker 50", "Command59", {"Text17=50"}, speaker);
+    row("W: speaker 99", "Command59", {"Text17=99"}, speaker);
+    row("W: speaker pasted text", "Command59", {"Text17=a1"}, speaker);
+    row("W: address 127", "Command61", {"Text18=127"}, address);
+    row("W: address 999", "Command61", {"Text18=999"}, address);
+    row("W: address pasted letters", "Command61", {"Text18=12a"}, address);
+    row("W: address pasted, cut to three characters", "Command61", {"Text18=1270"}, address);
+    row("W: prefix blank", "Command48", {"Text11= "}, prefix);
+    row("W: prefix empty", "Command48", {"Text11="}, prefix);
+    row("W: prefix without a code", "Command48", {QStringLiteral("Text11=\u0436")},
+        QStringLiteral("The prefix must be a character with a code from 0 to 255"));
+    row("W: delay pasted text", "Command43", {"Text10=x5"},
+        QStringLiteral("Enter a number from 0 to 99 for Sense Input Delay Time"));
+    row("W: relay pasted text", "Command57", {"Text14=-1"},
+        QStringLiteral("Enter a number from 0 to 99 for Good Read Relay Time"));
+    // QN/QNR Setup: record length, relay time, red led time
+    const QString rec = QStringLiteral("Record length must be between 4 and 40");
+    const QString relay = QStringLiteral("Relay time must be between 1 and 99");
+    const QString red = QStringLiteral("Red led time must be between 1 and 15");
+    auto qn = [&](const char* name, const char* r, const char* l, const char* d, const QString& message) {
+        row(name, "Command2", {QStringLiteral("Text2=") + r, QStringLiteral("Text3=") + l, QStringLiteral("Text5=") + d},
+            message);
+    };
+    qn("QN: record 3", "3", "1", "1", rec);
+    qn("QN: record 41", "41", "1", "1", rec);
+    qn("QN: record empty", "", "5", "5", rec);
+    qn("QN: record first of all", "0", "100", "16", rec);
+    qn("QN: relay 0", "4", "0", "1", relay);
+    qn("QN: relay 100", "40", "100", "15", relay);
+    qn("QN: relay five digits", "8", "99999", "1", relay);
+    qn("QN: relay pasted text", "8", "3x", "1", relay);
+    qn("QN: red 16", "4", "99", "16", red);
+    qn("QN: red 0", "4", "1", "0", red);
+    qn("QN: red empty", "4", "1", "", red);
+    qn("QN: red pasted text", "4", "1", "1.5", red);
+    qn("QN: record pasted minus", "-8", "1", "1", rec);
+    // PX Setup: Vorm record length and max records, Kelt record length
+    const QString vorm = QStringLiteral("Record length must be between 4 and 150");
+    const QString max = QStringLiteral("Max records must be between 0 and 32767");
+    auto px = [&](const char* name, const char* r, const char* m, const QString& message) {
+        row(name, "Command20", {QStringLiteral("Text21=") + r, QStringLiteral("Text20=") + m}, message);
+    };
+    px("PX: Vorm 151", "151", "10", vorm);
+    px("PX: Vorm 3", "3", "10", vorm);
+    px("PX: Vorm empty", "", "10", vorm);
+    px("PX: Vorm pasted text", "1x0", "10", vorm);
+    px("PX: Vorm record length first", "151", "99999", vorm);
+    px("PX: max records 32768", "150", "32768", max);
+    px("PX: max records five digits", "150", "99999", max);
+    px("PX: max records pasted text", "150", "2k", max);
+    const QString kelt = QStringLiteral("Record length must be between 4 and 30");
+    row("PX: Kelt 31", "Command72", {"Text19=31"}, kelt);
+    row("PX: Kelt 3", "Command72", {"Text19=3"}, kelt);
+    row("PX: Kelt empty", "Command72", {"Text19="}, kelt);
+    // GX Setup: ages
+    row("GX: age 1 pasted text", "Command91", {"Text26=1a", "Text27=18"}, "Age 1 must be between 0 and 99");
+    row("GX: age 2 pasted text", "Command91", {"Text26=21", "Text27=x"}, "Age 2 must be between 0 and 99");
+}
+
+void TestRefusals::valueRefusals()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    for (const bool net : {false, true}) {
+        ScreenRig rig(readers(net, {5}), 5);
+        QVERIFY(showScreenOf(rig, button));
+        for (const QString& f : fields)
+            QVERIFY(type(rig, f.section('=', 0, 0).toLatin1().constData(), f.section('=', 1)));
+        QVERIFY(rig.click(button));
+        // Refused before anything is asked or sent.
+        QCOMPARE(rig.prompter.shown, QStringList{message});
+        QCOMPARE(hex(rig.written()), QByteArray());
+    }
 }
 
 void TestRefusals::linkRefusals_data()

@@ -77,8 +77,6 @@ private Q_SLOTS:
     void controlsAndLayout();
     void commands_data();
     void commands();
-    void refusedValues_data();
-    void refusedValues();
     void globalAddressStillWaitsForAck();
     void newReaderAddress();
 };
@@ -210,48 +208,6 @@ void TestWSetupScreen::commands()
         // Network Mode On waits for the reader's ACK; Off reads nothing back.
         QCOMPARE(rig.pump.nowMs() - t0, net ? qint64(Link::AckWaitMs) : qint64(0));
         QCOMPARE(rig.line.reader(5).settings[key], value);
-    }
-}
-
-void TestWSetupScreen::refusedValues_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");  // put in the field as a paste would
-    QTest::addColumn<QString>("message");
-    const QString speaker = QStringLiteral("Max speaker value can be 49");
-    const QString address = QStringLiteral("Max reader address can be 126");
-    const QString prefix = QStringLiteral("Must set a prefix");
-    QTest::newRow("speaker 50") << "Command59" << "Text17" << "50" << speaker;
-    QTest::newRow("speaker 99") << "Command59" << "Text17" << "99" << speaker;
-    QTest::newRow("speaker pasted text") << "Command59" << "Text17" << "a1" << speaker;
-    QTest::newRow("address 127") << "Command61" << "Text18" << "127" << address;
-    QTest::newRow("address 999") << "Command61" << "Text18" << "999" << address;
-    QTest::newRow("address pasted letters") << "Command61" << "Text18" << "12a" << address;
-    QTest::newRow("address pasted, cut to three characters") << "Command61" << "Text18" << "1270" << address;
-    QTest::newRow("prefix blank") << "Command48" << "Text11" << " " << prefix;
-    QTest::newRow("prefix empty") << "Command48" << "Text11" << "" << prefix;
-    QTest::newRow("prefix without a code")
-        << "Command48" << "Text11" << QStringLiteral("\u0436")
-        << QStringLiteral("The prefix must be a character with a code from 0 to 255");
-    QTest::newRow("delay pasted text") << "Command43" << "Text10" << "x5"
-                                       << QStringLiteral("Enter a number from 0 to 99 for Sense Input Delay Time");
-    QTest::newRow("relay pasted text") << "Command57" << "Text14" << "-1"
-                                       << QStringLiteral("Enter a number from 0 to 99 for Good Read Relay Time");
-}
-
-void TestWSetupScreen::refusedValues()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, message);
-    for (const bool net : {false, true}) {
-        ScreenRig rig(readers(net, {5}), 5, QStringLiteral("wsetup"));
-        lineEdit(rig, field)->setText(text);
-        QVERIFY(rig.click(button));
-        QCOMPARE(rig.prompter.shown, QStringList{message});
-        QCOMPARE(hex(rig.written()), QByteArray());
     }
 }
 
