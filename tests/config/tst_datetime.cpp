@@ -158,7 +158,7 @@ void TestDateTime::oneTimer2ForAllPanels()
     QVERIFY(timer2->isActive());
     service(rig)->setClock([] { return Monday; });
     // One real tick, whichever screen is shown.
-    rig.show(QStringLiteral("diag"));
+    QVERIFY(rig.show(QStringLiteral("diag")));
     QTRY_COMPARE_WITH_TIMEOUT(label(rig, "Label8"), QStringLiteral("03/05/2001  14:07:09"), 3000);
     QCOMPARE(label(rig, "Label59"), QStringLiteral("03/05/2001  14:07:09"));
     QCOMPARE(label(rig, "Label2"), QStringLiteral("03/05/2001  14:07:09"));
@@ -189,42 +189,42 @@ void TestDateTime::set()
     QFETCH(QString, button);
     QFETCH(QDateTime, at);
     QFETCH(QByteArray, text);
-    auto rig = setupRig(net, address);
-    service(*rig)->setClock([at] { return at; });
-    rig->clearWritten();
-    const qint64 t0 = rig->pump.nowMs();
-    QVERIFY(rig->click(button));
-    QCOMPARE(hex(rig->written()), hex(framed(net, address, text)));
-    QCOMPARE(rig->prompter.shown, QStringList{"Date/Time set in reader"});
+    ScreenRig rig(readers(net, {5}), address);
+    service(rig)->setClock([at] { return at; });
+    rig.clearWritten();
+    const qint64 t0 = rig.pump.nowMs();
+    QVERIFY(rig.click(button));
+    QCOMPARE(hex(rig.written()), hex(framed(net, address, text)));
+    QCOMPARE(rig.prompter.shown, QStringList{"Date/Time set in reader"});
     // Only an addressed reader on a network line is waited for.
     if (!net || address == 127)
-        QCOMPARE(rig->pump.nowMs(), t0);
+        QCOMPARE(rig.pump.nowMs(), t0);
 }
 
 void TestDateTime::setNotAcknowledged()
 {
     sim::Faults f;
     f.noAck = true;
-    auto rig = setupRig(true, 5, 5, f);
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command3")));
-    QCOMPARE(rig->line.commands().size(), 1);
-    QCOMPARE(rig->prompter.shown, QStringList{"Error communicating with reader"});
+    ScreenRig rig(readers(true, {5}, f), 5);
+    rig.clearWritten();
+    QVERIFY(rig.click(QStringLiteral("Command3")));
+    QCOMPARE(rig.line.commands().size(), 1);
+    QCOMPARE(rig.prompter.shown, QStringList{"Error communicating with reader"});
 }
 
 void TestDateTime::setThenReadBack()
 {
     // The reader takes the PC's time from "+" and gives it back on "t".
-    auto rig = setupRig(true, 5);
-    setClocks(*rig, Now2026, Now2026.addDays(-400));
-    service(*rig)->setClock([] { return Monday; });
-    QVERIFY(rig->click(QStringLiteral("Command78")));
-    QCOMPARE(rig->line.reader(5).clockOffsetSecs, Now2026.secsTo(Monday));
-    rig->clearWritten();
-    service(*rig)->setClock([] { return Now2026; });
-    QVERIFY(rig->click(QStringLiteral("Command79")));
-    QCOMPARE(rig->prompter.shown, QStringList());
-    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+    ScreenRig rig(readers(true, {5}), 5);
+    setClocks(rig, Now2026, Now2026.addDays(-400));
+    service(rig)->setClock([] { return Monday; });
+    QVERIFY(rig.click(QStringLiteral("Command78")));
+    QCOMPARE(rig.line.reader(5).clockOffsetSecs, Now2026.secsTo(Monday));
+    rig.clearWritten();
+    service(rig)->setClock([] { return Now2026; });
+    QVERIFY(rig.click(QStringLiteral("Command79")));
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(readerLabels(rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
 }
 
 void TestDateTime::read_data()
@@ -252,15 +252,15 @@ void TestDateTime::read()
     QFETCH(int, address);
     QFETCH(QString, button);
     QFETCH(QByteArray, line);
-    auto rig = setupRig(net, address, net ? address : 0);
-    setClocks(*rig, Now2026, Monday);
-    rig->clearWritten();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList());
-    QCOMPARE(hex(rig->written()), hex(line));
+    ScreenRig rig(readers(net, {net ? address : 0}), address);
+    setClocks(rig, Now2026, Monday);
+    rig.clearWritten();
+    QVERIFY(rig.click(button));
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(hex(rig.written()), hex(line));
     // The reading shows on all three screens, whichever button asked.
-    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
-    QCOMPARE(rig->port.bytesWaiting(), 0);
+    QCOMPARE(readerLabels(rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+    QCOMPARE(rig.port.bytesWaiting(), 0);
 }
 
 void TestDateTime::readRefusals_data()
@@ -301,29 +301,29 @@ void TestDateTime::readRefusals()
     QFETCH(QString, message);
     sim::Faults f;
     f.silent = silent;
-    auto rig = setupRig(net, address, 5, f);
+    ScreenRig rig(readers(net, {5}, f), address);
     if (!portOpen)
-        rig->link.closecomm();
-    rig->clearWritten();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{message});
-    QCOMPARE(hex(rig->written()), hex(line));
-    QCOMPARE(readerLabels(*rig), QStringList(3, QString()));
+        rig.link.closecomm();
+    rig.clearWritten();
+    QVERIFY(rig.click(button));
+    QCOMPARE(rig.prompter.shown, QStringList{message});
+    QCOMPARE(hex(rig.written()), hex(line));
+    QCOMPARE(readerLabels(rig), QStringList(3, QString()));
 }
 
 void TestDateTime::garbledReplyKeepsLabels()
 {
-    auto rig = setupRig(false, 0, 0);
-    setClocks(*rig, Now2026, Monday);
-    QVERIFY(rig->click(QStringLiteral("Command79")));
-    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+    ScreenRig rig(readers(false, {0}), 0);
+    setClocks(rig, Now2026, Monday);
+    QVERIFY(rig.click(QStringLiteral("Command79")));
+    QCOMPARE(readerLabels(rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
     // A reply that is not a date is refused and the last reading stays.
-    rig->line.faults().silent = true;
-    rig->clearWritten();
-    rig->port.inject("01/03/05 14:07\r", rig->pump.nowUs() + 5000);
-    QVERIFY(rig->click(QStringLiteral("Command79")));
-    QCOMPARE(rig->prompter.shown, QStringList{"error reading from reader"});
-    QCOMPARE(readerLabels(*rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
+    rig.line.faults().silent = true;
+    rig.clearWritten();
+    rig.port.inject("01/03/05 14:07\r", rig.pump.nowUs() + 5000);
+    QVERIFY(rig.click(QStringLiteral("Command79")));
+    QCOMPARE(rig.prompter.shown, QStringList{"error reading from reader"});
+    QCOMPARE(readerLabels(rig), QStringList(3, QStringLiteral("03/05/2001  14:07:09")));
 }
 
 void TestDateTime::accessibleNames()

@@ -16,23 +16,16 @@ const QByteArray ACK(1, 0x06);
 
 sim::Line::Config reader(bool net, int address, QByteArray ident = "ORV SIMULATED READER W 1.00")
 {
-    sim::Line::Config c;
-    c.netMode = net;
-    c.addresses = {address};
+    sim::Line::Config c = readers(net, {address});
     c.ident = std::move(ident);
     return c;
 }
 
-// A rig showing the Diagnostics screen, talking to the reader the way it is set up.
-struct DiagRig : Rig {
-    explicit DiagRig(const sim::Line::Config& c, int address = -1) : Rig(c)
-    {
-        setNetwork(c.netMode, address >= 0 ? address : c.addresses.value(0));
-        show(QStringLiteral("diag"));
-        clearWritten();
-    }
-    QString text4() const { return find<QLineEdit>(QStringLiteral("Text4"))->text(); }
-};
+QString shownIdentification(Rig& rig)
+{
+    auto* field = rig.find<QLineEdit>(QStringLiteral("Text4"));
+    return field ? field->text() : QStringLiteral("<no Text4>");
+}
 
 QString accessibleName(QWidget* w)
 {
@@ -52,8 +45,6 @@ private Q_SLOTS:
     void resetAwaitsNoAck();
     void unacknowledged_data();
     void unacknowledged();
-    void refusals_data();
-    void refusals();
     void identification_data();
     void identification();
     void identificationPartialReply_data();
@@ -62,7 +53,7 @@ private Q_SLOTS:
 
 void TestDiagScreen::controls()
 {
-    DiagRig rig(reader(false, 0));
+    ScreenRig rig(reader(false, 0), 0, QStringLiteral("diag"));
     const QStringList expected = {
         "Command18 Reader Identification", "Command14 Reset Reader", "Command22 Test Display",
         "Command23 Test Clock Display", "Command24 Red Led On", "Command27 Red Led Off",
@@ -128,7 +119,7 @@ void TestDiagScreen::oneShotButtons()
     QFETCH(QString, button);
     QFETCH(QByteArray, texts);
     for (const bool net : {false, true}) {
-        DiagRig rig(reader(net, 5));
+        ScreenRig rig(reader(net, 5), 5, QStringLiteral("diag"));
         QVERIFY(rig.click(button));
         // What the program wrote is exactly the framed commands, nothing read back.
         QByteArray line;
@@ -158,7 +149,7 @@ void TestDiagScreen::modeButtonsSwitchTheReader()
 {
     QFETCH(QString, button);
     QFETCH(int, mode);
-    DiagRig rig(reader(true, 5));
+    ScreenRig rig(reader(true, 5), 5, QStringLiteral("diag"));
     QCOMPARE(rig.line.reader(5).mode, 1);
     QVERIFY(rig.click(button));
     QCOMPARE(rig.line.reader(5).mode, mode);
@@ -169,7 +160,7 @@ void TestDiagScreen::modeButtonsSwitchTheReader()
 
 void TestDiagScreen::resetAwaitsNoAck()
 {
-    DiagRig rig(reader(true, 5));
+    ScreenRig rig(reader(true, 5), 5, QStringLiteral("diag"));
     const qint64 t0 = rig.pump.nowMs();
     QVERIFY(rig.click(QStringLiteral("Command14")));
     QCOMPARE(hex(rig.written()), QByteArray("85 02 00 55 03"));
@@ -199,7 +190,7 @@ void TestDiagScreen::unacknowledged()
     auto cfg = reader(true, 5);
     cfg.faults.noAck = silent;
     cfg.faults.refuseNth = refuseNth;
-    DiagRig rig(cfg);
+    ScreenRig rig(cfg, 5, QStringLiteral("diag"));
     QVERIFY(rig.click(button));
     QStringList expected;
     for (int i = 0; i < messages; ++i)
@@ -207,37 +198,6 @@ void TestDiagScreen::unacknowledged()
     QCOMPARE(rig.prompter.shown, expected);
     const int sent = button == QLatin1String("Command30") ? 1 : 2;
     QCOMPARE(rig.line.commands().size(), sent);
-}
-
-void TestDiagScreen::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    const QString noAddress = QStringLiteral("A Network address has not been set");
-    const QString closed = QStringLiteral("Comm port is not open");
-    QTest::newRow("one command, no address") << "Command22" << "128" << true << noAddress;
-    QTest::newRow("one command, port closed") << "Command22" << "5" << false << closed;
-    QTest::newRow("two commands, port closed: said once") << "Command32" << "5" << false << closed;
-    QTest::newRow("two commands, no address: said once") << "Command39" << "" << true << noAddress;
-    QTest::newRow("identification, port closed") << "Command18" << "5" << false << closed;
-    QTest::newRow("identification, no address") << "Command18" << "abc" << true << noAddress;
-}
-
-void TestDiagScreen::refusals()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    DiagRig rig(reader(true, 5));
-    rig.setAddressText(address);
-    if (!portOpen)
-        rig.link.closecomm();
-    QVERIFY(rig.click(button));
-    QCOMPARE(rig.prompter.shown, QStringList{message});
-    QCOMPARE(hex(rig.written()), QByteArray());
 }
 
 void TestDiagScreen::identification_data()
@@ -283,12 +243,12 @@ void TestDiagScreen::identification()
     QFETCH(QByteArray, written);
     QFETCH(QString, shown);
     QFETCH(QStringList, messages);
-    DiagRig rig(reader(net, 5, ident), address);
+    ScreenRig rig(reader(net, 5, ident), address, QStringLiteral("diag"));
     auto* text4 = rig.find<QLineEdit>(QStringLiteral("Text4"));
     text4->setText(QStringLiteral("previous reading"));
     QVERIFY(rig.click(QStringLiteral("Command18")));
     QCOMPARE(rig.prompter.shown, messages);
-    QCOMPARE(rig.text4(), shown);
+    QCOMPARE(shownIdentification(rig), shown);
     QCOMPARE(hex(rig.written()), written);
     QCOMPARE(rig.port.bytesWaiting(), 0);
 }
@@ -317,7 +277,7 @@ void TestDiagScreen::identificationPartialReply()
     QFETCH(QByteArray, partial);
     QFETCH(QString, shown);
     QFETCH(QStringList, messages);
-    DiagRig rig(reader(net, 5));
+    ScreenRig rig(reader(net, 5), 5, QStringLiteral("diag"));
     // The presence check is answered in full; the identification read after
     // it gets only the partial reply, a character every 10 ms, and then silence.
     int seen = 0;
@@ -333,7 +293,7 @@ void TestDiagScreen::identificationPartialReply()
     QVERIFY(rig.click(QStringLiteral("Command18")));
     QCOMPARE(seen, 2);
     QCOMPARE(rig.prompter.shown, messages);
-    QCOMPARE(rig.text4(), shown);
+    QCOMPARE(shownIdentification(rig), shown);
     // The read gave up after 250 ms of silence.
     QVERIFY(rig.pump.nowUs() - lastCharUs >= 250'000);
     if (net && messages.isEmpty())

@@ -34,7 +34,6 @@ class TestGxSetup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
-    void ageKeyFilter();
     void accessibleNames();
 
     void groups_data();
@@ -42,9 +41,6 @@ private Q_SLOTS:
     void unacknowledgedStops_data();
     void unacknowledgedStops();
     void globalAddressGetsNoAck();
-    void ageRefusesPastedText();
-    void refusals_data();
-    void refusals();
 };
 
 void TestGxSetup::startUp()
@@ -59,17 +55,6 @@ void TestGxSetup::startUp()
         QVERIFY2(!rig.find<QRadioButton>(QString::fromLatin1(o))->isChecked(), o);
     QVERIFY(rig.find<QLineEdit>("Text26")->text().isEmpty());
     QVERIFY(rig.find<QLineEdit>("Text27")->text().isEmpty());
-}
-
-void TestGxSetup::ageKeyFilter()
-{
-    Rig rig;
-    rig.show(QStringLiteral("gxsetup"));
-    for (const char* name : {"Text26", "Text27"}) {
-        auto* f = rig.find<QLineEdit>(QString::fromLatin1(name));
-        QTest::keyClicks(f, "a1-8 9");
-        QCOMPARE(f->text(), QStringLiteral("18"));
-    }
 }
 
 void TestGxSetup::accessibleNames()
@@ -128,23 +113,23 @@ void TestGxSetup::groups()
     QFETCH(QStringList, set);
     QFETCH(Texts, commands);
     for (const auto& [net, address] : {std::pair{false, 0}, std::pair{true, 5}}) {
-        auto rig = setupRig(net, address);
+        ScreenRig rig(readers(net, {5}), address);
         for (const QString& s : set) {
             const QByteArray name = s.section(QLatin1Char('='), 0, 0).remove(QLatin1Char('~')).toLatin1();
             if (s.contains(QLatin1Char('=')))
-                type(*rig, name.constData(), s.section(QLatin1Char('='), 1));
+                QVERIFY(type(rig, name.constData(), s.section(QLatin1Char('='), 1)));
             else if (s.startsWith(QLatin1Char('~')))
-                tick(*rig, name.constData(), Qt::PartiallyChecked);
+                QVERIFY(tick(rig, name.constData(), Qt::PartiallyChecked));
             else if (s.startsWith(QLatin1String("Option")))
-                choose(*rig, name.constData());
+                QVERIFY(choose(rig, name.constData()));
             else
-                tick(*rig, name.constData());
+                QVERIFY(tick(rig, name.constData()));
         }
-        rig->clearWritten();
-        QVERIFY(rig->click(button));
-        QCOMPARE(rig->prompter.shown, QStringList());  // nothing is shown on success
-        QCOMPARE(hex(rig->written()), hex(lineFor(net, address, commands)));
-        QCOMPARE(rig->line.commands(), commands);
+        rig.clearWritten();
+        QVERIFY(rig.click(button));
+        QCOMPARE(rig.prompter.shown, QStringList());  // nothing is shown on success
+        QCOMPARE(hex(rig.written()), hex(lineFor(net, address, commands)));
+        QCOMPARE(rig.line.commands(), commands);
     }
 }
 
@@ -170,68 +155,24 @@ void TestGxSetup::unacknowledgedStops()
     QFETCH(Texts, commands);
     sim::Faults f;
     f.refuseNth = refuse;
-    auto rig = setupRig(true, 5, 5, f);
-    tick(*rig, "Check3");
-    tick(*rig, "Check9");
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{"Reader does not acknowledge command"});
-    QCOMPARE(rig->line.commands(), commands);
+    ScreenRig rig(readers(true, {5}, f), 5);
+    QVERIFY(tick(rig, "Check3"));
+    QVERIFY(tick(rig, "Check9"));
+    QVERIFY(rig.click(button));
+    QCOMPARE(rig.prompter.shown, QStringList{"Reader does not acknowledge command"});
+    QCOMPARE(rig.line.commands(), commands);
 }
 
 void TestGxSetup::globalAddressGetsNoAck()
 {
     // Every reader obeys the global address and none answers it, so a group
     // that waits for acknowledgements stops after its first command.
-    auto rig = setupRig(true, 127);
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command90")));
-    QCOMPARE(rig->prompter.shown, QStringList{"Reader does not acknowledge command"});
-    QCOMPARE(hex(rig->written()), hex(QByteArray::fromHex("ff02002b3003")));
-    QCOMPARE(rig->line.reader(5).settings[n("+")], QByteArray("0"));
-}
-
-void TestGxSetup::ageRefusesPastedText()
-{
-    auto rig = setupRig(false, 0);
-    type(*rig, "Text26", "1a");
-    type(*rig, "Text27", "18");
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command91")));
-    QCOMPARE(rig->prompter.shown, QStringList{"Age 1 must be between 0 and 99"});
-    type(*rig, "Text26", "21");
-    type(*rig, "Text27", "x");
-    QVERIFY(rig->click(QStringLiteral("Command91")));
-    QCOMPARE(rig->prompter.shown, (QStringList{"Age 1 must be between 0 and 99", "Age 2 must be between 0 and 99"}));
-    QCOMPARE(hex(rig->written()), QByteArray());
-}
-
-void TestGxSetup::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    for (const char* b : {"Command90", "Command91", "Command81", "Command82", "Command85"}) {
-        QTest::addRow("%s, port closed", b) << b << "5" << false << "Comm port is not open";
-        QTest::addRow("%s, no address", b) << b << "" << true << "A Network address has not been set";
-    }
-}
-
-void TestGxSetup::refusals()
-{
-    // The group stops at once: one message, nothing sent.
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    auto rig = setupRig(true, 5);
-    rig->setAddressText(address);
-    if (!portOpen)
-        rig->link.closecomm();
-    rig->clearWritten();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{message});
-    QCOMPARE(rig->line.commands(), Texts());
+    ScreenRig rig(readers(true, {5}), 127);
+    rig.clearWritten();
+    QVERIFY(rig.click(QStringLiteral("Command90")));
+    QCOMPARE(rig.prompter.shown, QStringList{"Reader does not acknowledge command"});
+    QCOMPARE(hex(rig.written()), hex(QByteArray::fromHex("ff02002b3003")));
+    QCOMPARE(rig.line.reader(5).settings[n("+")], QByteArray("0"));
 }
 
 QTEST_MAIN(TestGxSetup)

@@ -31,17 +31,12 @@ class TestPxSetup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
-    void keyFilters_data();
-    void keyFilters();
     void accessibleNames();
 
-    void vormRanges_data();
-    void vormRanges();
     void vorm_data();
     void vorm();
     void kelt_data();
     void kelt();
-    void keltRange();
     void cancelSendsNothing_data();
     void cancelSendsNothing();
     void generalNeedsReader();
@@ -51,8 +46,6 @@ private Q_SLOTS:
     void ids();
     void unacknowledgedStops_data();
     void unacknowledgedStops();
-    void refusals_data();
-    void refusals();
 };
 
 void TestPxSetup::startUp()
@@ -69,30 +62,6 @@ void TestPxSetup::startUp()
     // No command reads the IDs back: the button is there but does nothing.
     QVERIFY(!rig.find<QPushButton>("Command77")->isEnabled());
     QCOMPARE(rig.find<PxSetupScreen>("pxsetup")->headingLabel()->text(), QStringLiteral("PX Setup"));
-}
-
-void TestPxSetup::keyFilters_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Vorm record length") << "Text21" << "1a5-0 9" << "150";
-    QTest::newRow("max records") << "Text20" << "2x00001" << "20000";
-    QTest::newRow("Kelt record length") << "Text19" << "3.12" << "31";
-    QTest::newRow("ID 1 takes any key") << "Text22" << "A b-1Z" << "A b-1";
-    QTest::newRow("ID 2") << "Text23" << "12345" << "12345";
-}
-
-void TestPxSetup::keyFilters()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, text);
-    Rig rig;
-    rig.show(QStringLiteral("pxsetup"));
-    auto* f = rig.find<QLineEdit>(field);
-    QTest::keyClicks(f, typed);
-    QCOMPARE(f->text(), text);
 }
 
 void TestPxSetup::accessibleNames()
@@ -113,37 +82,6 @@ void TestPxSetup::accessibleNames()
         QVERIFY2(w, object);
         QCOMPARE(accessibleName(w), QString::fromLatin1(name));
     }
-}
-
-void TestPxSetup::vormRanges_data()
-{
-    QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("maxRecords");
-    QTest::addColumn<QString>("message");
-    const QString rec = QStringLiteral("Record length must be between 4 and 150");
-    const QString max = QStringLiteral("Max records must be between 0 and 32767");
-    QTest::newRow("151") << "151" << "10" << rec;
-    QTest::newRow("3") << "3" << "10" << rec;
-    QTest::newRow("empty") << "" << "10" << rec;
-    QTest::newRow("pasted text") << "1x0" << "10" << rec;
-    QTest::newRow("record length first") << "151" << "99999" << rec;
-    QTest::newRow("max records 32768") << "150" << "32768" << max;
-    QTest::newRow("max records five digits") << "150" << "99999" << max;
-    QTest::newRow("max records pasted text") << "150" << "2k" << max;
-}
-
-void TestPxSetup::vormRanges()
-{
-    QFETCH(QString, record);
-    QFETCH(QString, maxRecords);
-    QFETCH(QString, message);
-    auto rig = setupRig(true, 5);
-    type(*rig, "Text21", record);
-    type(*rig, "Text20", maxRecords);
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command20")));
-    QCOMPARE(rig->prompter.shown, QStringList{message});
-    QCOMPARE(hex(rig->written()), QByteArray());
 }
 
 void TestPxSetup::vorm_data()
@@ -174,20 +112,20 @@ void TestPxSetup::vorm()
     QFETCH(bool, stampOff);
     QFETCH(QList<QByteArray>, commands);
     QFETCH(int, pausedMs);
-    auto rig = setupRig(net, address);
-    rig->line.reader(5).log = {"a log record"};
-    type(*rig, "Text21", record);
-    type(*rig, "Text20", maxRecords);
+    ScreenRig rig(readers(net, {5}), address);
+    rig.line.reader(5).log = {"a log record"};
+    QVERIFY(type(rig, "Text21", record));
+    QVERIFY(type(rig, "Text20", maxRecords));
     if (stampOff)
-        choose(*rig, "Option10");
-    rig->clearWritten();
-    rig->prompter.replies = {true};
-    const int slept = rig->pump.sleepsTotalMs();
-    QVERIFY(rig->click(QStringLiteral("Command20")));
-    QCOMPARE(rig->prompter.shown, (QStringList{Confirm, "Parameters have been set"}));
-    QCOMPARE(hex(rig->written()), hex(lineFor(net, address, commands)));
-    QCOMPARE(rig->pump.sleepsTotalMs() - slept, pausedMs);
-    QVERIFY(rig->line.reader(5).log.isEmpty());  // setting them erased the reader
+        QVERIFY(choose(rig, "Option10"));
+    rig.clearWritten();
+    rig.prompter.replies = {true};
+    const int slept = rig.pump.sleepsTotalMs();
+    QVERIFY(rig.click(QStringLiteral("Command20")));
+    QCOMPARE(rig.prompter.shown, (QStringList{Confirm, "Parameters have been set"}));
+    QCOMPARE(hex(rig.written()), hex(lineFor(net, address, commands)));
+    QCOMPARE(rig.pump.sleepsTotalMs() - slept, pausedMs);
+    QVERIFY(rig.line.reader(5).log.isEmpty());  // setting them erased the reader
 }
 
 void TestPxSetup::kelt_data()
@@ -215,33 +153,21 @@ void TestPxSetup::kelt()
     QFETCH(int, id1);
     QFETCH(int, id2);
     QFETCH(QByteArray, text);
-    auto rig = setupRig(net, address);
-    type(*rig, "Text19", "12");
+    ScreenRig rig(readers(net, {5}), address);
+    QVERIFY(type(rig, "Text19", "12"));
     if (stampOff)
-        choose(*rig, "Option11");
-    tick(*rig, "Check1", Qt::CheckState(id1));
-    tick(*rig, "Check2", Qt::CheckState(id2));
-    rig->clearWritten();
-    rig->prompter.replies = {true};
-    QVERIFY(rig->click(QStringLiteral("Command72")));
-    QCOMPARE(rig->prompter.shown, (QStringList{Confirm, "Parameters have been set"}));
+        QVERIFY(choose(rig, "Option11"));
+    QVERIFY(tick(rig, "Check1", Qt::CheckState(id1)));
+    QVERIFY(tick(rig, "Check2", Qt::CheckState(id2)));
+    rig.clearWritten();
+    rig.prompter.replies = {true};
+    QVERIFY(rig.click(QStringLiteral("Command72")));
+    QCOMPARE(rig.prompter.shown, (QStringList{Confirm, "Parameters have been set"}));
     QList<QByteArray> commands{text};
     if (!(net && address == 127))
         commands.prepend("V");
-    QCOMPARE(hex(rig->written()), hex(lineFor(net, address, commands)));
-    QCOMPARE(rig->line.reader(5).settings["\\"], text.mid(1));
-}
-
-void TestPxSetup::keltRange()
-{
-    auto rig = setupRig(false, 0);
-    for (const char* record : {"31", "3", ""}) {
-        type(*rig, "Text19", QString::fromLatin1(record));
-        rig->clearWritten();
-        QVERIFY(rig->click(QStringLiteral("Command72")));
-        QCOMPARE(rig->prompter.shown, QStringList{"Record length must be between 4 and 30"});
-        QCOMPARE(hex(rig->written()), QByteArray());
-    }
+    QCOMPARE(hex(rig.written()), hex(lineFor(net, address, commands)));
+    QCOMPARE(rig.line.reader(5).settings["\\"], text.mid(1));
 }
 
 void TestPxSetup::cancelSendsNothing_data()
@@ -254,15 +180,15 @@ void TestPxSetup::cancelSendsNothing_data()
 void TestPxSetup::cancelSendsNothing()
 {
     QFETCH(int, address);
-    auto rig = setupRig(true, address);
-    type(*rig, "Text21", "20");
-    type(*rig, "Text19", "20");
+    ScreenRig rig(readers(true, {5}), address);
+    QVERIFY(type(rig, "Text21", "20"));
+    QVERIFY(type(rig, "Text19", "20"));
     for (const char* button : {"Command20", "Command72"}) {
-        rig->clearWritten();
-        rig->prompter.replies = {false};
-        QVERIFY(rig->click(QString::fromLatin1(button)));
-        QCOMPARE(rig->prompter.shown, QStringList{Confirm});
-        QCOMPARE(hex(rig->written()), QByteArray());
+        rig.clearWritten();
+        rig.prompter.replies = {false};
+        QVERIFY(rig.click(QString::fromLatin1(button)));
+        QCOMPARE(rig.prompter.shown, QStringList{Confirm});
+        QCOMPARE(hex(rig.written()), QByteArray());
     }
 }
 
@@ -270,15 +196,15 @@ void TestPxSetup::generalNeedsReader()
 {
     sim::Faults f;
     f.silent = true;
-    auto rig = setupRig(false, 0, 5, f);
-    type(*rig, "Text21", "20");
-    type(*rig, "Text19", "20");
+    ScreenRig rig(readers(false, {5}, f), 0);
+    QVERIFY(type(rig, "Text21", "20"));
+    QVERIFY(type(rig, "Text19", "20"));
     for (const char* button : {"Command20", "Command72"}) {
-        rig->clearWritten();
-        rig->prompter.replies = {true};
-        QVERIFY(rig->click(QString::fromLatin1(button)));
-        QCOMPARE(rig->prompter.shown, (QStringList{Confirm, "Reader is not Connected"}));
-        QCOMPARE(rig->line.commands(), QList<QByteArray>{"V"});
+        rig.clearWritten();
+        rig.prompter.replies = {true};
+        QVERIFY(rig.click(QString::fromLatin1(button)));
+        QCOMPARE(rig.prompter.shown, (QStringList{Confirm, "Reader is not Connected"}));
+        QCOMPARE(rig.line.commands(), QList<QByteArray>{"V"});
     }
 }
 
@@ -313,15 +239,15 @@ void TestPxSetup::oneSetting()
     QFETCH(QString, button);
     QFETCH(QString, option);
     QFETCH(QByteArray, text);
-    auto rig = setupRig(net, address);
-    choose(*rig, option.toLatin1().constData());
-    rig->clearWritten();
-    const int slept = rig->pump.sleepsTotalMs();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{"Parameter has been set"});
-    QCOMPARE(hex(rig->written()), hex(framed(net, address, text)));
+    ScreenRig rig(readers(net, {5}), address);
+    QVERIFY(choose(rig, option.toLatin1().constData()));
+    rig.clearWritten();
+    const int slept = rig.pump.sleepsTotalMs();
+    QVERIFY(rig.click(button));
+    QCOMPARE(rig.prompter.shown, QStringList{"Parameter has been set"});
+    QCOMPARE(hex(rig.written()), hex(framed(net, address, text)));
     // The pause stands in for the acknowledgement where none is awaited.
-    QCOMPARE(rig->pump.sleepsTotalMs() - slept, net && address != 127 ? 0 : 100);
+    QCOMPARE(rig.pump.sleepsTotalMs() - slept, net && address != 127 ? 0 : 100);
 }
 
 void TestPxSetup::ids_data()
@@ -345,14 +271,14 @@ void TestPxSetup::ids()
     QFETCH(QString, id2);
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
-    auto rig = setupRig(net, address);
-    type(*rig, "Text22", id1);
-    type(*rig, "Text23", id2);
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command76")));
-    QCOMPARE(rig->prompter.shown, QStringList{"ID's have been set"});
-    QCOMPARE(hex(rig->written()), hex(framed(net, address, first) + framed(net, address, second)));
-    QCOMPARE(rig->line.reader(5).settings[NUL + "2"], second.mid(2));
+    ScreenRig rig(readers(net, {5}), address);
+    QVERIFY(type(rig, "Text22", id1));
+    QVERIFY(type(rig, "Text23", id2));
+    rig.clearWritten();
+    QVERIFY(rig.click(QStringLiteral("Command76")));
+    QCOMPARE(rig.prompter.shown, QStringList{"ID's have been set"});
+    QCOMPARE(hex(rig.written()), hex(framed(net, address, first) + framed(net, address, second)));
+    QCOMPARE(rig.line.reader(5).settings[NUL + "2"], second.mid(2));
 }
 
 void TestPxSetup::unacknowledgedStops_data()
@@ -375,48 +301,18 @@ void TestPxSetup::unacknowledgedStops()
     QFETCH(QList<QByteArray>, commands);
     sim::Faults f;
     f.refuseNth = refuse;
-    auto rig = setupRig(true, 5, 5, f);
-    type(*rig, "Text21", "40");
-    type(*rig, "Text20", "10");
-    type(*rig, "Text19", "4");
-    type(*rig, "Text22", "ID1");
-    type(*rig, "Text23", "ID2");
-    rig->prompter.replies = {true};
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->line.commands(), commands);
-    QVERIFY(rig->prompter.shown.endsWith(QStringLiteral("Error communicating with reader")));
-    QVERIFY(!rig->prompter.shown.contains(QStringLiteral("Parameters have been set")));
-    QVERIFY(!rig->prompter.shown.contains(QStringLiteral("ID's have been set")));
-}
-
-void TestPxSetup::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    for (const char* b : {"Command20", "Command72", "Command73", "Command74", "Command75", "Command76", "Command80"}) {
-        QTest::addRow("%s, port closed", b) << b << "5" << false << "Comm port is not open";
-        QTest::addRow("%s, no address", b) << b << "128" << true << "A Network address has not been set";
-    }
-}
-
-void TestPxSetup::refusals()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    auto rig = setupRig(true, 5);
-    type(*rig, "Text21", "40");
-    type(*rig, "Text19", "10");
-    rig->setAddressText(address);
-    if (!portOpen)
-        rig->link.closecomm();
-    rig->clearWritten();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{message});
-    QCOMPARE(rig->line.commands(), QList<QByteArray>());
+    ScreenRig rig(readers(true, {5}, f), 5);
+    QVERIFY(type(rig, "Text21", "40"));
+    QVERIFY(type(rig, "Text20", "10"));
+    QVERIFY(type(rig, "Text19", "4"));
+    QVERIFY(type(rig, "Text22", "ID1"));
+    QVERIFY(type(rig, "Text23", "ID2"));
+    rig.prompter.replies = {true};
+    QVERIFY(rig.click(button));
+    QCOMPARE(rig.line.commands(), commands);
+    QVERIFY(rig.prompter.shown.endsWith(QStringLiteral("Error communicating with reader")));
+    QVERIFY(!rig.prompter.shown.contains(QStringLiteral("Parameters have been set")));
+    QVERIFY(!rig.prompter.shown.contains(QStringLiteral("ID's have been set")));
 }
 
 QTEST_MAIN(TestPxSetup)

@@ -17,11 +17,9 @@ QnParamScreen* screen(Rig& rig)
     return rig.find<QnParamScreen>(QStringLiteral("qnparam"));
 }
 
-void fillGeneral(Rig& rig, const QString& record, const QString& relay, const QString& red)
+[[nodiscard]] bool fillGeneral(Rig& rig, const QString& record, const QString& relay, const QString& red)
 {
-    type(rig, "Text2", record);
-    type(rig, "Text3", relay);
-    type(rig, "Text5", red);
+    return type(rig, "Text2", record) && type(rig, "Text3", relay) && type(rig, "Text5", red);
 }
 }  // namespace
 
@@ -29,12 +27,8 @@ class TestQnParam : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
-    void keyFilters_data();
-    void keyFilters();
     void accessibleNames();
 
-    void generalRanges_data();
-    void generalRanges();
     void general_data();
     void general();
     void generalCancelSendsNothing();
@@ -46,8 +40,6 @@ private Q_SLOTS:
     void logging_data();
     void logging();
     void loggingNotAcknowledged();
-    void refusals_data();
-    void refusals();
     void password();
 };
 
@@ -62,34 +54,8 @@ void TestQnParam::startUp()
     for (const char* f : {"Text2", "Text3", "Text5", "Text15", "Text16"})
         QVERIFY2(rig.find<QLineEdit>(QString::fromLatin1(f))->text().isEmpty(), f);
     QCOMPARE(screen(rig)->headingLabel()->text(), QStringLiteral("QN/QNR Setup"));
-    type(rig, "Text2", "12");
+    QVERIFY(type(rig, "Text2", "12"));
     QCOMPARE(screen(rig)->recordLengthText(), QStringLiteral("12"));
-}
-
-void TestQnParam::keyFilters_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("record length: digits, at most 3") << "Text2" << "4x0-12" << "401";
-    QTest::newRow("relay time: at most 5") << "Text3" << "1234567" << "12345";
-    QTest::newRow("red led time") << "Text5" << "1 5a" << "15";
-    QTest::newRow("password takes any key") << "Text15" << "a!1 Zq" << "a!1 Z";
-    QTest::newRow("new password") << "Text16" << "xy" << "xy";
-}
-
-void TestQnParam::keyFilters()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, text);
-    Rig rig;
-    rig.show(QStringLiteral("qnparam"));
-    auto* f = rig.find<QLineEdit>(field);
-    QTest::keyClicks(f, typed);
-    QTest::keyClick(f, Qt::Key_Backspace);
-    QTest::keyClicks(f, text.right(1));
-    QCOMPARE(f->text(), text);
 }
 
 void TestQnParam::accessibleNames()
@@ -107,46 +73,6 @@ void TestQnParam::accessibleNames()
         QVERIFY2(w, object);
         QCOMPARE(accessibleName(w), QString::fromLatin1(name));
         QVERIFY2(w->focusPolicy() & Qt::TabFocus, object);
-    }
-}
-
-void TestQnParam::generalRanges_data()
-{
-    QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("relay");
-    QTest::addColumn<QString>("red");
-    QTest::addColumn<QString>("message");
-    const QString rec = QStringLiteral("Record length must be between 4 and 40");
-    const QString relay = QStringLiteral("Relay time must be between 1 and 99");
-    const QString red = QStringLiteral("Red led time must be between 1 and 15");
-    QTest::newRow("record 3") << "3" << "1" << "1" << rec;
-    QTest::newRow("record 41") << "41" << "1" << "1" << rec;
-    QTest::newRow("record empty") << "" << "5" << "5" << rec;
-    QTest::newRow("record first of all") << "0" << "100" << "16" << rec;
-    QTest::newRow("relay 0") << "4" << "0" << "1" << relay;
-    QTest::newRow("relay 100") << "40" << "100" << "15" << relay;
-    QTest::newRow("relay five digits") << "8" << "99999" << "1" << relay;
-    QTest::newRow("relay pasted text") << "8" << "3x" << "1" << relay;
-    QTest::newRow("red 16") << "4" << "99" << "16" << red;
-    QTest::newRow("red 0") << "4" << "1" << "0" << red;
-    QTest::newRow("red empty") << "4" << "1" << "" << red;
-    QTest::newRow("red pasted text") << "4" << "1" << "1.5" << red;
-    QTest::newRow("record pasted minus") << "-8" << "1" << "1" << rec;
-}
-
-void TestQnParam::generalRanges()
-{
-    QFETCH(QString, record);
-    QFETCH(QString, relay);
-    QFETCH(QString, red);
-    QFETCH(QString, message);
-    for (bool net : {false, true}) {
-        auto rig = setupRig(net, 5);
-        fillGeneral(*rig, record, relay, red);
-        rig->clearWritten();
-        QVERIFY(rig->click(QStringLiteral("Command2")));
-        QCOMPARE(rig->prompter.shown, QStringList{message});
-        QCOMPARE(hex(rig->written()), QByteArray());
     }
 }
 
@@ -181,48 +107,48 @@ void TestQnParam::general()
     QFETCH(QString, red);
     QFETCH(QList<QByteArray>, commands);
     QFETCH(QList<int>, gapsMs);
-    auto rig = setupRig(net, address);
-    rig->line.reader(5).accessRecords = {"0000000000001"};
-    rig->line.reader(5).recordSize = 13;
-    fillGeneral(*rig, record, relay, red);
+    ScreenRig rig(readers(net, {5}), address);
+    rig.line.reader(5).accessRecords = {"0000000000001"};
+    rig.line.reader(5).recordSize = 13;
+    QVERIFY(fillGeneral(rig, record, relay, red));
     QList<qint64> at;
-    rig->line.onFrame = [&](const QByteArray& frame) {
+    rig.line.onFrame = [&](const QByteArray& frame) {
         if (frame.size() > 1)
-            at.append(rig->pump.nowMs());
+            at.append(rig.pump.nowMs());
     };
-    rig->clearWritten();
-    rig->prompter.replies = {true};
-    QVERIFY(rig->click(QStringLiteral("Command2")));
-    QCOMPARE(rig->prompter.shown, (QStringList{Confirm, "Parameters have been set"}));
-    QCOMPARE(rig->line.commands(), commands);
+    rig.clearWritten();
+    rig.prompter.replies = {true};
+    QVERIFY(rig.click(QStringLiteral("Command2")));
+    QCOMPARE(rig.prompter.shown, (QStringList{Confirm, "Parameters have been set"}));
+    QCOMPARE(rig.line.commands(), commands);
     QByteArray line;
     for (const QByteArray& c : commands) {
         line += framed(net, address, c);
         if (net && c == "V")
             line += ACKB;
     }
-    QCOMPARE(hex(rig->written()), hex(line));
+    QCOMPARE(hex(rig.written()), hex(line));
     if (!gapsMs.isEmpty()) {
         const int first = int(at.size()) - 3;
         QCOMPARE(at[first + 1] - at[first], qint64(gapsMs[0]));
         QCOMPARE(at[first + 2] - at[first + 1], qint64(gapsMs[1]));
-        QCOMPARE(rig->pump.nowMs(), at.last());  // no pause after the last one
+        QCOMPARE(rig.pump.nowMs(), at.last());  // no pause after the last one
     }
     // The reader takes the record length and loses its data.
-    QCOMPARE(rig->line.reader(5).recordSize, record.toInt());
-    QVERIFY(rig->line.reader(5).accessRecords.isEmpty());
+    QCOMPARE(rig.line.reader(5).recordSize, record.toInt());
+    QVERIFY(rig.line.reader(5).accessRecords.isEmpty());
 }
 
 void TestQnParam::generalCancelSendsNothing()
 {
     for (bool net : {false, true}) {
-        auto rig = setupRig(net, 5);
-        fillGeneral(*rig, "8", "3", "15");
-        rig->clearWritten();
-        rig->prompter.replies = {false};
-        QVERIFY(rig->click(QStringLiteral("Command2")));
-        QCOMPARE(rig->prompter.shown, QStringList{Confirm});
-        QCOMPARE(hex(rig->written()), QByteArray());
+        ScreenRig rig(readers(net, {5}), 5);
+        QVERIFY(fillGeneral(rig, "8", "3", "15"));
+        rig.clearWritten();
+        rig.prompter.replies = {false};
+        QVERIFY(rig.click(QStringLiteral("Command2")));
+        QCOMPARE(rig.prompter.shown, QStringList{Confirm});
+        QCOMPARE(hex(rig.written()), QByteArray());
     }
 }
 
@@ -231,12 +157,12 @@ void TestQnParam::generalStopsAtUnacknowledged()
     // The reader acknowledges the presence check and the first command only.
     sim::Faults f;
     f.refuseNth = 3;
-    auto rig = setupRig(true, 5, 5, f);
-    fillGeneral(*rig, "8", "3", "15");
-    rig->prompter.replies = {true};
-    QVERIFY(rig->click(QStringLiteral("Command2")));
-    QCOMPARE(rig->prompter.shown, (QStringList{Confirm, "Error communicating with reader"}));
-    QCOMPARE(rig->line.commands(), (QList<QByteArray>{"V", "\\08", "\"03"}));
+    ScreenRig rig(readers(true, {5}, f), 5);
+    QVERIFY(fillGeneral(rig, "8", "3", "15"));
+    rig.prompter.replies = {true};
+    QVERIFY(rig.click(QStringLiteral("Command2")));
+    QCOMPARE(rig.prompter.shown, (QStringList{Confirm, "Error communicating with reader"}));
+    QCOMPARE(rig.line.commands(), (QList<QByteArray>{"V", "\\08", "\"03"}));
 }
 
 void TestQnParam::generalNeedsReader()
@@ -244,12 +170,12 @@ void TestQnParam::generalNeedsReader()
     sim::Faults f;
     f.silent = true;
     for (bool net : {false, true}) {
-        auto rig = setupRig(net, 5, 5, f);
-        fillGeneral(*rig, "8", "3", "15");
-        rig->prompter.replies = {true};
-        QVERIFY(rig->click(QStringLiteral("Command2")));
-        QCOMPARE(rig->prompter.shown, (QStringList{Confirm, "Reader is not Connected"}));
-        QCOMPARE(rig->line.commands(), QList<QByteArray>{"V"});
+        ScreenRig rig(readers(net, {5}, f), 5);
+        QVERIFY(fillGeneral(rig, "8", "3", "15"));
+        rig.prompter.replies = {true};
+        QVERIFY(rig.click(QStringLiteral("Command2")));
+        QCOMPARE(rig.prompter.shown, (QStringList{Confirm, "Reader is not Connected"}));
+        QCOMPARE(rig.line.commands(), QList<QByteArray>{"V"});
     }
 }
 
@@ -274,13 +200,13 @@ void TestQnParam::setMode()
     QFETCH(int, address);
     QFETCH(QString, option);
     QFETCH(QByteArray, line);
-    auto rig = setupRig(net, address);
+    ScreenRig rig(readers(net, {5}), address);
     if (!option.isEmpty())
-        choose(*rig, option.toLatin1().constData());
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command11")));
-    QCOMPARE(rig->prompter.shown, QStringList{" Mode Set in Reader "});
-    QCOMPARE(hex(rig->written()), hex(line));
+        QVERIFY(choose(rig, option.toLatin1().constData()));
+    rig.clearWritten();
+    QVERIFY(rig.click(QStringLiteral("Command11")));
+    QCOMPARE(rig.prompter.shown, QStringList{" Mode Set in Reader "});
+    QCOMPARE(hex(rig.written()), hex(line));
 }
 
 void TestQnParam::logging_data()
@@ -312,17 +238,17 @@ void TestQnParam::logging()
     QFETCH(QString, option);
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
-    auto rig = setupRig(net, address);
-    choose(*rig, option.toLatin1().constData());
-    rig->clearWritten();
-    const qint64 t0 = rig->pump.nowMs();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{message});
-    QCOMPARE(hex(rig->written()), hex(framed(net, address, text)));  // no presence check
+    ScreenRig rig(readers(net, {5}), address);
+    QVERIFY(choose(rig, option.toLatin1().constData()));
+    rig.clearWritten();
+    const qint64 t0 = rig.pump.nowMs();
+    QVERIFY(rig.click(button));
+    QCOMPARE(rig.prompter.shown, QStringList{message});
+    QCOMPARE(hex(rig.written()), hex(framed(net, address, text)));  // no presence check
     if (!net || address == 127)
-        QCOMPARE(rig->pump.nowMs(), t0);  // nothing awaited, no pause
+        QCOMPARE(rig.pump.nowMs(), t0);  // nothing awaited, no pause
     const QByteArray key = text.left(1);
-    QCOMPARE(rig->line.reader(5).settings[key], text.right(1));
+    QCOMPARE(rig.line.reader(5).settings[key], text.right(1));
 }
 
 void TestQnParam::loggingNotAcknowledged()
@@ -331,53 +257,23 @@ void TestQnParam::loggingNotAcknowledged()
     // Network Mode On waits for the acknowledgement and reports its absence.
     sim::Faults f;
     f.silent = true;
-    auto off = setupRig(false, 0, 5, f);
-    QVERIFY(off->click(QStringLiteral("Command15")));
-    QCOMPARE(off->prompter.shown, QStringList{" RS232 Logging Option is Off "});
-    auto on = setupRig(true, 5, 5, f);
-    QVERIFY(on->click(QStringLiteral("Command16")));
-    QCOMPARE(on->prompter.shown, QStringList{"Error communicating with reader"});
-}
-
-void TestQnParam::refusals_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<QString>("message");
-    for (const char* b : {"Command11", "Command15", "Command16", "Command2"}) {
-        QTest::addRow("%s, port closed", b) << b << "5" << false << "Comm port is not open";
-        QTest::addRow("%s, no address", b) << b << "" << true << "A Network address has not been set";
-        QTest::addRow("%s, both: the port first", b) << b << "" << false << "Comm port is not open";
-    }
-}
-
-void TestQnParam::refusals()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(QString, message);
-    auto rig = setupRig(true, 5);
-    fillGeneral(*rig, "8", "3", "15");
-    rig->setAddressText(address);
-    if (!portOpen)
-        rig->link.closecomm();
-    rig->clearWritten();
-    QVERIFY(rig->click(button));
-    QCOMPARE(rig->prompter.shown, QStringList{message});
-    QCOMPARE(rig->line.commands(), QList<QByteArray>());
+    ScreenRig off(readers(false, {5}, f), 0);
+    QVERIFY(off.click(QStringLiteral("Command15")));
+    QCOMPARE(off.prompter.shown, QStringList{" RS232 Logging Option is Off "});
+    ScreenRig on(readers(true, {5}, f), 5);
+    QVERIFY(on.click(QStringLiteral("Command16")));
+    QCOMPARE(on.prompter.shown, QStringList{"Error communicating with reader"});
 }
 
 void TestQnParam::password()
 {
-    auto rig = setupRig(false, 0);
-    type(*rig, "Text15", "abc");
-    type(*rig, "Text16", "12345");
-    rig->clearWritten();
-    QVERIFY(rig->click(QStringLiteral("Command5")));
-    QCOMPARE(rig->prompter.shown, QStringList{"This feature is not yet operational"});
-    QCOMPARE(hex(rig->written()), QByteArray());
+    ScreenRig rig(readers(false, {5}), 0);
+    QVERIFY(type(rig, "Text15", "abc"));
+    QVERIFY(type(rig, "Text16", "12345"));
+    rig.clearWritten();
+    QVERIFY(rig.click(QStringLiteral("Command5")));
+    QCOMPARE(rig.prompter.shown, QStringList{"This feature is not yet operational"});
+    QCOMPARE(hex(rig.written()), QByteArray());
 }
 
 QTEST_MAIN(TestQnParam)

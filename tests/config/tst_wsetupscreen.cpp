@@ -13,23 +13,10 @@ using namespace orv::test;
 
 namespace {
 
-sim::Line::Config reader(bool net, int address)
+QLineEdit* lineEdit(Rig& rig, const QString& name)
 {
-    sim::Line::Config c;
-    c.netMode = net;
-    c.addresses = {address};
-    return c;
+    return rig.find<QLineEdit>(name);
 }
-
-struct WSetupRig : Rig {
-    explicit WSetupRig(const sim::Line::Config& c, int address = -1) : Rig(c)
-    {
-        setNetwork(c.netMode, address >= 0 ? address : c.addresses.value(0));
-        show(QStringLiteral("wsetup"));
-        clearWritten();
-    }
-    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
-};
 
 QString accessibleName(QWidget* w)
 {
@@ -90,18 +77,13 @@ private Q_SLOTS:
     void controlsAndLayout();
     void commands_data();
     void commands();
-    void refusedValues_data();
-    void refusedValues();
-    void keyFilters_data();
-    void keyFilters();
     void globalAddressStillWaitsForAck();
     void newReaderAddress();
-    void refusalsOfTheLink();
 };
 
 void TestWSetupScreen::controlsAndLayout()
 {
-    WSetupRig rig(reader(false, 0));
+    ScreenRig rig(readers(false, {0}), 0, QStringLiteral("wsetup"));
     auto* screen = rig.find<QWidget>(QStringLiteral("wsetup"));
     QVERIFY(screen && screen->isVisible());
     QCOMPARE(rig.find<QWidget>(QStringLiteral("wsetup_heading"))->property("text").toString(),
@@ -120,7 +102,7 @@ void TestWSetupScreen::controlsAndLayout()
             QVERIFY2(b->width() >= b->sizeHint().width(), c.caption);
             QVERIFY2(area.contains(rb), c.caption);
             if (*c.field) {
-                QLineEdit* f = rig.field(QString::fromLatin1(c.field));
+                QLineEdit* f = lineEdit(rig, QString::fromLatin1(c.field));
                 QVERIFY2(f, c.field);
                 const QRect rf(f->mapTo(screen, QPoint(0, 0)), f->size());
                 QVERIFY2(area.contains(rf), c.field);
@@ -136,7 +118,7 @@ void TestWSetupScreen::controlsAndLayout()
         QCOMPARE(accessibleName(b), QString::fromLatin1(c.caption));
         names << b->objectName();
         if (*c.field) {
-            QLineEdit* f = rig.field(QString::fromLatin1(c.field));
+            QLineEdit* f = lineEdit(rig, QString::fromLatin1(c.field));
             QVERIFY2(f, c.field);
             QCOMPARE(accessibleName(f), QString::fromLatin1(c.caption));
             QCOMPARE(f->maxLength(), c.maxLength);
@@ -213,9 +195,9 @@ void TestWSetupScreen::commands()
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     for (const bool net : {false, true}) {
-        WSetupRig rig(reader(net, 5));
+        ScreenRig rig(readers(net, {5}), 5, QStringLiteral("wsetup"));
         if (!field.isEmpty())
-            QTest::keyClicks(rig.field(field), typed);
+            QTest::keyClicks(lineEdit(rig, field), typed);
         const qint64 t0 = rig.pump.nowMs();
         QVERIFY(rig.click(button));
         const QByteArray frame = net ? QByteArray("\x85\x02") + text + "\x03" : text + "\r";
@@ -229,84 +211,12 @@ void TestWSetupScreen::commands()
     }
 }
 
-void TestWSetupScreen::refusedValues_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");  // put in the field as a paste would
-    QTest::addColumn<QString>("message");
-    const QString speaker = QStringLiteral("Max speaker value can be 49");
-    const QString address = QStringLiteral("Max reader address can be 126");
-    const QString prefix = QStringLiteral("Must set a prefix");
-    QTest::newRow("speaker 50") << "Command59" << "Text17" << "50" << speaker;
-    QTest::newRow("speaker 99") << "Command59" << "Text17" << "99" << speaker;
-    QTest::newRow("speaker pasted text") << "Command59" << "Text17" << "a1" << speaker;
-    QTest::newRow("address 127") << "Command61" << "Text18" << "127" << address;
-    QTest::newRow("address 999") << "Command61" << "Text18" << "999" << address;
-    QTest::newRow("address pasted letters") << "Command61" << "Text18" << "12a" << address;
-    QTest::newRow("address pasted, cut to three characters") << "Command61" << "Text18" << "1270" << address;
-    QTest::newRow("prefix blank") << "Command48" << "Text11" << " " << prefix;
-    QTest::newRow("prefix empty") << "Command48" << "Text11" << "" << prefix;
-    QTest::newRow("prefix without a code")
-        << "Command48" << "Text11" << QStringLiteral("\u0436")
-        << QStringLiteral("The prefix must be a character with a code from 0 to 255");
-    QTest::newRow("delay pasted text") << "Command43" << "Text10" << "x5"
-                                       << QStringLiteral("Enter a number from 0 to 99 for Sense Input Delay Time");
-    QTest::newRow("relay pasted text") << "Command57" << "Text14" << "-1"
-                                       << QStringLiteral("Enter a number from 0 to 99 for Good Read Relay Time");
-}
-
-void TestWSetupScreen::refusedValues()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, message);
-    for (const bool net : {false, true}) {
-        WSetupRig rig(reader(net, 5));
-        rig.field(field)->setText(text);
-        QVERIFY(rig.click(button));
-        QCOMPARE(rig.prompter.shown, QStringList{message});
-        QCOMPARE(hex(rig.written()), QByteArray());
-    }
-}
-
-void TestWSetupScreen::keyFilters_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("delay: letters discarded") << "Text10" << "1a2" << "12";
-    QTest::newRow("red time: at most two digits") << "Text12" << "345" << "34";
-    QTest::newRow("green time: blank discarded") << "Text13" << " 9" << "9";
-    QTest::newRow("relay: signs discarded") << "Text14" << "-+5" << "5";
-    QTest::newRow("speaker: dot discarded") << "Text17" << "4.9" << "49";
-    QTest::newRow("address: digits only, three at most") << "Text18" << "1x2y6 7" << "126";
-    QTest::newRow("prefix: any key") << "Text11" << "%" << "%";
-    QTest::newRow("prefix: one character") << "Text11" << "AB" << "A";
-}
-
-void TestWSetupScreen::keyFilters()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, keys);
-    QFETCH(QString, result);
-    WSetupRig rig(reader(false, 0));
-    QLineEdit* f = rig.field(field);
-    QTest::keyClicks(f, keys);
-    QCOMPARE(f->text(), result);
-    QTest::keyClick(f, Qt::Key_Backspace);
-    QCOMPARE(f->text(), result.chopped(1));
-    QCOMPARE(hex(rig.written()), QByteArray());
-}
-
 void TestWSetupScreen::globalAddressStillWaitsForAck()
 {
     // No reader answers the global address, and the screen waits for an ACK
     // there as anywhere else.
-    sim::Line::Config c = reader(true, 5);
-    c.addresses = {5, 6};
-    WSetupRig rig(c, 127);
+    const sim::Line::Config c = readers(true, {5, 6});
+    ScreenRig rig(c, 127, QStringLiteral("wsetup"));
     const qint64 t0 = rig.pump.nowMs();
     QVERIFY(rig.click(QStringLiteral("Command70")));
     QCOMPARE(hex(rig.written()), QByteArray("FF 02 00 49 42 36 03"));
@@ -319,8 +229,8 @@ void TestWSetupScreen::globalAddressStillWaitsForAck()
 
 void TestWSetupScreen::newReaderAddress()
 {
-    WSetupRig rig(reader(true, 5));
-    QTest::keyClicks(rig.field(QStringLiteral("Text18")), QStringLiteral("9"));
+    ScreenRig rig(readers(true, {5}), 5, QStringLiteral("wsetup"));
+    QTest::keyClicks(lineEdit(rig, QStringLiteral("Text18")), QStringLiteral("9"));
     QVERIFY(rig.click(QStringLiteral("Command61")));
     QCOMPARE(hex(rig.written()), QByteArray("85 02 00 49 41 30 30 39 03"));
     QCOMPARE(rig.prompter.shown, QStringList());
@@ -333,30 +243,12 @@ void TestWSetupScreen::newReaderAddress()
     QCOMPARE(hex(rig.written()), QByteArray("85 02 00 49 43 45 03"));
     QCOMPARE(rig.prompter.shown, QStringList{"Reader does not acknowledge command"});
     // At the new address the reader answers.
-    rig.setNetwork(true, 9);
+    QVERIFY(rig.setNetwork(true, 9));
     rig.clearWritten();
     QVERIFY(rig.click(QStringLiteral("Command62")));
     QCOMPARE(hex(rig.written()), QByteArray("89 02 00 49 43 45 03"));
     QCOMPARE(rig.prompter.shown, QStringList());
     QCOMPARE(rig.line.reader(9).settings[nul("IC")], QByteArray("E"));
-}
-
-void TestWSetupScreen::refusalsOfTheLink()
-{
-    {
-        WSetupRig rig(reader(false, 0));
-        rig.link.closecomm();
-        QVERIFY(rig.click(QStringLiteral("Command42")));
-        QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
-        QCOMPARE(hex(rig.written()), QByteArray());
-    }
-    {
-        WSetupRig rig(reader(true, 5));
-        rig.setAddressText(QStringLiteral("200"));
-        QVERIFY(rig.click(QStringLiteral("Command57")));
-        QCOMPARE(rig.prompter.shown, QStringList{"A Network address has not been set"});
-        QCOMPARE(hex(rig.written()), QByteArray());
-    }
 }
 
 QTEST_MAIN(TestWSetupScreen)

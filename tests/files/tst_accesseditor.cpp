@@ -37,7 +37,8 @@ QString accessibleName(QWidget* w)
 struct Editor {
     Editor() : rig(sim::Line::Config{})
     {
-        rig.show(QStringLiteral("qnrutil"));
+        if (!rig.show(QStringLiteral("qnrutil")))
+            QTest::qFail("no screen qnrutil", __FILE__, __LINE__);
         screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
         open();
     }

@@ -1,6 +1,6 @@
 // The link procedures on a simulated line, on virtual time.
 
-#include "rig.h"
+#include "linerig.h"
 
 #include <QTest>
 
@@ -66,7 +66,7 @@ void TestLink::sendCommandFrames()
     QFETCH(QString, address);
     QFETCH(QByteArray, cmd);
     QFETCH(QByteArray, line);
-    Rig rig(netReader(5), false);
+    LineRig rig(netReader(5));
     rig.line.setNetMode(net);
     rig.state.comm.netModeOn = net;
     rig.state.comm.addressText = address;
@@ -94,7 +94,7 @@ void TestLink::sendCommandRefusals()
     QFETCH(bool, portOpen);
     QFETCH(QStringList, messages);
     for (bool net : {false, true}) {
-        Rig rig({}, false);
+        LineRig rig;
         rig.state.comm.netModeOn = net;
         rig.state.comm.addressText = address;
         if (!portOpen)
@@ -122,7 +122,7 @@ void TestLink::sendCommandAck()
     auto cfg = netReader(5);
     cfg.faults.silent = fault == 1;
     cfg.faults.junkBeforeAck = fault == 2 ? 'Z' : 0;
-    Rig rig(cfg, false);
+    LineRig rig(cfg);
     rig.state.comm.netModeOn = true;
     rig.state.comm.addressText = QStringLiteral("5");
     const qint64 t0 = rig.pump.nowMs();
@@ -135,7 +135,7 @@ void TestLink::sendCommandAck()
 
 void TestLink::offModeDiscardsReply()
 {
-    Rig rig({}, false);
+    LineRig rig;
     rig.port.inject("JUNK\r", rig.pump.nowUs());
     const qint64 t0 = rig.pump.nowMs();
     rig.link.send_command("V", true);  // answered with the identification
@@ -199,7 +199,7 @@ void TestLink::getinput()
     QFETCH(bool, result);
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, writtenBack);
-    Rig rig({}, false);
+    LineRig rig;
     rig.state.net_mode = net;
     rig.port.inject(reply, rig.pump.nowUs() + 2000, 1000);
     QByteArray got = "stale";
@@ -225,7 +225,7 @@ void TestLink::getinputCharacterTimeout()
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, late);
     QFETCH(QByteArray, partial);
-    Rig rig({}, false);
+    LineRig rig;
     rig.state.net_mode = net;
     const qint64 t0 = rig.pump.nowUs();
     rig.port.inject(first, t0 + 1000, 1000);
@@ -236,7 +236,7 @@ void TestLink::getinputCharacterTimeout()
     QCOMPARE(hex(got), hex(partial));
     QVERIFY(rig.written().isEmpty());
     // A character that comes within the interval, however many came before, is taken.
-    Rig slow({}, false);
+    LineRig slow;
     slow.port.inject("ABCDEFGHIJ\r", slow.pump.nowUs() + 90'000, 90'000);
     QVERIFY(slow.link.getinput(got, 100, 100, true, false));
     QCOMPARE(got, QByteArray("ABCDEFGHIJ"));
@@ -260,7 +260,7 @@ void TestLink::getack()
     QFETCH(QByteArray, bytes);
     QFETCH(int, afterMs);
     QFETCH(bool, ok);
-    Rig rig({}, false);
+    LineRig rig;
     rig.state.net_mode = true;
     const qint64 t0 = rig.pump.nowMs();
     rig.port.inject(bytes, rig.pump.nowUs() + afterMs * 1000, 1000);
@@ -291,7 +291,7 @@ void TestLink::presence()
     QFETCH(QByteArray, line);
     auto cfg = netReader(5, ident);
     cfg.netMode = net;
-    Rig rig(cfg, false);
+    LineRig rig(cfg);
     rig.state.comm.netModeOn = net;
     rig.state.comm.addressText = QStringLiteral("5");
     QCOMPARE(rig.link.reader_connected(), present);
@@ -305,7 +305,7 @@ void TestLink::silentReaderTakesAbout100ms()
 {
     auto cfg = netReader(5);
     cfg.faults.silent = true;
-    Rig rig(cfg, false);
+    LineRig rig(cfg);
     rig.state.comm.netModeOn = true;
     rig.state.comm.addressText = QStringLiteral("5");
     const qint64 t0 = rig.pump.nowMs();
@@ -320,7 +320,7 @@ void TestLink::silentReaderTakesAbout100ms()
 
 void TestLink::oneShotFiresOnce()
 {
-    Rig rig({}, false);
+    LineRig rig;
     rig.state.timer4_fired = false;
     const qint64 t0 = rig.pump.nowMs();
     rig.state.Timer4.arm(rig.pump, 5000);
@@ -339,7 +339,7 @@ void TestLink::oneShotFiresOnce()
 
 void TestLink::restoreReportsFailure()
 {
-    Rig rig({}, false);
+    LineRig rig;
     QVERIFY(rig.state.comopen);
     rig.state.comm.port = 3;
     rig.link.restorecomm();
@@ -359,7 +359,7 @@ void TestLink::restoreReportsFailure()
 void TestLink::unpluggedPortClosesOnce()
 {
     auto cfg = netReader(5);
-    Rig rig(cfg, false);
+    LineRig rig(cfg);
     rig.state.comm.netModeOn = true;
     rig.state.comm.addressText = QStringLiteral("5");
     // The adapter is pulled in the middle of a reply wait.

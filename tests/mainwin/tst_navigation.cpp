@@ -573,7 +573,7 @@ void TestNavigation::hardwareTestSetUp()
 void TestNavigation::terminalSetUp()
 {
     Rig rig;
-    rig.setNetwork(true, 5);
+    QVERIFY(rig.setNetwork(true, 5));
     QCOMPARE(rig.state.unitaddr, quint8(0));
     clickEntry(rig, indexOf("term"));
     QCOMPARE(rig.state.unitaddr, quint8(0x85));
@@ -584,7 +584,7 @@ void TestNavigation::terminalSetUp()
     // An unusable address is reported; the screen opens all the same.
     clickEntry(rig, 0);
     QVERIFY(!rig.program->timer3().isActive());
-    rig.setAddressText(QString());
+    QVERIFY(rig.setAddressText(QString()));
     clickEntry(rig, indexOf("term"));
     QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral("A Network address has not been set")});
     QCOMPARE(shownContainer(rig), QStringLiteral("term"));

@@ -1,29 +1,13 @@
 #include "rig.h"
 
-#include "screens/comscreen.h"
-
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
 namespace orv::test {
 
-namespace {
-PortMap simPorts()
+Rig::Rig(sim::Line::Config config, bool withWindow) : BasicLineRig<State>(std::move(config), !withWindow)
 {
-    PortMap m;
-    m.setDevice(1, QStringLiteral("sim1"));
-    for (int n = 2; n <= 5; ++n)
-        m.setDevice(n, QStringLiteral("/nonexistent/orv-test-port%1").arg(n));
-    return m;
-}
-}  // namespace
-
-Rig::Rig(sim::Line::Config config, bool withWindow)
-    : line(std::move(config)),
-      port(line, [this] { return pump.nowUs(); }, false),
-      link(state, port, prompter, pump, simPorts())
-{
-    pump.addWakeSource([this] { return port.nextDueUs(); });
     if (withWindow) {
         program = std::make_unique<Program>(state, link);
         window = &program->window();
@@ -31,8 +15,6 @@ Rig::Rig(sim::Line::Config config, bool withWindow)
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
             qWarning("main window not exposed");
-    } else if (link.opencomm()) {
-        state.loading = false;
     }
 }
 
@@ -42,28 +24,20 @@ Rig::~Rig()
     program.reset();
 }
 
-void Rig::setNetwork(bool on, int address)
+bool Rig::setNetwork(bool on, int address)
 {
-    setAddressText(QString::number(address));
-    if (window) {
-        auto* opt = find<QRadioButton>(on ? QStringLiteral("Option2") : QStringLiteral("Option1"));
-        QVERIFY(opt);
-        opt->setChecked(true);
-    } else {
-        state.comm.netModeOn = on;
-        state.net_mode = on;
-    }
+    if (!window)
+        return BasicLineRig<State>::setNetwork(on, address);
+    if (!setAddressText(QString::number(address)))
+        return false;
+    return choose(*this, on ? "Option2" : "Option1");
 }
 
-void Rig::setAddressText(const QString& text)
+bool Rig::setAddressText(const QString& text)
 {
-    if (window) {
-        auto* field = find<QLineEdit>(QStringLiteral("Text6"));
-        QVERIFY(field);
-        field->setText(text);
-    } else {
-        state.comm.addressText = text;
-    }
+    if (!window)
+        return BasicLineRig<State>::setAddressText(text);
+    return type(*this, "Text6", text);
 }
 
 bool Rig::click(const QString& name)
@@ -77,13 +51,61 @@ bool Rig::click(const QString& name)
     return true;
 }
 
-void Rig::show(const QString& container)
+bool Rig::show(const QString& container)
 {
+    if (!window)
+        return false;
     const ScreenTable& rows = window->rows();
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].container == container)
+        if (rows[i].container == container) {
             window->display_window(i);
+            return true;
+        }
     }
+    qWarning("no screen %s", qPrintable(container));
+    return false;
+}
+
+ScreenRig::ScreenRig(sim::Line::Config readers, int programAddress, const QString& container)
+    : Rig(std::move(readers))
+{
+    // A constructor cannot stop the test function; the failure is recorded at
+    // once and the rig stays whole, so what the test does next cannot crash.
+    if (!setNetwork(line.config().netMode, programAddress))
+        QTest::qFail("the Communication screen has no network mode or address control", __FILE__, __LINE__);
+    if (!container.isEmpty() && !show(container))
+        QTest::qFail(qPrintable(QStringLiteral("no screen %1").arg(container)), __FILE__, __LINE__);
+    clearWritten();
+}
+
+namespace {
+/// Does set to the child of the window named name; false when there is none.
+template <class T, class Set>
+bool setChild(Rig& rig, const char* kind, const char* name, Set set)
+{
+    auto* w = rig.find<T>(QString::fromLatin1(name));
+    if (!w) {
+        qWarning("no %s %s", kind, name);
+        return false;
+    }
+    set(w);
+    return true;
+}
+}  // namespace
+
+bool type(Rig& rig, const char* field, const QString& text)
+{
+    return setChild<QLineEdit>(rig, "field", field, [&](QLineEdit* f) { f->setText(text); });
+}
+
+bool choose(Rig& rig, const char* option)
+{
+    return setChild<QRadioButton>(rig, "option", option, [](QRadioButton* o) { o->setChecked(true); });
+}
+
+bool tick(Rig& rig, const char* box, Qt::CheckState state)
+{
+    return setChild<QCheckBox>(rig, "check box", box, [&](QCheckBox* c) { c->setCheckState(state); });
 }
 
 }  // namespace orv::test

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "link/link.h"
 #include "app/program.h"
+#include "linerig.h"
 #include "widgets/state.h"
-#include "scriptedprompter.h"
-#include "simline.h"
-#include "simserialport.h"
-#include "virtualpump.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -16,30 +12,20 @@
 
 namespace orv::test {
 
-/// A complete program on a simulated line, on virtual time: state, scripted
-/// prompter, link, the simulated readers and (optionally) the main window.
-/// Port 1 is the simulated line ("sim1"); ports 2 to 5 name devices that do
-/// not exist, so opening them fails like a missing port.
-struct Rig {
+/// A complete program on a simulated line, on virtual time: the line rig with
+/// the window's state and (optionally) the main window, shown offscreen.
+struct Rig : BasicLineRig<State> {
     explicit Rig(sim::Line::Config config = {}, bool withWindow = true);
     ~Rig();
 
-    State state;
-    ScriptedPrompter prompter;
-    VirtualPump pump;
-    sim::Line line;
-    sim::SimSerialPort port;
-    Link link;
     /// The composition root; window points at its main window.
     std::unique_ptr<Program> program;
     MainWindow* window = nullptr;
 
     /// Sets network mode and reader address through the Communication screen
-    /// (or state.comm without a window).
-    void setNetwork(bool on, int address);
-    void setAddressText(const QString& text);
-    /// The simulated line's network mode follows; the reader is configured, not guessing.
-    void setReaderNetMode(bool on) { line.setNetMode(on); }
+    /// (or state.comm without a window); false when a control is missing.
+    [[nodiscard]] bool setNetwork(bool on, int address);
+    [[nodiscard]] bool setAddressText(const QString& text);
 
     /// A child of the main window by object name.
     template <class T = QWidget>
@@ -47,28 +33,26 @@ struct Rig {
     {
         return window ? window->findChild<T*>(name) : nullptr;
     }
-    /// Clicks a button by object name (fails the test when it is missing).
-    bool click(const QString& name);
-    /// Shows a screen by container name directly (no menu checks).
-    void show(const QString& container);
-
-    /// Bytes the program has written since the last clearWritten().
-    QByteArray written() const { return port.written().mid(writtenMark_); }
-    void clearWritten()
-    {
-        writtenMark_ = port.written().size();
-        line.clearLog();
-        prompter.clear();
-    }
-
-private:
-    qsizetype writtenMark_ = 0;
+    /// Clicks a button by object name; false when it is missing.
+    [[nodiscard]] bool click(const QString& name);
+    /// Shows a screen by container name directly (no menu checks); false when
+    /// no screen has that container.
+    [[nodiscard]] bool show(const QString& container);
 };
 
-/// Hex text of bytes, for readable comparisons ("85 02 56 03").
-inline QByteArray hex(const QByteArray& b)
-{
-    return b.toHex(' ').toUpper();
-}
+/// A program set up to talk to the readers of a line: the Communication screen
+/// in the line's network mode and at programAddress, the screen of container
+/// shown (none when empty), and nothing written or shown yet. A step that finds
+/// no control fails the running test.
+struct ScreenRig : Rig {
+    ScreenRig(sim::Line::Config readers, int programAddress, const QString& container = {});
+};
+
+/// Sets a line edit's text by object name; false when it is missing.
+[[nodiscard]] bool type(Rig& rig, const char* field, const QString& text);
+/// Checks a radio button by object name; false when it is missing.
+[[nodiscard]] bool choose(Rig& rig, const char* option);
+/// Sets a check box's state by object name; false when it is missing.
+[[nodiscard]] bool tick(Rig& rig, const char* box, Qt::CheckState state = Qt::Checked);
 
 }  // namespace orv::test

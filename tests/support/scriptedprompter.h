@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 #include <optional>
 
@@ -11,8 +12,9 @@ namespace orv::test {
 
 /// A Prompter for tests: records every text shown, in order, and answers
 /// questions and file dialogs from queues. A question or dialog with no answer
-/// queued is recorded in unexpected (and answered No/Cancel), so a test that
-/// checks unexpected fails on any prompt it did not plan for.
+/// queued fails the running test at once, with the prompt's text; it is also
+/// recorded in unexpected and answered No/Cancel, so the code under test goes
+/// on as after a user's No. A test that expects No or Cancel queues it.
 class ScriptedPrompter : public Prompter {
 public:
     void message(const QString& text) override { shown << text; }
@@ -22,7 +24,7 @@ public:
     {
         dialogs << dialog;
         if (files.isEmpty()) {
-            unexpected << QStringLiteral("file dialog: ") + dialog.title;
+            fail(QStringLiteral("file dialog: ") + dialog.title);
             return std::nullopt;
         }
         return files.takeFirst();
@@ -49,10 +51,16 @@ private:
     {
         shown << text;
         if (replies.isEmpty()) {
-            unexpected << text;
+            fail(text);
             return false;
         }
         return replies.takeFirst();
+    }
+    void fail(const QString& prompt)
+    {
+        unexpected << prompt;
+        const QByteArray message = "prompt with no answer queued: " + prompt.toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
     }
 };
 

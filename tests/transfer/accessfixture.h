@@ -26,28 +26,19 @@ inline QByteArray onFrame(int address, const QByteArray& text)
     return QByteArray(1, char(0x80 + address)) + STX + text + ETX;
 }
 
-inline sim::Line::Config readers(bool net, QList<int> addresses = {0})
-{
-    sim::Line::Config c;
-    c.netMode = net;
-    c.addresses = std::move(addresses);
-    return c;
-}
-
 struct AccessFixture {
     explicit AccessFixture(sim::Line::Config config, int address = 0)
-        : rig(std::move(config))
+        : rig(std::move(config), address, QStringLiteral("qnrutil"))
     {
-        rig.setNetwork(rig.line.config().netMode, address);
-        rig.show(QStringLiteral("qnrutil"));
         screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
         for (int a : rig.line.addresses())
             rig.line.reader(a).recordSize = 10;
-        setRecordLength(QStringLiteral("10"));
+        if (!setRecordLength(QStringLiteral("10")))
+            QTest::qFail("the QN/QNR Setup screen has no Record Length field", __FILE__, __LINE__);
         rig.clearWritten();
     }
 
-    Rig rig;
+    ScreenRig rig;
     QTemporaryDir dir;
     QnrUtilScreen* screen = nullptr;
 
@@ -70,15 +61,23 @@ struct AccessFixture {
     {
         return rig.window->screen(QStringLiteral("qnparam"))->findChild<QLineEdit*>(QStringLiteral("Text2"));
     }
-    void setRecordLength(const QString& text)
+    [[nodiscard]] bool setRecordLength(const QString& text)
     {
         QLineEdit* field = recordLengthField();
-        QVERIFY2(field, "the QN/QNR Setup screen has no Record Length field");
-        field->setText(text);
+        if (field)
+            field->setText(text);
+        return field;
     }
 
     QPushButton* button(const char* name) const { return screen->button(QString::fromLatin1(name)); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    /// Clicks a button of the screen; false when it is missing.
+    [[nodiscard]] bool click(const char* name)
+    {
+        QPushButton* b = button(name);
+        if (b)
+            QTest::mouseClick(b, Qt::LeftButton);
+        return b;
+    }
     QLabel* label28() const { return screen->progressLabel(); }
 };
 

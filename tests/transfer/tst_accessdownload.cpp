@@ -94,7 +94,7 @@ void TestAccessDownload::frames()
         if (fr.contains("A"))
             frameTimes << f.rig.pump.nowMs();
     };
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
 
     QCOMPARE(hex(f.rig.written()), hex(line));
     QCOMPARE(f.rig.prompter.shown, messages);
@@ -168,15 +168,15 @@ void TestAccessDownload::preconditions()
     QFETCH(int, dialogs);
     AccessFixture f(readers(net, {5}), 5);
     f.rig.line.faults().silent = silent;
-    f.setRecordLength(length);
-    f.rig.setAddressText(address);
+    QVERIFY(f.setRecordLength(length));
+    QVERIFY(f.rig.setAddressText(address));
     if (!portOpen)
         f.rig.link.closecomm();
     f.rig.state.downloading = busy == 1;
     f.rig.state.uploading = busy == 2;
     f.rig.prompter.files << (choose ? std::optional<QString>(f.file("list.txt", twoRecords())) : std::nullopt);
     f.rig.clearWritten();
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
 
     QCOMPARE(f.rig.prompter.shown, messages);
     QCOMPARE(f.rig.prompter.dialogs.size(), dialogs);
@@ -190,7 +190,7 @@ void TestAccessDownload::dialog()
 {
     AccessFixture f(readers(false));
     f.rig.prompter.files << std::nullopt;
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     const FileDialogSpec& d = f.rig.prompter.dialogs.first();
     QVERIFY(!d.save);
@@ -222,7 +222,7 @@ void TestAccessDownload::errorCountAndProgress()
         if (fr.contains("AC"))
             progress << (f.label28()->isHidden() ? QStringLiteral("hidden: ") : QString()) + f.label28()->text();
     };
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
 
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QCOMPARE(f.rig.line.commands().count(), 6);  // the presence check and every record once
@@ -258,7 +258,7 @@ void TestAccessDownload::timeoutKeepsRecordsSent()
         if (fr.contains("AC"))
             recordTimes << f.rig.pump.nowMs();
     };
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
 
     QCOMPARE(f.rig.prompter.shown, QStringList{TimedOut});
     QCOMPARE(recordTimes.size(), 3);
@@ -282,12 +282,12 @@ void TestAccessDownload::busyGuard()
     f.rig.pump.at(t0 + 300, [&] {
         QVERIFY(f.rig.state.downloading);
         QVERIFY(!f.label28()->isHidden());
-        f.click("Command7");   // a second download: nothing
-        f.click("Command10");  // an upload: nothing, not even its dialog
-        f.click("Command17");  // a clear: refused
+        QVERIFY(f.click("Command7"));   // a second download: nothing
+        QVERIFY(f.click("Command10"));  // an upload: nothing, not even its dialog
+        QVERIFY(f.click("Command17"));  // a clear: refused
         QTest::mouseClick(f.rig.window->menuEntry(9), Qt::LeftButton);  // Diagnostics
     });
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
 
     QCOMPARE(f.rig.prompter.shown,
              (QStringList{"Please wait until upload/download complete",
@@ -310,7 +310,7 @@ void TestAccessDownload::linesAreRecords()
     f.rig.prompter.files << f.file("odd.txt", access::formLine("55", "SMITH, JOHN", "4")
                                                    + access::formLine(" 987", "LEE", "7")
                                                    + access::formLine("\"12\"", "O'NEIL", "9"));
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
     QCOMPARE(f.rig.line.commands(),
              (QList<QByteArray>{"V", "AC00455        ", "AC007 987      ", "AC009\"12\"      "}));
     QCOMPARE(f.label28()->text(), QStringLiteral("Records Downloaded: 00003  Errors: 00000"));
@@ -339,7 +339,7 @@ void TestAccessDownload::badFiles()
     QFETCH(QByteArray, content);
     // The engine alone: painting the progress label 100,000 times would only
     // measure the text renderer.
-    Rig rig(readers(false), false);
+    LineRig rig(readers(false));
     rig.line.reader(0).recordSize = 10;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.txt"));
@@ -367,7 +367,7 @@ void TestAccessDownload::unreadableFile()
     AccessFixture f(readers(true, {4}), 4);
     const QString path = f.dir.filePath(QStringLiteral("gone.txt"));
     f.rig.prompter.files << path;  // chosen, then gone before it is read
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
     QCOMPARE(f.rig.prompter.shown.size(), 1);
     QVERIFY2(f.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to read file ") + path + QLatin1Char('\r')),
              qPrintable(f.rig.prompter.shown[0]));
@@ -384,7 +384,7 @@ void TestAccessDownload::closingTheWindowEndsQuietly()
         writtenAtClose = f.rig.port.written().size();
         f.rig.window->close();
     });
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
     QVERIFY(writtenAtClose > 0);
     QCOMPARE(f.rig.port.written().size(), writtenAtClose);
     QCOMPARE(f.rig.prompter.shown, QStringList());

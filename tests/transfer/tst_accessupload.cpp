@@ -92,7 +92,7 @@ void TestAccessUpload::upload()
         if (fr.endsWith("u\r") || fr.endsWith("u\x03"))
             progress << f.label28()->text();
     };
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
 
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QCOMPARE(f.read(path), file);
@@ -111,7 +111,7 @@ void TestAccessUpload::emptyReader()
     AccessFixture f(readers(false));
     const QString path = f.file("up.txt", "old contents\r\n");
     f.rig.prompter.files << path;
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QVERIFY(QFile::exists(path));
     QCOMPARE(f.read(path), QByteArray());
@@ -121,7 +121,7 @@ void TestAccessUpload::dialog()
 {
     AccessFixture f(readers(false));
     f.rig.prompter.files << std::nullopt;
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     const FileDialogSpec& d = f.rig.prompter.dialogs.first();
     QVERIFY(d.save);
@@ -175,7 +175,7 @@ void TestAccessUpload::refusals()
     f.rig.state.uploading = busy == 2;
     const QString path = f.dir.filePath(QStringLiteral("up.txt"));
     f.rig.prompter.files << path;
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, messages);
     QCOMPARE(f.rig.prompter.dialogs.size(), dialogs);
     QCOMPARE(hex(f.rig.written()), hex(line));
@@ -191,7 +191,7 @@ void TestAccessUpload::startNotAcknowledged()
     f.rig.line.faults().refuseNth = 2;  // the presence check is the first command, "ur" the second
     const QString path = f.dir.filePath(QStringLiteral("up.txt"));
     f.rig.prompter.files << path;
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
     QCOMPARE(f.read(path), QByteArray());
     QCOMPARE(hex(f.rig.written()), hex(onFrame(5, "V") + ACK + ACK + ACK + onFrame(5, "ur") + ACK + ACK));
@@ -218,7 +218,7 @@ void TestAccessUpload::silenceKeepsRecordsReceived()
         if (fr.contains('u'))
             lastRequest = f.rig.pump.nowMs();
     };
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
     QCOMPARE(f.read(path), linesOf(fiveRecords().mid(0, 3)));
     // One second without a character ends it.
@@ -228,7 +228,7 @@ void TestAccessUpload::silenceKeepsRecordsReceived()
 
     // The file was closed: a second upload creates it again.
     f.rig.clearWritten();
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QCOMPARE(f.read(path), linesOf(fiveRecords()));
 }
@@ -239,7 +239,7 @@ void TestAccessUpload::fileCannotBeCreated()
     f.rig.line.reader(0).accessRecords = fiveRecords();
     const QString path = f.dir.filePath(QStringLiteral("no such folder/up.txt"));
     f.rig.prompter.files << path;
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown.size(), 1);
     QVERIFY2(f.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to write file ") + path + QLatin1Char('\r')),
              qPrintable(f.rig.prompter.shown[0]));
@@ -256,12 +256,12 @@ void TestAccessUpload::busyGuard()
     f.rig.prompter.files << path;
     f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] {
         QVERIFY(f.rig.state.uploading);
-        f.click("Command10");
-        f.click("Command7");
-        f.click("Command17");
+        QVERIFY(f.click("Command10"));
+        QVERIFY(f.click("Command7"));
+        QVERIFY(f.click("Command17"));
         QTest::mouseClick(f.rig.window->menuEntry(0), Qt::LeftButton);  // Communication
     });
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown,
              (QStringList{"Please wait until upload/download complete",
                           "You are currently uploading and the upload must finish before changing screens",
@@ -278,7 +278,7 @@ void TestAccessUpload::closingTheWindowEndsQuietly()
     const QString path = f.dir.filePath(QStringLiteral("up.txt"));
     f.rig.prompter.files << path;
     f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] { f.rig.window->close(); });
-    f.click("Command10");
+    QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList());
     QVERIFY(!f.rig.state.uploading);
     // What came before the close is in the file.

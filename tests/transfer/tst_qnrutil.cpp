@@ -125,7 +125,7 @@ void TestQnrUtil::progressLabelReadsItsValue()
 void TestQnrUtil::editModifyOpensEditor()
 {
     AccessFixture f(readers(false));
-    f.click("Command1");
+    QVERIFY(f.click("Command1"));
     AccessEditor* editor = f.screen->accessEditor();
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
@@ -160,7 +160,7 @@ void TestQnrUtil::clear()
     AccessFixture f(readers(net, {3}), address);
     f.rig.line.reader(3).accessRecords = {"1234      \x05"};
     const qint64 t0 = f.rig.pump.nowMs();
-    f.click("Command17");
+    QVERIFY(f.click("Command17"));
     QCOMPARE(hex(f.rig.written()), hex(line));
     QCOMPARE(f.rig.prompter.shown, messages);
     QVERIFY(f.rig.line.reader(3).accessRecords.isEmpty());
@@ -198,7 +198,7 @@ void TestQnrUtil::clearRefusals()
         f.rig.link.closecomm();
     f.rig.state.downloading = busy == 1;
     f.rig.state.uploading = busy == 2;
-    f.click("Command17");
+    QVERIFY(f.click("Command17"));
     QCOMPARE(f.rig.prompter.shown, messages);
     QCOMPARE(hex(f.rig.written()), hex(line));
     QCOMPARE(f.rig.line.reader(0).accessRecords.size(), 1);
@@ -213,7 +213,7 @@ void TestQnrUtil::clearUnanswered()
         if (fr.contains("cd"))
             sent = f.rig.pump.nowMs();
     };
-    f.click("Command17");
+    QVERIFY(f.click("Command17"));
     QCOMPARE(f.rig.prompter.shown, QStringList{"Reader timed out"});
     QCOMPARE(f.rig.pump.nowMs() - sent, qint64(5000));
     QVERIFY(f.rig.written().endsWith(onFrame(3, "cd")));
