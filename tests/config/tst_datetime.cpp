@@ -364,8 +364,8 @@ void TestDateTime::clockLabelsReadTheirValue()
     QFETCH(QString, label);
     QFETCH(QString, caption);
     QFETCH(QString, readButton);
-    auto rig = setupRig(false, 0, 0);
-    auto* l = rig->find<QLabel>(label);
+    ScreenRig rig(readers(false, {0}), 0);
+    auto* l = rig.find<QLabel>(label);
     QVERIFY(l);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(l);
     QVERIFY(iface);
@@ -376,18 +376,18 @@ void TestDateTime::clockLabelsReadTheirValue()
         QCOMPARE(iface->text(QAccessible::Description), caption);
     };
     if (readButton.isEmpty()) {
-        service(*rig)->setClock([] { return Monday; });
-        service(*rig)->Timer2_Timer();
+        service(rig)->setClock([] { return Monday; });
+        service(rig)->Timer2_Timer();
         showsAndReads(QStringLiteral("03/05/2001  14:07:09"));
-        service(*rig)->setClock([] { return Monday.addSecs(61); });
-        service(*rig)->Timer2_Timer();
+        service(rig)->setClock([] { return Monday.addSecs(61); });
+        service(rig)->Timer2_Timer();
         showsAndReads(QStringLiteral("03/05/2001  14:08:10"));
     } else {
-        setClocks(*rig, Now2026, Monday);
-        QVERIFY(rig->click(readButton));
+        setClocks(rig, Now2026, Monday);
+        QVERIFY(rig.click(readButton));
         showsAndReads(QStringLiteral("03/05/2001  14:07:09"));
-        setClocks(*rig, Now2026, Sunday.addSecs(3600));
-        QVERIFY(rig->click(readButton));
+        setClocks(rig, Now2026, Sunday.addSecs(3600));
+        QVERIFY(rig.click(readButton));
         showsAndReads(QStringLiteral("03/11/2001  15:07:09"));
     }
 }
