@@ -19,7 +19,7 @@ bool Link::opencomm()
 {
     const CommSettings& c = state_.comm;
     port_.setDevice(ports_.device(c.port));
-    port_.setLineSettings(LineSettings{c.baud, c.parity, c.dataBits});
+    port_.setSettings(c.settingsString());
     state_.comopen = port_.open();
     return state_.comopen;
 }

@@ -13,9 +13,27 @@
 
 #include <memory>
 
+#include <termios.h>
+
 using namespace orv;
 using namespace orv::test;
 
+namespace {
+// The speed the OS holds for the open port. (A pseudo-terminal keeps the speed
+// but always reports 8 data bits and no parity, so only the speed is read here.)
+int baudByOs(qintptr handle)
+{
+    termios t{};
+    if (handle < 0 || tcgetattr(int(handle), &t) != 0)
+        return -1;
+    const std::pair<speed_t, int> speeds[] = {{B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}};
+    for (const auto& [code, rate] : speeds) {
+        if (cfgetospeed(&t) == code)
+            return rate;
+    }
+    return 0;
+}
+}  // namespace
 
 class TestE2ELink : public QObject {
     Q_OBJECT
@@ -26,6 +44,8 @@ private Q_SLOTS:
     void sendCommandAcknowledged_data();
     void sendCommandAcknowledged();
     void getackAfterOwnFrame();
+    void appliedSettingsAreTheString_data();
+    void appliedSettingsAreTheString();
 };
 
 void TestE2ELink::presenceNetworkOn()
@@ -92,6 +112,38 @@ void TestE2ELink::getackAfterOwnFrame()
     sim.link->emptyReceive();
     sim.link->write(sim.link->frame("s1"));
     QVERIFY(sim.link->getack());
+}
+
+void TestE2ELink::appliedSettingsAreTheString_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<char>("parity");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<QString>("expected");
+    for (int baud : {1200, 2400, 4800, 9600, 19200}) {
+        for (char parity : {'N', 'E', 'O'}) {
+            for (int bits : {7, 8}) {
+                const QString text = QStringLiteral("%1,%2,%3,1").arg(baud).arg(QLatin1Char(parity)).arg(bits);
+                QTest::newRow(qPrintable(text)) << baud << parity << bits << text;
+            }
+        }
+    }
+}
+
+void TestE2ELink::appliedSettingsAreTheString()
+{
+    QFETCH(int, baud);
+    QFETCH(char, parity);
+    QFETCH(int, dataBits);
+    QFETCH(QString, expected);
+    SimProcess sim({});
+    sim.state.comm.parity = parity;
+    sim.state.comm.dataBits = dataBits;
+    QVERIFY(sim.open(false, "0", baud));
+    QCOMPARE(sim.state.comm.settingsString(), expected);
+    QCOMPARE(sim.port.settings(), expected);
+    QCOMPARE(sim.port.applied(), expected);
+    QCOMPARE(baudByOs(sim.port.handle()), baud);
 }
 
 QTEST_MAIN(TestE2ELink)

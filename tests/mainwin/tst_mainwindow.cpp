@@ -61,9 +61,7 @@ void TestMainWindow::startUpValues()
     QVERIFY(!rig.state.loading);
     QCOMPARE(rig.port.openCount(), 1);
     QCOMPARE(rig.port.device(), QStringLiteral("sim1"));
-    QCOMPARE(rig.port.lineSettings().baud, 9600);
-    QCOMPARE(rig.port.lineSettings().parity, 'N');
-    QCOMPARE(rig.port.lineSettings().dataBits, 8);
+    QCOMPARE(rig.port.settings(), QStringLiteral("9600,N,8,1"));
     QCOMPARE(rig.state.comm.settingsString(), QStringLiteral("9600,N,8,1"));
     for (const char* name : {"Option16", "Option22", "Option30", "Option41", "Option1"})
         QVERIFY2(option(rig, name)->isChecked(), name);
@@ -117,12 +115,10 @@ void TestMainWindow::lineSettingClicksReopen()
     QCOMPARE(rig.port.openCount(), 4);
     QVERIFY(rig.state.comopen);
     QCOMPARE(rig.state.comm.settingsString(), QStringLiteral("19200,E,7,1"));
-    QCOMPARE(rig.port.lineSettings().baud, 19200);
-    QCOMPARE(rig.port.lineSettings().parity, 'E');
-    QCOMPARE(rig.port.lineSettings().dataBits, 7);
+    QCOMPARE(rig.port.settings(), QStringLiteral("19200,E,7,1"));
     click(option(rig, "Option41"));  // None again
     QCOMPARE(rig.port.openCount(), 5);
-    QCOMPARE(rig.port.lineSettings().parity, 'N');
+    QCOMPARE(rig.port.settings(), QStringLiteral("19200,N,7,1"));
     QVERIFY(rig.prompter.shown.isEmpty());
 }
 
