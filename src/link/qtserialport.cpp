@@ -9,6 +9,13 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
         if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError) {
             error_ = port_.errorString();
             Q_EMIT failed();
+        } else if (e == QSerialPort::ReadError && port_.isOpen()) {
+            // A line that has hung up (an unplugged adapter, the far end of a
+            // pseudo-terminal gone) reads as end of file: QSerialPort then reports
+            // a read error with a stale reason on every turn of the event loop,
+            // for as long as the port stays open. It is a lost line.
+            error_ = QStringLiteral("The device stopped delivering data (unplugged or closed)");
+            Q_EMIT failed();
         }
     });
 }

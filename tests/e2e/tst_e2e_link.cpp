@@ -46,6 +46,8 @@ private Q_SLOTS:
     void getackAfterOwnFrame();
     void appliedSettingsAreTheString_data();
     void appliedSettingsAreTheString();
+    void openFailureCarriesTheOsReason();
+    void lostLineCarriesTheOsReason();
 };
 
 void TestE2ELink::presenceNetworkOn()
@@ -144,6 +146,40 @@ void TestE2ELink::appliedSettingsAreTheString()
     QCOMPARE(sim.port.settings(), expected);
     QCOMPARE(sim.port.applied(), expected);
     QCOMPARE(baudByOs(sim.port.handle()), baud);
+}
+
+void TestE2ELink::openFailureCarriesTheOsReason()
+{
+    LinkState state;
+    state.loading = false;
+    QtEventPump pump;
+    ScriptedPrompter prompter;
+    QtSerialPort port;
+    PortMap ports;
+    ports.setDevice(1, QStringLiteral("/nonexistent/orv-e2e-port"));
+    Link link(state, port, prompter, pump, ports);
+    link.restorecomm();
+    QVERIFY(!state.comopen);
+    QCOMPARE(prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(link.lastError().what, LinkError::What::Open);
+    QCOMPARE(link.lastError().device, QStringLiteral("/nonexistent/orv-e2e-port"));
+    QCOMPARE(link.lastError().reason, QStringLiteral("No such file or directory"));
+    QCOMPARE(link.lastError().text(), QStringLiteral("Cannot open /nonexistent/orv-e2e-port: No such file or directory"));
+}
+
+void TestE2ELink::lostLineCarriesTheOsReason()
+{
+    SimProcess sim({});
+    QVERIFY(sim.open(false, "0"));
+    // The other end goes away as a pulled adapter does: the line reads as end of
+    // file, and the port is closed once instead of failing on every event.
+    sim.proc.kill();
+    QVERIFY(sim.proc.waitForFinished(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.state.comopen, 3000);
+    QCOMPARE(sim.link->lastError().what, LinkError::What::Lost);
+    QCOMPARE(sim.link->lastError().device, sim.device);
+    QCOMPARE(sim.link->lastError().reason, QStringLiteral("The device stopped delivering data (unplugged or closed)"));
+    QVERIFY(sim.prompter.shown.isEmpty());
 }
 
 QTEST_MAIN(TestE2ELink)

@@ -1,13 +1,18 @@
 // Start-up, shutdown and the Communication screen, as widgets on a simulated line.
 
 #include "screens/comscreen.h"
+#include "link/qteventpump.h"
 #include "widgets/fields.h"
+#include "widgets/qtprompter.h"
 #include "rig.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::test;
@@ -39,6 +44,8 @@ private Q_SLOTS:
     void startUpWithUnavailablePortIsSilent();
     void lineSettingClicksReopen();
     void unavailablePortReportsAndRecovers();
+    // Before the closing test: once the program ends, no box is shown any more.
+    void reasonIsTheBoxDetail();
     void networkModeNeverTouchesPort();
     void addressFilter();
     void accessibleNames();
@@ -130,6 +137,8 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QVERIFY(option(rig, "Option18")->isChecked());  // the screen keeps the new choice
+    QCOMPARE(rig.link.lastError().text(),
+             QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));
     rig.prompter.clear();
     rig.link.send_command("V", true);
     QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
@@ -208,6 +217,26 @@ void TestMainWindow::closingClosesPortAndEndsWaits()
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QCOMPARE(rig.pump.nowMs(), t0);
+}
+
+void TestMainWindow::reasonIsTheBoxDetail()
+{
+    QtEventPump pump;
+    QtPrompter prompter(pump);
+    QString title, text, detail;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        detail = box->detailedText();
+        box->accept();
+    });
+    prompter.detailedMessage(QStringLiteral("Unable to open comm port"),
+                             QStringLiteral("Cannot open /dev/x: Permission denied"));
+    QCOMPARE(title, QStringLiteral("ORV"));
+    QCOMPARE(text, QStringLiteral("Unable to open comm port"));
+    QCOMPARE(detail, QStringLiteral("Cannot open /dev/x: Permission denied"));
 }
 
 QTEST_MAIN(TestMainWindow)
