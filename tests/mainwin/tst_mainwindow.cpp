@@ -43,6 +43,10 @@ private Q_SLOTS:
     void startUpValues();
     void startUpWithUnavailablePortIsSilent();
     void lineSettingClicksReopen();
+    void reclickingTheChosenOptionReopens_data();
+    void reclickingTheChosenOptionReopens();
+    void adapterPluggedInAfterStartUpOpensOnReclick();
+    void keyboardChoiceReopensOnce();
     void unavailablePortReportsAndRecovers();
     // Before the closing test: once the program ends, no box is shown any more.
     void reasonIsTheBoxDetail();
@@ -149,13 +153,84 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
     QVERIFY(rig.prompter.shown.isEmpty());
 }
 
+void TestMainWindow::reclickingTheChosenOptionReopens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("port 1") << "Option16";
+    QTest::newRow("9600") << "Option22";
+    QTest::newRow("8 data bits") << "Option30";
+    QTest::newRow("no parity") << "Option41";
+}
+
+void TestMainWindow::reclickingTheChosenOptionReopens()
+{
+    QFETCH(QString, name);
+    Rig rig;
+    auto* b = rig.find<QRadioButton>(name);
+    QVERIFY(b->isChecked());
+    click(b);
+    QCOMPARE(rig.port.openCount(), 2);
+    click(b);
+    QCOMPARE(rig.port.openCount(), 3);
+    QVERIFY(b->isChecked());
+    QVERIFY(rig.state.comopen);
+    QCOMPARE(rig.port.settings(), QStringLiteral("9600,N,8,1"));
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::adapterPluggedInAfterStartUpOpensOnReclick()
+{
+    Rig rig;
+    rig.port.unplug();  // not there: the port closes
+    QVERIFY(!rig.state.comopen);
+    click(option(rig, "Option16"));
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QVERIFY(!rig.state.comopen);
+    // Plugged in: a click on the port already chosen opens it.
+    rig.prompter.clear();
+    rig.port.setAvailableDevices({QStringLiteral("sim1")});
+    click(option(rig, "Option16"));
+    QVERIFY(rig.state.comopen);
+    QVERIFY(rig.port.isOpen());
+    QCOMPARE(rig.port.openCount(), 2);
+    QVERIFY(rig.prompter.shown.isEmpty());
+    QCOMPARE(rig.link.lastError().what, LinkError::What::None);
+}
+
+void TestMainWindow::keyboardChoiceReopensOnce()
+{
+    Rig rig;
+    auto* b9600 = option(rig, "Option22");
+    b9600->setFocus();
+    QTest::keyClick(b9600, Qt::Key_Down);  // the arrow moves the choice to 19200
+    QVERIFY(option(rig, "Option21")->isChecked());
+    QCOMPARE(rig.port.openCount(), 2);
+    QCOMPARE(rig.port.settings(), QStringLiteral("19200,N,8,1"));
+    QTest::keyClick(option(rig, "Option21"), Qt::Key_Up);
+    QVERIFY(b9600->isChecked());
+    QCOMPARE(rig.port.openCount(), 3);
+    QCOMPARE(rig.port.settings(), QStringLiteral("9600,N,8,1"));
+    QTest::keyClick(b9600, Qt::Key_Space);  // Space clicks the chosen option
+    QCOMPARE(rig.port.openCount(), 4);
+    QVERIFY(rig.state.comopen);
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
 void TestMainWindow::networkModeNeverTouchesPort()
 {
     Rig rig;
     click(option(rig, "Option2"));
     QVERIFY(rig.state.net_mode);
+    QVERIFY(rig.state.comm.netModeOn);
+    click(option(rig, "Option2"));  // again, the option already chosen
+    QVERIFY(rig.state.net_mode);
     click(option(rig, "Option1"));
     QVERIFY(!rig.state.net_mode);
+    QVERIFY(!rig.state.comm.netModeOn);
+    option(rig, "Option1")->setFocus();
+    QTest::keyClick(option(rig, "Option1"), Qt::Key_Up);  // by keyboard
+    QVERIFY(option(rig, "Option2")->isChecked());
+    QVERIFY(rig.state.net_mode);
     QCOMPARE(rig.port.openCount(), 1);
 }
 
