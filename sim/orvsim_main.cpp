@@ -30,16 +30,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orv-sim"));
-    if (QCoreApplication::arguments().contains(QStringLiteral("--help"))) {
-        std::fputs(qPrintable(QStringLiteral("Usage: orv-sim [options]\n") + orv::sim::simOptionsHelp()), stdout);
-        return 0;
-    }
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A simulated reader on a pseudo-terminal: prints the device path as its first line, "
+                       "then one line per frame received (RX) and per answer sent (TX)."));
+    orv::sim::addSimOptions(parser);
+    const int status = orv::sim::readCommandLine(parser, QCoreApplication::arguments()).report(QStringLiteral("orv-sim"));
+    if (status >= 0)
+        return status;
     QString error;
-    const auto config = orv::sim::parseSimOptions(QCoreApplication::arguments().mid(1), &error);
-    if (!config) {
-        std::fprintf(stderr, "orv-sim: %s\n\n%s", qPrintable(error), qPrintable(orv::sim::simOptionsHelp()));
-        return 2;
-    }
+    const auto config = orv::sim::simConfig(parser, QString(), &error);
+    if (!config)
+        return orv::sim::CommandLineOutcome::error(error).report(QStringLiteral("orv-sim"));
     orv::sim::PtyServer server(*config);
     if (!server.open(&error)) {
         std::fprintf(stderr, "orv-sim: cannot create a pseudo-terminal: %s\n", qPrintable(error));

@@ -1,82 +1,136 @@
 #include "simoptions.h"
 
+#include "text/numbers.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
 namespace orv::sim {
 
-QString simOptionsHelp()
+namespace {
+struct SimOption {
+    const char* name;
+    const char* valueName;  ///< nullptr for a switch
+    const char* description;
+};
+
+const SimOption simOptions[] = {
+    {"network", nullptr, "Network Mode On (default Off)."},
+    {"address", "N[,N...]", "Reader address(es), 0 to 126 (default 0)."},
+    {"ident", "TEXT", "Identification text."},
+    {"baud", "N", "Pace answers as a line at N baud: 1200, 2400, 4800, 9600 or 19200."},
+    {"silent", nullptr, "Never answer."},
+    {"no-ack", nullptr, "Never acknowledge (Network Mode On)."},
+    {"junk-before-ack", nullptr, "Send a stray character before each ACK."},
+    {"char-delay", "MS", "Pause between answer characters, 0 to 60000 ms."},
+    {"refuse", "N", "Do not acknowledge the N-th command."},
+    {"negative", "N", "Answer every N-th access record negatively."},
+};
+}  // namespace
+
+int CommandLineOutcome::report(const QString& program) const
 {
-    return QStringLiteral(
-        "Options:\n"
-        "  --network            Network Mode On (default Off)\n"
-        "  --address N[,N...]   reader address(es), 0 to 126 (default 0)\n"
-        "  --ident TEXT         identification text\n"
-        "  --baud N             pace answers as a line at N baud\n"
-        "  --silent             never answer\n"
-        "  --no-ack             never acknowledge (Network Mode On)\n"
-        "  --junk-before-ack    send a stray character before each ACK\n"
-        "  --char-delay MS      pause between answer characters\n"
-        "  --refuse N           do not acknowledge the N-th command\n"
-        "  --negative N         answer every N-th access record negatively\n");
+    switch (kind) {
+    case Kind::Run:
+        return -1;
+    case Kind::Help:
+    case Kind::Version:
+        std::fputs(qPrintable(text), stdout);
+        std::fflush(stdout);
+        return 0;
+    case Kind::Error:
+        std::fprintf(stderr, "%s: %s\nRun %s --help for the options.\n", qPrintable(program), qPrintable(text),
+                     qPrintable(program));
+        return 2;
+    }
+    return 2;
 }
 
-std::optional<Line::Config> parseSimOptions(const QStringList& args, QString* error)
+CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList& arguments)
+{
+    // Help of our own: QCommandLineParser's adds --help-all, which promises the
+    // window system's options that these programs do not list.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(arguments))
+        return CommandLineOutcome::error(parser.errorText());
+    if (parser.isSet(help))
+        return {CommandLineOutcome::Kind::Help, parser.helpText()};
+    if (parser.isSet(version))
+        return {CommandLineOutcome::Kind::Version,
+                QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                    + QLatin1Char('\n')};
+    if (!parser.positionalArguments().isEmpty())
+        return CommandLineOutcome::error(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+    return {};
+}
+
+void addSimOptions(QCommandLineParser& parser, const QString& prefix)
+{
+    for (const SimOption& o : simOptions) {
+        const QString name = prefix + QLatin1String(o.name);
+        const QString description = QString::fromLatin1(o.description);
+        parser.addOption(o.valueName ? QCommandLineOption(name, description, QString::fromLatin1(o.valueName))
+                                     : QCommandLineOption(name, description));
+    }
+}
+
+std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QString& prefix, QString* error)
 {
     Line::Config c;
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return std::optional<Line::Config>();
+    bool ok = true;
+    auto isSet = [&](const char* name) { return parser.isSet(prefix + QLatin1String(name)); };
+    auto value = [&](const char* name) { return parser.value(prefix + QLatin1String(name)); };
+    auto bad = [&](const char* name, const QString& wanted) {
+        if (ok && error)
+            *error = QStringLiteral("Bad value '%1' for --%2%3: %4.").arg(value(name), prefix, QLatin1String(name), wanted);
+        ok = false;
     };
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](int lo, int hi, int* out) {
-            if (i + 1 >= args.size())
-                return false;
-            bool ok = false;
-            const int v = args[++i].toInt(&ok);
-            if (!ok || v < lo || v > hi)
-                return false;
-            *out = v;
-            return true;
-        };
-        if (a == QLatin1String("--network")) {
-            c.netMode = true;
-        } else if (a == QLatin1String("--address")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("--address needs a value"));
-            c.addresses.clear();
-            for (const QString& part : args[++i].split(QLatin1Char(','))) {
-                bool ok = false;
-                const int v = part.toInt(&ok);
-                if (!ok || v < 0 || v > 126)
-                    return fail(QStringLiteral("bad address: %1").arg(part));
-                c.addresses.append(v);
+    // A whole number from lo to hi, or a message naming the option.
+    auto number = [&](const char* name, int lo, int hi, int* out, const QString& wanted) {
+        if (!isSet(name))
+            return;
+        const auto v = parseNumber(value(name), hi);
+        if (!v || *v < lo)
+            return bad(name, wanted);
+        *out = int(*v);
+    };
+
+    c.netMode = isSet("network");
+    if (isSet("address")) {
+        c.addresses.clear();
+        for (const QString& part : value("address").split(QLatin1Char(','))) {
+            const auto v = parseNumber(part, 126);
+            if (!v) {
+                bad("address", QStringLiteral("reader addresses from 0 to 126, separated by commas"));
+                break;
             }
-        } else if (a == QLatin1String("--ident")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("--ident needs a value"));
-            c.ident = args[++i].toLatin1();
-        } else if (a == QLatin1String("--baud")) {
-            if (!value(1, 1'000'000, &c.baud))
-                return fail(QStringLiteral("--baud needs a speed"));
-        } else if (a == QLatin1String("--silent")) {
-            c.faults.silent = true;
-        } else if (a == QLatin1String("--no-ack")) {
-            c.faults.noAck = true;
-        } else if (a == QLatin1String("--junk-before-ack")) {
-            c.faults.junkBeforeAck = 'X';
-        } else if (a == QLatin1String("--char-delay")) {
-            if (!value(0, 60'000, &c.faults.charDelayMs))
-                return fail(QStringLiteral("--char-delay needs milliseconds"));
-        } else if (a == QLatin1String("--refuse")) {
-            if (!value(1, 1'000'000, &c.faults.refuseNth))
-                return fail(QStringLiteral("--refuse needs a command number"));
-        } else if (a == QLatin1String("--negative")) {
-            if (!value(1, 1'000'000, &c.faults.negativeEvery))
-                return fail(QStringLiteral("--negative needs a record count"));
-        } else {
-            return fail(QStringLiteral("unknown option: %1").arg(a));
+            c.addresses.append(int(*v));
         }
     }
+    if (isSet("ident"))
+        c.ident = value("ident").toLatin1();
+    if (isSet("baud")) {
+        // The speeds a reader runs at, as the Communication screen offers them.
+        const auto v = parseNumber(value("baud"), 19200);
+        if (v && QList<qint64>{1200, 2400, 4800, 9600, 19200}.contains(*v))
+            c.baud = int(*v);
+        else
+            bad("baud", QStringLiteral("1200, 2400, 4800, 9600 or 19200"));
+    }
+    c.faults.silent = isSet("silent");
+    c.faults.noAck = isSet("no-ack");
+    if (isSet("junk-before-ack"))
+        c.faults.junkBeforeAck = 'X';
+    number("char-delay", 0, 60'000, &c.faults.charDelayMs, QStringLiteral("milliseconds from 0 to 60000"));
+    number("refuse", 1, 1'000'000, &c.faults.refuseNth, QStringLiteral("a command number from 1"));
+    number("negative", 1, 1'000'000, &c.faults.negativeEvery, QStringLiteral("a record count from 1"));
+    if (!ok)
+        return std::nullopt;
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "simserialport.h"
 
+#include "link/commsettings.h"
+
 #include <QTimer>
 
 namespace orv::sim {
@@ -13,6 +15,12 @@ bool SimSerialPort::open()
 {
     if (!available_.contains(device_)) {
         error_ = QStringLiteral("No such file or directory");
+        open_ = false;
+        return false;
+    }
+    // The same reading of the settings string as the real port's.
+    if (!LineSettings::parse(settings_)) {
+        error_ = QStringLiteral("Bad line settings \"%1\"").arg(settings_);
         open_ = false;
         return false;
     }

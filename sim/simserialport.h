@@ -25,8 +25,8 @@ public:
 
     void setDevice(const QString& device) override { device_ = device; }
     QString device() const override { return device_; }
-    void setLineSettings(const LineSettings& s) override { settings_ = s; }
-    LineSettings lineSettings() const override { return settings_; }
+    void setSettings(const QString& s) override { settings_ = s; }
+    QString settings() const override { return settings_; }
     bool open() override;
     void close() override;
     bool isOpen() const override { return open_; }
@@ -47,7 +47,7 @@ public:
     qint64 nextDueUs() const;
     /// Everything written while open, in order.
     const QByteArray& written() const { return written_; }
-    /// How many times open() succeeded, and the settings of the last open.
+    /// How many times open() succeeded; settings() holds those of the last open.
     int openCount() const { return openCount_; }
 
     Line& line() { return line_; }
@@ -58,7 +58,7 @@ private:
     bool realTime_;
     QSet<QString> available_{QStringLiteral("sim1")};
     QString device_;
-    LineSettings settings_;
+    QString settings_ = QStringLiteral("9600,N,8,1");
     bool open_ = false;
     QString error_;
     QList<Timed> pending_;

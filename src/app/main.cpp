@@ -1,8 +1,7 @@
-// orv: the reader utility. Options:
-//   --port N=DEVICE   use DEVICE for port N (1 to 5)
-//   --simulate        serve a simulated reader on a pseudo-terminal as port 1
-//   --sim-OPTION ...  options of the simulated reader (see orv-sim --help)
+// orv: the reader utility. Its options are read in app/options.h (orv --help
+// lists them).
 
+#include "app/options.h"
 #include "app/program.h"
 #include "link/commsettings.h"
 #include "link/link.h"
@@ -10,7 +9,6 @@
 #include "link/qtserialport.h"
 #include "widgets/qtprompter.h"
 #include "widgets/state.h"
-#include "simoptions.h"
 #ifdef Q_OS_UNIX
 #include "ptyserver.h"
 #endif
@@ -20,66 +18,25 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-QString usage()
-{
-    return QStringLiteral(
-               "Usage: orv [--port N=DEVICE]... [--simulate [--sim-OPTION ...]]\n"
-               "  --port N=DEVICE  use DEVICE for port N (1 to 5)\n"
-               "  --simulate       serve a simulated reader on a pseudo-terminal as port 1\n"
-               "Simulated reader options take the prefix --sim-, e.g. --sim-network,\n"
-               "--sim-address 5, --sim-ident TEXT.\n")
-           + orv::sim::simOptionsHelp();
-}
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORV"));
+    QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
 
-    orv::PortMap ports;
-    bool simulate = false;
-    QStringList simArgs;
-    const QStringList args = QApplication::arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(qPrintable(usage()), stdout);
-            return 0;
-        } else if (a == QLatin1String("--port") && i + 1 < args.size()) {
-            if (!ports.parseAssignment(args[++i])) {
-                std::fprintf(stderr, "orv: --port wants N=DEVICE with N from 1 to 5\n");
-                return 2;
-            }
-        } else if (a.startsWith(QLatin1String("--port="))) {
-            if (!ports.parseAssignment(a.mid(7))) {
-                std::fprintf(stderr, "orv: --port wants N=DEVICE with N from 1 to 5\n");
-                return 2;
-            }
-        } else if (a == QLatin1String("--simulate")) {
-            simulate = true;
-        } else if (a.startsWith(QLatin1String("--sim-"))) {
-            simArgs << QStringLiteral("--") + a.mid(6);
-            // An option's value follows it unless it is another option.
-            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
-                simArgs << args[++i];
-        } else {
-            std::fprintf(stderr, "orv: unknown option %s\n\n%s", qPrintable(a), qPrintable(usage()));
-            return 2;
-        }
-    }
+    // The window system's own options (-style ...) are taken out of arguments() already.
+    const orv::ParsedOptions parsed = orv::parseOptions(QApplication::arguments());
+    const int status = parsed.outcome.report(QStringLiteral("orv"));
+    if (status >= 0)
+        return status;
+    orv::PortMap ports = parsed.options.ports;
+    const bool simulate = parsed.options.simulate;
 
 #ifdef Q_OS_UNIX
     std::unique_ptr<orv::sim::PtyServer> simulator;
     if (simulate) {
         QString error;
-        const auto config = orv::sim::parseSimOptions(simArgs, &error);
-        if (!config) {
-            std::fprintf(stderr, "orv: %s\n", qPrintable(error));
-            return 2;
-        }
-        simulator = std::make_unique<orv::sim::PtyServer>(*config);
+        simulator = std::make_unique<orv::sim::PtyServer>(parsed.options.sim);
         if (!simulator->open(&error)) {
             std::fprintf(stderr, "orv: cannot start the simulated reader: %s\n", qPrintable(error));
             return 1;

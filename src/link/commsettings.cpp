@@ -1,6 +1,39 @@
 #include "link/commsettings.h"
 
+#include <QStringList>
+
 namespace orv {
+
+std::optional<LineSettings> LineSettings::parse(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    // Digits only: no sign, no blanks, no other base.
+    auto number = [](const QString& t) -> std::optional<int> {
+        if (t.isEmpty() || t.size() > 7)
+            return std::nullopt;
+        for (const QChar ch : t) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return std::nullopt;
+        }
+        return t.toInt();
+    };
+    LineSettings s;
+    const auto baud = number(parts[0]);
+    const auto dataBits = number(parts[2]);
+    const auto stopBits = number(parts[3]);
+    if (!baud || *baud < 1 || !dataBits || *dataBits < 5 || *dataBits > 8 || !stopBits || *stopBits < 1
+        || *stopBits > 2 || parts[1].size() != 1)
+        return std::nullopt;
+    s.parity = parts[1].at(0).toLatin1();
+    if (s.parity != 'N' && s.parity != 'E' && s.parity != 'O')
+        return std::nullopt;
+    s.baud = *baud;
+    s.dataBits = *dataBits;
+    s.stopBits = *stopBits;
+    return s;
+}
 
 QString CommSettings::settingsString() const
 {

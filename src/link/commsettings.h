@@ -4,7 +4,27 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 namespace orv {
+
+/// Line settings as a port applies them, read from a settings string.
+struct LineSettings {
+    int baud = 9600;
+    char parity = 'N';  ///< 'N', 'E' or 'O'
+    int dataBits = 8;   ///< 5 to 8
+    int stopBits = 1;   ///< 1 or 2; no flow control ever
+
+    /// Reads a settings string "baud,parity,data bits,stop bits" such as
+    /// "9600,N,8,1": a positive baud rate, parity N, E or O, 5 to 8 data bits,
+    /// 1 or 2 stop bits. Nothing for any other text.
+    static std::optional<LineSettings> parse(const QString& text);
+
+    bool operator==(const LineSettings& o) const
+    {
+        return baud == o.baud && parity == o.parity && dataBits == o.dataBits && stopBits == o.stopBits;
+    }
+};
 
 /// The choices of the Communication screen, handed to the link as a plain value.
 /// The screen refreshes it on every change; the link never reads a widget.
@@ -16,7 +36,8 @@ struct CommSettings {
     bool netModeOn = false;  ///< "Network Mode" option "On"
     QString addressText = QStringLiteral("0");  ///< "Reader Address" field as typed
 
-    /// The settings string, e.g. "9600,N,8,1" or "19200,E,7,1".
+    /// The settings string, e.g. "9600,N,8,1" or "19200,E,7,1": what the port
+    /// is given and applies when it opens.
     QString settingsString() const;
 };
 

@@ -10,8 +10,10 @@ Link::Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pu
     // A device that fails while open (an unplugged adapter) is closed once; waits
     // in progress then run out, and the next command says the port is not open.
     QObject::connect(&port_, &SerialPort::failed, &port_, [this] {
-        if (state_.comopen)
+        if (state_.comopen) {
+            lastError_ = {LinkError::What::Lost, port_.device(), port_.errorString()};
             closecomm();
+        }
     });
 }
 
@@ -19,8 +21,10 @@ bool Link::opencomm()
 {
     const CommSettings& c = state_.comm;
     port_.setDevice(ports_.device(c.port));
-    port_.setLineSettings(LineSettings{c.baud, c.parity, c.dataBits});
+    port_.setSettings(c.settingsString());
     state_.comopen = port_.open();
+    lastError_ = state_.comopen ? LinkError{}
+                                : LinkError{LinkError::What::Open, port_.device(), port_.errorString()};
     return state_.comopen;
 }
 
@@ -46,7 +50,7 @@ void Link::restorecomm()
     if (state_.comopen)
         closecomm();
     if (!opencomm())
-        prompter_.message(msg::UnableToOpen);
+        prompter_.detailedMessage(msg::UnableToOpen, lastError_.text());
 }
 
 bool Link::setnetaddr()

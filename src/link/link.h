@@ -2,6 +2,7 @@
 
 #include "link/commsettings.h"
 #include "link/eventpump.h"
+#include "link/linkerror.h"
 #include "link/prompter.h"
 #include "link/serialport.h"
 #include "link/linkstate.h"
@@ -35,15 +36,20 @@ public:
 
     // --- port and settings --------------------------------------------------
     /// Applies the Communication choices and opens the port; comopen follows.
-    /// Must be called with the port closed. Reports nothing.
+    /// Must be called with the port closed. Reports nothing; a failure is kept
+    /// in lastError().
     bool opencomm();
     /// Closes the port if open; comopen false.
     void closecomm();
     /// Reads and discards every received byte waiting.
     void clearcomm();
     /// Closes and reopens with the current choices; "Unable to open comm port"
-    /// on failure. Does nothing while state.loading.
+    /// on failure, with the reason as the box's detail. Does nothing while
+    /// state.loading.
     void restorecomm();
+    /// Why the port last failed to open or failed while open; What::None once
+    /// an open succeeds.
+    const LinkError& lastError() const { return lastError_; }
 
     // --- checks ---------------------------------------------------------------
     /// net_mode from the choices; unitaddr from the Reader Address (0 to 127).
@@ -95,6 +101,7 @@ private:
     Prompter& prompter_;
     EventPump& pump_;
     PortMap ports_;
+    LinkError lastError_;
 };
 
 }  // namespace orv

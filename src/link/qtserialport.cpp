@@ -9,6 +9,13 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
         if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError) {
             error_ = port_.errorString();
             Q_EMIT failed();
+        } else if (e == QSerialPort::ReadError && port_.isOpen()) {
+            // A line that has hung up (an unplugged adapter, the far end of a
+            // pseudo-terminal gone) reads as end of file: QSerialPort then reports
+            // a read error with a stale reason on every turn of the event loop,
+            // for as long as the port stays open. It is a lost line.
+            error_ = QStringLiteral("The device stopped delivering data (unplugged or closed)");
+            Q_EMIT failed();
         }
     });
 }
@@ -23,12 +30,12 @@ QString QtSerialPort::device() const
     return device_;
 }
 
-void QtSerialPort::setLineSettings(const LineSettings& settings)
+void QtSerialPort::setSettings(const QString& settings)
 {
     settings_ = settings;
 }
 
-LineSettings QtSerialPort::lineSettings() const
+QString QtSerialPort::settings() const
 {
     return settings_;
 }
@@ -38,14 +45,19 @@ bool QtSerialPort::open()
     if (port_.isOpen())
         port_.close();
     error_.clear();
+    const std::optional<LineSettings> line = LineSettings::parse(settings_);
+    if (!line) {
+        error_ = QStringLiteral("Bad line settings \"%1\"").arg(settings_);
+        return false;
+    }
     port_.setPortName(device_);
-    const QSerialPort::Parity parity = settings_.parity == 'E'   ? QSerialPort::EvenParity
-                                       : settings_.parity == 'O' ? QSerialPort::OddParity
-                                                                 : QSerialPort::NoParity;
-    const bool configured = port_.setBaudRate(settings_.baud) && port_.setParity(parity)
-                            && port_.setDataBits(settings_.dataBits == 7 ? QSerialPort::Data7
-                                                                         : QSerialPort::Data8)
-                            && port_.setStopBits(QSerialPort::OneStop)
+    const QSerialPort::Parity parity = line->parity == 'E'   ? QSerialPort::EvenParity
+                                       : line->parity == 'O' ? QSerialPort::OddParity
+                                                             : QSerialPort::NoParity;
+    const bool configured = port_.setBaudRate(line->baud) && port_.setParity(parity)
+                            && port_.setDataBits(QSerialPort::DataBits(line->dataBits))
+                            && port_.setStopBits(line->stopBits == 2 ? QSerialPort::TwoStop
+                                                                     : QSerialPort::OneStop)
                             && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured || !port_.open(QIODevice::ReadWrite)) {
         error_ = port_.errorString();
@@ -53,6 +65,18 @@ bool QtSerialPort::open()
         return false;
     }
     return true;
+}
+
+QString QtSerialPort::applied() const
+{
+    const QSerialPort::Parity p = port_.parity();
+    const char parity = p == QSerialPort::EvenParity ? 'E' : p == QSerialPort::OddParity ? 'O'
+                        : p == QSerialPort::NoParity ? 'N' : '?';
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(port_.baudRate())
+        .arg(QLatin1Char(parity))
+        .arg(int(port_.dataBits()))
+        .arg(port_.stopBits() == QSerialPort::TwoStop ? 2 : 1);
 }
 
 void QtSerialPort::close()

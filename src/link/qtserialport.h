@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/commsettings.h"
 #include "link/serialport.h"
 
 #include <QSerialPort>
@@ -16,8 +17,8 @@ public:
 
     void setDevice(const QString& device) override;
     QString device() const override;
-    void setLineSettings(const LineSettings& settings) override;
-    LineSettings lineSettings() const override;
+    void setSettings(const QString& settings) override;
+    QString settings() const override;
     bool open() override;
     void close() override;
     bool isOpen() const override;
@@ -27,10 +28,17 @@ public:
     int readByte() override;
     void write(const QByteArray& bytes) override;
 
+    /// The line settings QSerialPort was given by the last open, as a settings
+    /// string ("9600,N,8,1"), read back from it.
+    QString applied() const;
+    /// The OS handle while open (a file descriptor on Unix), so that what the
+    /// OS was told can be read back; -1 while closed.
+    qintptr handle() const { return port_.handle(); }
+
 private:
     QSerialPort port_;
     QString device_;
-    LineSettings settings_;
+    QString settings_ = QStringLiteral("9600,N,8,1");
     QString error_;
 };
 

@@ -6,13 +6,6 @@
 
 namespace orv {
 
-/// Line settings applied when the port opens.
-struct LineSettings {
-    int baud = 9600;
-    char parity = 'N';  ///< 'N', 'E' or 'O'
-    int dataBits = 8;   ///< one stop bit, no flow control
-};
-
 /// The serial port as the program uses it, and nothing more.
 /// All calls are made on the GUI thread.
 class SerialPort : public QObject {
@@ -23,11 +16,14 @@ public:
 
     virtual void setDevice(const QString& device) = 0;
     virtual QString device() const = 0;
-    virtual void setLineSettings(const LineSettings& settings) = 0;
-    virtual LineSettings lineSettings() const = 0;
+    /// The settings string applied at the next open, e.g. "9600,N,8,1"; it is
+    /// read with LineSettings::parse, so one text decides what the line runs at.
+    virtual void setSettings(const QString& settings) = 0;
+    virtual QString settings() const = 0;
 
-    /// Opens the device and applies the line settings in one step; on any failure
-    /// the port is left closed and errorString() tells why.
+    /// Opens the device and applies the settings in one step; on any failure
+    /// (no such device, in use, a settings string that does not parse) the port
+    /// is left closed and errorString() tells why.
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

@@ -1,10 +1,10 @@
 #include "screens/comscreen.h"
 
 #include "widgets/fields.h"
+#include "widgets/kit.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,54 +16,49 @@ struct OptionRow {
     const char* name;
     const char* caption;
 };
-// Group title, options in screen order.
+// Group title, options in screen order; lineSetting: choosing reopens the port.
 struct GroupDef {
     const char* title;
     const char* object;
+    bool lineSetting;
     std::initializer_list<OptionRow> options;
 };
 }  // namespace
-
-QRadioButton* ComScreen::addOption(QWidget* group, const QString& name, const QString& caption)
-{
-    auto* b = new QRadioButton(caption, group);
-    b->setObjectName(name);
-    group->layout()->addWidget(b);
-    options_.append(b);
-    return b;
-}
 
 ComScreen::ComScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("com"), QStringLiteral("Communication Setup"), parent)
 {
     const GroupDef groups[] = {
-        {"Com Port", "comPortGroup", {{"Option16", "1"}, {"Option17", "2"}, {"Option18", "3"}, {"Option19", "4"}, {"Option20", "5"}}},
-        {"Baud Rate", "baudGroup", {{"Option24", "1200"}, {"Option25", "2400"}, {"Option23", "4800"}, {"Option22", "9600"}, {"Option21", "19200"}}},
-        {"Data Bits", "dataBitsGroup", {{"Option29", "7"}, {"Option30", "8"}}},
-        {"Parity", "parityGroup", {{"Option41", "None"}, {"Option28", "Even"}, {"Option31", "Odd"}}},
-        {"Network Mode", "netModeGroup", {{"Option2", "On"}, {"Option1", "Off"}}},
+        {"Com Port", "comPortGroup", true, {{"Option16", "1"}, {"Option17", "2"}, {"Option18", "3"}, {"Option19", "4"}, {"Option20", "5"}}},
+        {"Baud Rate", "baudGroup", true, {{"Option24", "1200"}, {"Option25", "2400"}, {"Option23", "4800"}, {"Option22", "9600"}, {"Option21", "19200"}}},
+        {"Data Bits", "dataBitsGroup", true, {{"Option29", "7"}, {"Option30", "8"}}},
+        {"Parity", "parityGroup", true, {{"Option41", "None"}, {"Option28", "Even"}, {"Option31", "Odd"}}},
+        {"Network Mode", "netModeGroup", false, {{"Option2", "On"}, {"Option1", "Off"}}},
     };
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(12);
     int col = 0;
     int row = 0;
+    QList<QRadioButton*> lineOptions;
     for (const GroupDef& g : groups) {
-        auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
-        box->setObjectName(QString::fromLatin1(g.object));
-        box->setAccessibleName(box->title());
-        new QVBoxLayout(box);
-        for (const OptionRow& o : g.options)
-            addOption(box, QString::fromLatin1(o.name), QString::fromLatin1(o.caption));
+        QGroupBox* box = kit::group(this, QString::fromLatin1(g.title), g.object);
+        auto* layout = new QVBoxLayout(box);
+        auto* exclusive = new QButtonGroup(box);
+        for (const OptionRow& o : g.options) {
+            QRadioButton* b = kit::option(box, exclusive, o.name, QString::fromLatin1(o.caption));
+            layout->addWidget(b);
+            options_.append(b);
+            if (g.lineSetting)
+                lineOptions.append(b);
+        }
         grid->addWidget(box, row, col, Qt::AlignTop);
         if (++col == 3) {
             col = 0;
             ++row;
         }
     }
-    auto* addrBox = new QGroupBox(QStringLiteral("Reader Address"), this);
-    addrBox->setObjectName(QStringLiteral("addressGroup"));
-    addrBox->setAccessibleName(addrBox->title());
+    QGroupBox* addrBox = kit::group(this, QStringLiteral("Reader Address"), "addressGroup");
     auto* addrLayout = new QVBoxLayout(addrBox);
     text6_ = new NumericField(addrBox, 32767, /*acceptBackspace=*/false);
     text6_->setObjectName(QStringLiteral("Text6"));
@@ -96,22 +91,28 @@ ComScreen::ComScreen(Services& services, QWidget* parent)
     hint->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));
     refresh();
 
-    for (QRadioButton* b : options_) {
-        const QString name = b->objectName();
-        connect(b, &QRadioButton::toggled, this, [this, name](bool on) {
-            if (!on)
-                return;
-            refresh();
-            if (name == QLatin1String("Option2")) {
-                svc.state.net_mode = true;
-            } else if (name == QLatin1String("Option1")) {
-                svc.state.net_mode = false;
-            } else {
-                // Port, baud, data bits and parity change only with a reopen.
-                svc.link.restorecomm();
-            }
+    // The choices follow the options however they are set.
+    for (QRadioButton* b : options_)
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                refresh();
         });
-    }
+    connect(option(QStringLiteral("Option2")), &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            svc.state.net_mode = true;
+    });
+    connect(option(QStringLiteral("Option1")), &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            svc.state.net_mode = false;
+    });
+    // Every click on a port or line option closes and reopens the port, also on
+    // the option already chosen: an adapter plugged in after start-up opens with
+    // a click on its port. An arrow key that moves the choice is one click.
+    for (QRadioButton* b : lineOptions)
+        connect(b, &QRadioButton::clicked, this, [this] {
+            refresh();
+            svc.link.restorecomm();
+        });
     connect(text6_, &QLineEdit::textChanged, this, [this] { refresh(); });
 }
 

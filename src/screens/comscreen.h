@@ -9,8 +9,9 @@ namespace orv {
 class NumericField;
 
 /// The Communication screen: port, line settings, network mode and reader
-/// address. Every change refreshes state.comm; a line-setting option reopens
-/// the port, the network mode and address only take effect at the next command.
+/// address. Every change refreshes state.comm; every click on a port or line
+/// option reopens the port, the network mode and address only take effect at
+/// the next command.
 class ComScreen : public Screen {
     Q_OBJECT
 public:
@@ -22,7 +23,6 @@ public:
 
 private:
     void refresh();
-    QRadioButton* addOption(QWidget* group, const QString& name, const QString& caption);
 
     QList<QRadioButton*> options_;
     NumericField* text6_ = nullptr;

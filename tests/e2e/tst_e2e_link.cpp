@@ -13,9 +13,27 @@
 
 #include <memory>
 
+#include <termios.h>
+
 using namespace orv;
 using namespace orv::test;
 
+namespace {
+// The speed the OS holds for the open port. (A pseudo-terminal keeps the speed
+// but always reports 8 data bits and no parity, so only the speed is read here.)
+int baudByOs(qintptr handle)
+{
+    termios t{};
+    if (handle < 0 || tcgetattr(int(handle), &t) != 0)
+        return -1;
+    const std::pair<speed_t, int> speeds[] = {{B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}};
+    for (const auto& [code, rate] : speeds) {
+        if (cfgetospeed(&t) == code)
+            return rate;
+    }
+    return 0;
+}
+}  // namespace
 
 class TestE2ELink : public QObject {
     Q_OBJECT
@@ -26,6 +44,10 @@ private Q_SLOTS:
     void sendCommandAcknowledged_data();
     void sendCommandAcknowledged();
     void getackAfterOwnFrame();
+    void appliedSettingsAreTheString_data();
+    void appliedSettingsAreTheString();
+    void openFailureCarriesTheOsReason();
+    void lostLineCarriesTheOsReason();
 };
 
 void TestE2ELink::presenceNetworkOn()
@@ -92,6 +114,72 @@ void TestE2ELink::getackAfterOwnFrame()
     sim.link->emptyReceive();
     sim.link->write(sim.link->frame("s1"));
     QVERIFY(sim.link->getack());
+}
+
+void TestE2ELink::appliedSettingsAreTheString_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<char>("parity");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<QString>("expected");
+    for (int baud : {1200, 2400, 4800, 9600, 19200}) {
+        for (char parity : {'N', 'E', 'O'}) {
+            for (int bits : {7, 8}) {
+                const QString text = QStringLiteral("%1,%2,%3,1").arg(baud).arg(QLatin1Char(parity)).arg(bits);
+                QTest::newRow(qPrintable(text)) << baud << parity << bits << text;
+            }
+        }
+    }
+}
+
+void TestE2ELink::appliedSettingsAreTheString()
+{
+    QFETCH(int, baud);
+    QFETCH(char, parity);
+    QFETCH(int, dataBits);
+    QFETCH(QString, expected);
+    SimProcess sim({});
+    sim.state.comm.parity = parity;
+    sim.state.comm.dataBits = dataBits;
+    QVERIFY(sim.open(false, "0", baud));
+    QCOMPARE(sim.state.comm.settingsString(), expected);
+    QCOMPARE(sim.port.settings(), expected);
+    QCOMPARE(sim.port.applied(), expected);
+    QCOMPARE(baudByOs(sim.port.handle()), baud);
+}
+
+void TestE2ELink::openFailureCarriesTheOsReason()
+{
+    LinkState state;
+    state.loading = false;
+    QtEventPump pump;
+    ScriptedPrompter prompter;
+    QtSerialPort port;
+    PortMap ports;
+    ports.setDevice(1, QStringLiteral("/nonexistent/orv-e2e-port"));
+    Link link(state, port, prompter, pump, ports);
+    link.restorecomm();
+    QVERIFY(!state.comopen);
+    QCOMPARE(prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(link.lastError().what, LinkError::What::Open);
+    QCOMPARE(link.lastError().device, QStringLiteral("/nonexistent/orv-e2e-port"));
+    QCOMPARE(link.lastError().reason, QStringLiteral("No such file or directory"));
+    QCOMPARE(link.lastError().text(), QStringLiteral("Cannot open /nonexistent/orv-e2e-port: No such file or directory"));
+}
+
+void TestE2ELink::lostLineCarriesTheOsReason()
+{
+    SimProcess sim({});
+    QVERIFY(sim.open(false, "0"));
+    // The other end goes away as a pulled adapter does: the line reads as end of
+    // file, and the port is closed once instead of failing on every event.
+    sim.proc.kill();
+    QVERIFY(sim.proc.waitForFinished(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.state.comopen, 3000);
+    QCOMPARE(sim.link->lastError().what, LinkError::What::Lost);
+    QCOMPARE(sim.link->lastError().device, sim.device);
+    QCOMPARE(sim.link->lastError().reason, QStringLiteral("The device stopped delivering data (unplugged or closed)"));
+    QVERIFY(sim.prompter.shown.isEmpty());
 }
 
 QTEST_MAIN(TestE2ELink)

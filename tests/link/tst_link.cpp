@@ -45,6 +45,7 @@ private Q_SLOTS:
     void oneShotFiresOnce();
     void restoreReportsFailure();
     void unpluggedPortClosesOnce();
+    void settingsThatDoNotParseFailTheOpen();
 };
 
 void TestLink::sendCommandFrames_data()
@@ -346,9 +347,14 @@ void TestLink::restoreReportsFailure()
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(rig.link.lastError().what, LinkError::What::Open);
+    QCOMPARE(rig.link.lastError().text(),
+             QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));
     rig.state.comm.port = 1;
     rig.link.restorecomm();
     QVERIFY(rig.state.comopen);
+    QCOMPARE(rig.link.lastError().what, LinkError::What::None);
+    QCOMPARE(rig.link.lastError().text(), QString());
     // While loading, nothing happens.
     rig.state.loading = true;
     rig.state.comm.port = 3;
@@ -374,8 +380,20 @@ void TestLink::unpluggedPortClosesOnce()
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QVERIFY(rig.prompter.shown.isEmpty());
+    QCOMPARE(rig.link.lastError().what, LinkError::What::Lost);
+    QCOMPARE(rig.link.lastError().text(), QStringLiteral("sim1 stopped working: Input/output error"));
     rig.link.send_command("V", true);
     QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
+}
+
+void TestLink::settingsThatDoNotParseFailTheOpen()
+{
+    LineRig rig;
+    rig.link.closecomm();
+    rig.state.comm.baud = 0;
+    QVERIFY(!rig.link.opencomm());
+    QVERIFY(!rig.port.isOpen());
+    QCOMPARE(rig.link.lastError().text(), QStringLiteral("Cannot open sim1: Bad line settings \"0,N,8,1\""));
 }
 
 QTEST_MAIN(TestLink)

@@ -1,13 +1,18 @@
 // Start-up, shutdown and the Communication screen, as widgets on a simulated line.
 
 #include "screens/comscreen.h"
+#include "link/qteventpump.h"
 #include "widgets/fields.h"
+#include "widgets/qtprompter.h"
 #include "rig.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::test;
@@ -38,7 +43,13 @@ private Q_SLOTS:
     void startUpValues();
     void startUpWithUnavailablePortIsSilent();
     void lineSettingClicksReopen();
+    void reclickingTheChosenOptionReopens_data();
+    void reclickingTheChosenOptionReopens();
+    void adapterPluggedInAfterStartUpOpensOnReclick();
+    void keyboardChoiceReopensOnce();
     void unavailablePortReportsAndRecovers();
+    // Before the closing test: once the program ends, no box is shown any more.
+    void reasonIsTheBoxDetail();
     void networkModeNeverTouchesPort();
     void addressFilter();
     void accessibleNames();
@@ -61,9 +72,7 @@ void TestMainWindow::startUpValues()
     QVERIFY(!rig.state.loading);
     QCOMPARE(rig.port.openCount(), 1);
     QCOMPARE(rig.port.device(), QStringLiteral("sim1"));
-    QCOMPARE(rig.port.lineSettings().baud, 9600);
-    QCOMPARE(rig.port.lineSettings().parity, 'N');
-    QCOMPARE(rig.port.lineSettings().dataBits, 8);
+    QCOMPARE(rig.port.settings(), QStringLiteral("9600,N,8,1"));
     QCOMPARE(rig.state.comm.settingsString(), QStringLiteral("9600,N,8,1"));
     for (const char* name : {"Option16", "Option22", "Option30", "Option41", "Option1"})
         QVERIFY2(option(rig, name)->isChecked(), name);
@@ -117,12 +126,10 @@ void TestMainWindow::lineSettingClicksReopen()
     QCOMPARE(rig.port.openCount(), 4);
     QVERIFY(rig.state.comopen);
     QCOMPARE(rig.state.comm.settingsString(), QStringLiteral("19200,E,7,1"));
-    QCOMPARE(rig.port.lineSettings().baud, 19200);
-    QCOMPARE(rig.port.lineSettings().parity, 'E');
-    QCOMPARE(rig.port.lineSettings().dataBits, 7);
+    QCOMPARE(rig.port.settings(), QStringLiteral("19200,E,7,1"));
     click(option(rig, "Option41"));  // None again
     QCOMPARE(rig.port.openCount(), 5);
-    QCOMPARE(rig.port.lineSettings().parity, 'N');
+    QCOMPARE(rig.port.settings(), QStringLiteral("19200,N,7,1"));
     QVERIFY(rig.prompter.shown.isEmpty());
 }
 
@@ -134,6 +141,8 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QVERIFY(option(rig, "Option18")->isChecked());  // the screen keeps the new choice
+    QCOMPARE(rig.link.lastError().text(),
+             QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));
     rig.prompter.clear();
     rig.link.send_command("V", true);
     QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
@@ -144,13 +153,84 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
     QVERIFY(rig.prompter.shown.isEmpty());
 }
 
+void TestMainWindow::reclickingTheChosenOptionReopens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("port 1") << "Option16";
+    QTest::newRow("9600") << "Option22";
+    QTest::newRow("8 data bits") << "Option30";
+    QTest::newRow("no parity") << "Option41";
+}
+
+void TestMainWindow::reclickingTheChosenOptionReopens()
+{
+    QFETCH(QString, name);
+    Rig rig;
+    auto* b = rig.find<QRadioButton>(name);
+    QVERIFY(b->isChecked());
+    click(b);
+    QCOMPARE(rig.port.openCount(), 2);
+    click(b);
+    QCOMPARE(rig.port.openCount(), 3);
+    QVERIFY(b->isChecked());
+    QVERIFY(rig.state.comopen);
+    QCOMPARE(rig.port.settings(), QStringLiteral("9600,N,8,1"));
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::adapterPluggedInAfterStartUpOpensOnReclick()
+{
+    Rig rig;
+    rig.port.unplug();  // not there: the port closes
+    QVERIFY(!rig.state.comopen);
+    click(option(rig, "Option16"));
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QVERIFY(!rig.state.comopen);
+    // Plugged in: a click on the port already chosen opens it.
+    rig.prompter.clear();
+    rig.port.setAvailableDevices({QStringLiteral("sim1")});
+    click(option(rig, "Option16"));
+    QVERIFY(rig.state.comopen);
+    QVERIFY(rig.port.isOpen());
+    QCOMPARE(rig.port.openCount(), 2);
+    QVERIFY(rig.prompter.shown.isEmpty());
+    QCOMPARE(rig.link.lastError().what, LinkError::What::None);
+}
+
+void TestMainWindow::keyboardChoiceReopensOnce()
+{
+    Rig rig;
+    auto* b9600 = option(rig, "Option22");
+    b9600->setFocus();
+    QTest::keyClick(b9600, Qt::Key_Down);  // the arrow moves the choice to 19200
+    QVERIFY(option(rig, "Option21")->isChecked());
+    QCOMPARE(rig.port.openCount(), 2);
+    QCOMPARE(rig.port.settings(), QStringLiteral("19200,N,8,1"));
+    QTest::keyClick(option(rig, "Option21"), Qt::Key_Up);
+    QVERIFY(b9600->isChecked());
+    QCOMPARE(rig.port.openCount(), 3);
+    QCOMPARE(rig.port.settings(), QStringLiteral("9600,N,8,1"));
+    QTest::keyClick(b9600, Qt::Key_Space);  // Space clicks the chosen option
+    QCOMPARE(rig.port.openCount(), 4);
+    QVERIFY(rig.state.comopen);
+    QVERIFY(rig.prompter.shown.isEmpty());
+}
+
 void TestMainWindow::networkModeNeverTouchesPort()
 {
     Rig rig;
     click(option(rig, "Option2"));
     QVERIFY(rig.state.net_mode);
+    QVERIFY(rig.state.comm.netModeOn);
+    click(option(rig, "Option2"));  // again, the option already chosen
+    QVERIFY(rig.state.net_mode);
     click(option(rig, "Option1"));
     QVERIFY(!rig.state.net_mode);
+    QVERIFY(!rig.state.comm.netModeOn);
+    option(rig, "Option1")->setFocus();
+    QTest::keyClick(option(rig, "Option1"), Qt::Key_Up);  // by keyboard
+    QVERIFY(option(rig, "Option2")->isChecked());
+    QVERIFY(rig.state.net_mode);
     QCOMPARE(rig.port.openCount(), 1);
 }
 
@@ -231,6 +311,26 @@ void TestMainWindow::closingClosesPortAndEndsWaits()
     // Later waits return at once.
     QVERIFY(!rig.pump.waitUntil([] { return false; }, 60'000));
     QCOMPARE(rig.pump.nowMs(), closedAt);
+}
+
+void TestMainWindow::reasonIsTheBoxDetail()
+{
+    QtEventPump pump;
+    QtPrompter prompter(pump);
+    QString title, text, detail;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        detail = box->detailedText();
+        box->accept();
+    });
+    prompter.detailedMessage(QStringLiteral("Unable to open comm port"),
+                             QStringLiteral("Cannot open /dev/x: Permission denied"));
+    QCOMPARE(title, QStringLiteral("ORV"));
+    QCOMPARE(text, QStringLiteral("Unable to open comm port"));
+    QCOMPARE(detail, QStringLiteral("Cannot open /dev/x: Permission denied"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,46 @@
+#include "app/options.h"
+
+#include <QCommandLineParser>
+
+namespace orv {
+
+ParsedOptions parseOptions(const QStringList& arguments)
+{
+    ParsedOptions r;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Configure, test and exchange data with serial card and barcode readers.\n"
+        "Ports 1 to 5 are /dev/ttyS0 to /dev/ttyS4 (COM1 to COM5 on Windows) unless --port names another device."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Use DEVICE for port N (1 to 5); may be given for each port."),
+                                  QStringLiteral("N=DEVICE"));
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Serve a simulated reader on a pseudo-terminal as port 1; "
+                                                     "the --sim- options configure it."));
+    parser.addOption(port);
+    parser.addOption(simulate);
+    sim::addSimOptions(parser, SimPrefix);
+    r.outcome = sim::readCommandLine(parser, arguments);
+    if (r.outcome.kind != sim::CommandLineOutcome::Kind::Run)
+        return r;
+    for (const QString& assignment : parser.values(port)) {
+        if (!r.options.ports.parseAssignment(assignment)) {
+            r.outcome = sim::CommandLineOutcome::error(
+                QStringLiteral("Bad value '%1' for --port: N=DEVICE with N from 1 to 5.").arg(assignment));
+            return r;
+        }
+    }
+    r.options.simulate = parser.isSet(simulate);
+    // The reader's options are checked even without --simulate, so a typing
+    // error does not wait for the day they are used.
+    QString error;
+    const auto config = sim::simConfig(parser, SimPrefix, &error);
+    if (!config) {
+        r.outcome = sim::CommandLineOutcome::error(error);
+        return r;
+    }
+    r.options.sim = *config;
+    return r;
+}
+
+}  // namespace orv

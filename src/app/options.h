@@ -1,0 +1,34 @@
+#pragma once
+
+#include "link/commsettings.h"
+#include "simline.h"
+#include "simoptions.h"
+
+#include <QStringList>
+
+namespace orv {
+
+/// What orv's command line asks for:
+///   --port N=DEVICE   use DEVICE for port N (1 to 5); repeatable, also --port=N=DEVICE
+///   --simulate        serve a simulated reader on a pseudo-terminal as port 1
+///   --sim-OPTION      the simulated reader's options (those of orv-sim, prefixed)
+/// and --help, --version.
+struct Options {
+    PortMap ports;
+    bool simulate = false;
+    sim::Line::Config sim;  ///< the simulated reader, used with simulate
+};
+
+struct ParsedOptions {
+    sim::CommandLineOutcome outcome;  ///< Run: options holds what to run with
+    Options options;
+};
+
+/// Reads orv's command line; arguments[0] is the program. A bad option or value
+/// is an Error outcome whose text names it.
+ParsedOptions parseOptions(const QStringList& arguments);
+
+/// The prefix of the simulated reader's options on orv's command line.
+inline const QString SimPrefix = QStringLiteral("sim-");
+
+}  // namespace orv

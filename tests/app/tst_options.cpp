@@ -1,0 +1,275 @@
+// The command lines of orv and orv-sim: the parser's readings, and the built
+// programs answering --help, --version and bad options.
+
+#include "app/options.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv;
+
+namespace {
+QStringList withProgram(const QStringList& args)
+{
+    return QStringList{QStringLiteral("orv")} + args;
+}
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A runtime folder of its own keeps Qt's start-up notes off stderr.
+    static QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+}  // namespace
+
+class TestOptions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ports_data();
+    void ports();
+    void simulatedReader_data();
+    void simulatedReader();
+    void refused_data();
+    void refused();
+    void programs_data();
+    void programs();
+    void helpListsEveryOption_data();
+    void helpListsEveryOption();
+};
+
+void TestOptions::ports_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("devices");  // ports 1 to 5
+    const PortMap defaults;
+    QStringList d;
+    for (int n = 1; n <= 5; ++n)
+        d << defaults.device(n);
+    auto with = [&](int port, const QString& device) {
+        QStringList l = d;
+        l[port - 1] = device;
+        return l;
+    };
+    QTest::newRow("none") << QStringList() << d;
+    QTest::newRow("--port N=DEVICE") << QStringList{"--port", "1=/dev/ttyUSB0"} << with(1, "/dev/ttyUSB0");
+    QTest::newRow("--port=N=DEVICE") << QStringList{"--port=2=/dev/pts/4"} << with(2, "/dev/pts/4");
+    QStringList both = with(1, "/dev/c");
+    both[2] = QStringLiteral("/dev/b");
+    QTest::newRow("repeated, the last for a port wins")
+        << QStringList{"--port", "1=/dev/a", "--port=3=/dev/b", "--port", "1=/dev/c"} << both;
+    QTest::newRow("with --simulate") << QStringList{"--simulate", "--port", "5=/dev/ttyACM0"} << with(5, "/dev/ttyACM0");
+}
+
+void TestOptions::ports()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, devices);
+    const ParsedOptions p = parseOptions(withProgram(args));
+    QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Run);
+    QCOMPARE(p.outcome.text, QString());
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(p.options.ports.device(n), devices[n - 1]);
+    QCOMPARE(p.options.simulate, args.contains(QStringLiteral("--simulate")));
+}
+
+void TestOptions::simulatedReader_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("network");
+    QTest::addColumn<QList<int>>("addresses");
+    QTest::addColumn<QByteArray>("ident");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QString>("faults");  // silent, noAck, junk, charDelay, refuse, negative
+    const sim::Line::Config defaults;
+    QTest::newRow("defaults") << QStringList{"--simulate"} << false << QList<int>{0} << defaults.ident << 0
+                              << "0 0 0 0 0 0";
+    QTest::newRow("network, two readers, ident, speed")
+        << QStringList{"--simulate", "--sim-network", "--sim-address", "5,126", "--sim-ident", "W READER 1.0",
+                       "--sim-baud", "19200"}
+        << true << QList<int>{5, 126} << QByteArray("W READER 1.0") << 19200 << "0 0 0 0 0 0";
+    QTest::newRow("every fault")
+        << QStringList{"--simulate", "--sim-silent", "--sim-no-ack", "--sim-junk-before-ack", "--sim-char-delay",
+                       "60000", "--sim-refuse", "3", "--sim-negative", "2"}
+        << false << QList<int>{0} << defaults.ident << 0 << "1 1 88 60000 3 2";
+    QTest::newRow("the last address wins, 0 and a zero delay")
+        << QStringList{"--sim-address", "7", "--sim-address", "0", "--sim-char-delay", "0", "--sim-baud", "1200"}
+        << false << QList<int>{0} << defaults.ident << 1200 << "0 0 0 0 0 0";
+}
+
+void TestOptions::simulatedReader()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, network);
+    QFETCH(QList<int>, addresses);
+    QFETCH(QByteArray, ident);
+    QFETCH(int, baud);
+    QFETCH(QString, faults);
+    const ParsedOptions p = parseOptions(withProgram(args));
+    QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Run);
+    const sim::Line::Config& c = p.options.sim;
+    QCOMPARE(c.netMode, network);
+    QCOMPARE(c.addresses, addresses);
+    QCOMPARE(c.ident, ident);
+    QCOMPARE(c.baud, baud);
+    const sim::Faults& f = c.faults;
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                 .arg(int(f.silent))
+                 .arg(int(f.noAck))
+                 .arg(int(f.junkBeforeAck))
+                 .arg(f.charDelayMs)
+                 .arg(f.refuseNth)
+                 .arg(f.negativeEvery),
+             faults);
+}
+
+void TestOptions::refused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'.";
+    QTest::newRow("unknown reader option") << QStringList{"--sim-fast"} << "Unknown option 'sim-fast'.";
+    QTest::newRow("stray argument") << QStringList{"/dev/ttyS0"} << "Unexpected argument '/dev/ttyS0'.";
+    QTest::newRow("--port without a value") << QStringList{"--port"} << "Missing value after '--port'.";
+    QTest::newRow("port 9") << QStringList{"--port", "9=/dev/x"}
+                            << "Bad value '9=/dev/x' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("port 0") << QStringList{"--port=0=/dev/x"}
+                            << "Bad value '0=/dev/x' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("no device") << QStringList{"--port", "2="} << "Bad value '2=' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("a good port, then a bad one") << QStringList{"--port", "1=/dev/a", "--port", "/dev/b"}
+                                                 << "Bad value '/dev/b' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("baud 1234") << QStringList{"--simulate", "--sim-baud", "1234"}
+                               << "Bad value '1234' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
+    QTest::newRow("baud text") << QStringList{"--sim-baud", "fast"}
+                               << "Bad value 'fast' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
+    QTest::newRow("address abc") << QStringList{"--sim-address", "abc"}
+                                 << "Bad value 'abc' for --sim-address: reader addresses from 0 to 126, separated by commas.";
+    QTest::newRow("address 127") << QStringList{"--sim-address", "5,127"}
+                                 << "Bad value '5,127' for --sim-address: reader addresses from 0 to 126, separated by commas.";
+    QTest::newRow("address list with a gap") << QStringList{"--sim-address", "5,"}
+                                             << "Bad value '5,' for --sim-address: reader addresses from 0 to 126, separated by commas.";
+    QTest::newRow("char delay too long") << QStringList{"--sim-char-delay", "60001"}
+                                         << "Bad value '60001' for --sim-char-delay: milliseconds from 0 to 60000.";
+    QTest::newRow("refuse 0") << QStringList{"--sim-refuse", "0"}
+                              << "Bad value '0' for --sim-refuse: a command number from 1.";
+    QTest::newRow("negative -1") << QStringList{"--sim-negative", "-1"}
+                                 << "Bad value '-1' for --sim-negative: a record count from 1.";
+    QTest::newRow("two bad values: one is named") << QStringList{"--sim-baud", "1", "--sim-refuse", "x"}
+                                                  << "Bad value '1' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
+}
+
+void TestOptions::refused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    const ParsedOptions p = parseOptions(withProgram(args));
+    QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Error);
+    QCOMPARE(p.outcome.text, error);
+}
+
+void TestOptions::programs_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");  // "Usage: " stands for the help, checked by its start
+    QTest::addColumn<QByteArray>("err");
+    const QString orv = QStringLiteral(ORV_PATH);
+    const QString sim = QStringLiteral(ORV_SIM_PATH);
+    const QByteArray version = ORV_VERSION;
+    QTest::newRow("orv --help") << orv << QStringList{"--help"} << 0 << QByteArray("Usage: ") << QByteArray();
+    QTest::newRow("orv -h") << orv << QStringList{"-h"} << 0 << QByteArray("Usage: ") << QByteArray();
+    QTest::newRow("orv --version") << orv << QStringList{"--version"} << 0 << "ORV " + version + "\n" << QByteArray();
+    QTest::newRow("orv, bad option")
+        << orv << QStringList{"--bogus"} << 2 << QByteArray()
+        << QByteArray("orv: Unknown option 'bogus'.\nRun orv --help for the options.\n");
+    QTest::newRow("orv, bad port")
+        << orv << QStringList{"--port", "9=/dev/x"} << 2 << QByteArray()
+        << QByteArray("orv: Bad value '9=/dev/x' for --port: N=DEVICE with N from 1 to 5.\n"
+                      "Run orv --help for the options.\n");
+    QTest::newRow("orv, bad reader speed")
+        << orv << QStringList{"--simulate", "--sim-baud", "1234"} << 2 << QByteArray()
+        << QByteArray("orv: Bad value '1234' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.\n"
+                      "Run orv --help for the options.\n");
+    QTest::newRow("orv, bad reader address")
+        << orv << QStringList{"--sim-address", "abc"} << 2 << QByteArray()
+        << QByteArray("orv: Bad value 'abc' for --sim-address: reader addresses from 0 to 126, separated by commas.\n"
+                      "Run orv --help for the options.\n");
+    QTest::newRow("orv-sim --help") << sim << QStringList{"--help"} << 0 << QByteArray("Usage: ") << QByteArray();
+    QTest::newRow("orv-sim --version") << sim << QStringList{"--version"} << 0 << "orv-sim " + version + "\n"
+                                       << QByteArray();
+    QTest::newRow("orv-sim, bad option")
+        << sim << QStringList{"--sim-network"} << 2 << QByteArray()
+        << QByteArray("orv-sim: Unknown option 'sim-network'.\nRun orv-sim --help for the options.\n");
+    QTest::newRow("orv-sim, bad speed")
+        << sim << QStringList{"--baud", "1234"} << 2 << QByteArray()
+        << QByteArray("orv-sim: Bad value '1234' for --baud: 1200, 2400, 4800, 9600 or 19200.\n"
+                      "Run orv-sim --help for the options.\n");
+    QTest::newRow("orv-sim, missing value")
+        << sim << QStringList{"--network", "--address"} << 2 << QByteArray()
+        << QByteArray("orv-sim: Missing value after '--address'.\nRun orv-sim --help for the options.\n");
+}
+
+void TestOptions::programs()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Run r = run(program, args);
+    QCOMPARE(r.status, status);
+    if (out == "Usage: ")
+        QVERIFY2(r.out.startsWith("Usage: ") && r.out.endsWith("\n"), r.out.constData());
+    else
+        QCOMPARE(r.out, out);
+    QCOMPARE(r.err, err);
+}
+
+void TestOptions::helpListsEveryOption_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("orv") << QStringLiteral(ORV_PATH) << QStringLiteral("--sim-");
+    QTest::newRow("orv-sim") << QStringLiteral(ORV_SIM_PATH) << QStringLiteral("--");
+}
+
+void TestOptions::helpListsEveryOption()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, prefix);
+    const QString help = QString::fromLocal8Bit(run(program, {QStringLiteral("--help")}).out);
+    for (const char* o : {"network ", "address <N[,N...]>", "ident <TEXT>", "baud <N>", "silent ", "no-ack ",
+                          "junk-before-ack ", "char-delay <MS>", "refuse <N>", "negative <N>"})
+        QVERIFY2(help.contains(QStringLiteral("  ") + prefix + QLatin1String(o)), o);
+    QVERIFY(help.contains(QStringLiteral("-h, --help")));
+    QVERIFY(help.contains(QStringLiteral("-v, --version")));
+    if (prefix == QLatin1String("--sim-")) {
+        QVERIFY(help.contains(QStringLiteral("  --port <N=DEVICE>")));
+        QVERIFY(help.contains(QStringLiteral("  --simulate ")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestOptions)
+#include "tst_options.moc"
