@@ -57,8 +57,13 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments))
         return CommandLineOutcome::error(parser.errorText());
-    if (parser.isSet(help))
-        return {CommandLineOutcome::Kind::Help, parser.helpText()};
+    if (parser.isSet(help)) {
+        // Before the application object exists the parser cannot name the program.
+        QString text = parser.helpText();
+        if (!arguments.isEmpty())
+            text.replace(QLatin1String("<executable_name>"), arguments.first());
+        return {CommandLineOutcome::Kind::Help, text};
+    }
     if (parser.isSet(version))
         return {CommandLineOutcome::Kind::Version,
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()

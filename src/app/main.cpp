@@ -18,14 +18,39 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+/// Arguments that may be the window system's own (-platform, -style ...): Qt
+/// takes them out once the application object exists. The program's own
+/// options are all "--name", besides -h and -v.
+bool mayBeWindowSystemOption(const QStringList& arguments)
+{
+    for (const QString& a : arguments.mid(1)) {
+        if (a.size() > 2 && a.startsWith(QLatin1Char('-')) && !a.startsWith(QLatin1String("--")))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORV"));
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
 
-    // The window system's own options (-style ...) are taken out of arguments() already.
-    const orv::ParsedOptions parsed = orv::parseOptions(QApplication::arguments());
+    // Help, version and bad options are answered before the window system is
+    // reached, so they work without a display (over ssh, in a package check).
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    orv::ParsedOptions parsed = orv::parseOptions(rawArguments);
+    if (parsed.outcome.kind == orv::sim::CommandLineOutcome::Kind::Help
+        || parsed.outcome.kind == orv::sim::CommandLineOutcome::Kind::Version
+        || (parsed.outcome.kind == orv::sim::CommandLineOutcome::Kind::Error && !mayBeWindowSystemOption(rawArguments)))
+        return parsed.outcome.report(QStringLiteral("orv"));
+
+    QApplication app(argc, argv);
+    // The window system's own options (-style ...) are taken out of arguments() now.
+    parsed = orv::parseOptions(QApplication::arguments());
     const int status = parsed.outcome.report(QStringLiteral("orv"));
     if (status >= 0)
         return status;

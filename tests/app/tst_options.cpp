@@ -28,7 +28,10 @@ Run run(const QString& program, const QStringList& args)
     // A runtime folder of its own keeps Qt's start-up notes off stderr.
     static QTemporaryDir runtime;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No display at all: help, version and bad options must not need one
+    // (a terminal over ssh, a package check).
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
     p.setProcessEnvironment(env);
     p.start(program, args);
     Run r;
@@ -241,7 +244,8 @@ void TestOptions::programs()
     const Run r = run(program, args);
     QCOMPARE(r.status, status);
     if (out == "Usage: ")
-        QVERIFY2(r.out.startsWith("Usage: ") && r.out.endsWith("\n"), r.out.constData());
+        QVERIFY2(r.out.startsWith("Usage: " + program.toLocal8Bit() + " [options]\n") && r.out.endsWith("\n"),
+                 r.out.constData());
     else
         QCOMPARE(r.out, out);
     QCOMPARE(r.err, err);
