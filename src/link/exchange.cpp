@@ -63,13 +63,14 @@ ReplyWait waitForReply(Link& link, int minBytes)
     EventPump& pump = link.pump();
     SerialPort& port = link.port();
     auto arrived = [&] { return port.bytesWaiting() >= minBytes; };
+    // A timer that is off never fires: when another handler switches it off,
+    // nothing is left to wait for, and waiting on would never end.
+    auto over = [&] { return state.pollTimer4(pump) || !state.Timer4.active(); };
+    // Always through the pump, even with the reply there already: what a pass
+    // of the pump handles (clicks, ticks) is handled here as before.
     ReplyWait result = ReplyWait::TimedOut;
     for (;;) {
-        // Nothing left to wait for: a timer that is off never fires, and a wait
-        // with no time left would come straight back, over and over.
-        if (!state.Timer4.active() && !state.timer4_fired && !arrived())
-            break;
-        pump.waitUntil([&] { return arrived() || state.pollTimer4(pump); }, state.Timer4.remainingMs(pump));
+        pump.waitUntil([&] { return arrived() || over(); }, state.Timer4.remainingMs(pump));
         if (pump.aborted()) {
             result = ReplyWait::Aborted;
             break;
@@ -78,7 +79,7 @@ ReplyWait waitForReply(Link& link, int minBytes)
             result = ReplyWait::Arrived;
             break;
         }
-        if (state.pollTimer4(pump))
+        if (over())
             break;
     }
     state.Timer4.disarm();
