@@ -145,7 +145,9 @@ void AccessDownload::run(const QString& recordLengthText)
         return;
     case End::Complete:
         progress_.text(progressText(sent, errors));
-        prompter.message(t::DownloadComplete);
+        prompter.message(lines.skipped() > 0
+                             ? t::DownloadComplete + QLatin1Char('\r') + t::blankLinesSkipped(lines.skipped())
+                             : t::DownloadComplete);
         break;
     case End::TimedOut:
         prompter.message(t::ReaderTimedOut);
