@@ -36,6 +36,7 @@ private Q_SLOTS:
     void clearUnanswered();
     void clickDuringClear_data();
     void clickDuringClear();
+    void closingTheWindowDuringAClear();
 
 private:
     QTemporaryDir home_;
@@ -244,6 +245,23 @@ void TestQnrUtil::clickDuringClear()
     f.rig.clearWritten();
     f.click("Command17");
     QCOMPARE(f.rig.prompter.shown, QStringList{Cleared});
+}
+
+void TestQnrUtil::closingTheWindowDuringAClear()
+{
+    AccessFixture f(readers(true, {3}), 3);
+    f.rig.line.faults().refuseNth = 2;
+    qsizetype writtenAtClose = -1;
+    f.rig.pump.at(f.rig.pump.nowMs() + 1000, [&] {
+        writtenAtClose = f.rig.port.written().size();
+        f.rig.window->close();
+    });
+    f.click("Command17");
+    QVERIFY(writtenAtClose > 0);
+    QCOMPARE(f.rig.port.written().size(), writtenAtClose);
+    QCOMPARE(f.rig.prompter.shown, QStringList());
+    QVERIFY(!f.rig.state.clearing);
+    QVERIFY(!f.rig.state.Timer4.active());
 }
 
 QTEST_MAIN(TestQnrUtil)
