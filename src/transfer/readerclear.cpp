@@ -4,6 +4,8 @@
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
 
+#include <QScopeGuard>
+
 namespace orv {
 
 namespace t = transfertext;
@@ -35,10 +37,7 @@ void ReaderClear::run(const ClearKind& kind)
     if (!kind.busyTestFirst && busy())
         return;
     state_.clearing = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{state_.clearing};
+    const auto cleared = qScopeGuard([this] { state_.clearing = false; });
 
     ReaderGuard guard;
     guard.portTest = false;
