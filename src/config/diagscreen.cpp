@@ -1,5 +1,6 @@
 #include "config/diagscreen.h"
 
+#include "link/exchange.h"
 #include "link/framing.h"
 #include "text/oemglyphs.h"
 #include "widgets/kit.h"
@@ -113,36 +114,26 @@ void DiagScreen::Command18_Click()
     Link& link = svc.link;
     State& st = svc.state;
     text4_->clear();
-    if (!link.checkcom())
+    ReaderGuard guard;
+    guard.globalMessage = msg::CannotReadUnit127;
+    if (guardReader(link, guard) == GuardResult::Refused)
         return;
-    if (!link.setnetaddr())
-        return;
-    if (st.net_mode && st.unitaddr == GlobalAddressByte) {
-        svc.prompter.message(msg::CannotReadUnit127);
-        return;
-    }
-    if (!link.reader_connected()) {
-        link.notconnected();
-        return;
-    }
+    // A reply that ran out of time after three characters is still shown.
     const cmd::Step request = cmd::readerIdentification();
-    link.emptyReceive();
-    link.write(link.frame(request.text));
-    st.reply_buf.clear();
-    const bool ok = link.getinput(st.reply_buf, request.numchars, request.timeoutMs, true, false);
-    if (svc.pump.aborted())
+    switch (requestReply(link, request.text, request.numchars, request.timeoutMs, 3)) {
+    case RequestResult::Aborted:
         return;
-    if (!ok && st.reply_buf.size() < 3) {
+    case RequestResult::Failed:
         link.commerror();
         return;
+    case RequestResult::Replied:
+    case RequestResult::Partial:
+        break;
     }
-    // Shown as it arrived; control characters (the lead STX of a partial
-    // network reply) in caret notation so they can be seen.
+    // Shown as it arrived: control characters (the lead STX of a partial
+    // network reply) in caret notation, bytes from 128 as the PC's OEM glyphs,
+    // so every byte can be seen.
     text4_->setText(receivedText(st.reply_buf));
-    if (st.net_mode)
-        link.write(QByteArray(1, ch::ACK));
-    link.clearcomm();
-    link.port().discardInput();
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include "config/commands.h"
 #include "config/setupsend.h"
+#include "link/exchange.h"
 #include "link/framing.h"
 
 #include <QTimer>
@@ -35,30 +36,20 @@ void ReaderClock::readdt()
     if (!link.checkcom() || !link.setnetaddr())
         return;
     const cmd::Step read = cmd::readDateTime();
-    link.clearcomm();
-    link.port().discardInput();
-    link.write(link.frame(read.text));
-    state.reply_buf.clear();
-    const bool got = link.getinput(state.reply_buf, read.numchars, read.timeoutMs, true, false);
-    if (link.pump().aborted())
+    const RequestResult result = requestReply(link, read.text, read.numchars, read.timeoutMs);
+    if (result == RequestResult::Aborted)
         return;
-    if (!got) {
-        link_.prompter().message(msg::ErrorReading);
-        return;
-    }
     // A reply that is not a date is refused like a missing one, after the
     // exchange has been closed as usual.
-    const auto text = readerDateTimeText(state.reply_buf, now().date().year());
-    if (text) {
-        readerText_ = *text;
-        Q_EMIT readerTextChanged(readerText_);
-    }
-    if (state.net_mode)
-        link.write(QByteArray(1, ch::ACK));
-    link.clearcomm();
-    link.port().discardInput();
-    if (!text)
+    const auto text = result == RequestResult::Replied
+                          ? readerDateTimeText(state.reply_buf, now().date().year())
+                          : std::nullopt;
+    if (!text) {
         link_.prompter().message(msg::ErrorReading);
+        return;
+    }
+    readerText_ = *text;
+    Q_EMIT readerTextChanged(readerText_);
 }
 
 void ReaderClock::setDateTime()
@@ -82,17 +73,11 @@ void ReaderClock::setDateTime()
 void ReaderClock::readDateTime(bool checkPresence)
 {
     Link& link = link_;
-    const LinkState& state = state_;
-    if (!link.checkcom() || !link.setnetaddr())
+    ReaderGuard guard;
+    guard.globalMessage = msg::CannotRead127;
+    guard.presenceCheck = checkPresence;
+    if (guardReader(link, guard) == GuardResult::Refused)
         return;
-    if (state.net_mode && state.unitaddr == GlobalAddressByte) {
-        link_.prompter().message(msg::CannotRead127);
-        return;
-    }
-    if (checkPresence && !link.reader_connected()) {
-        link.notconnected();
-        return;
-    }
     link.clearcomm();
     readdt();
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace orv::access {
 
 namespace {
@@ -148,6 +150,17 @@ bool LineReader::fill()
 
 bool LineReader::next(QByteArray& line)
 {
+    while (nextLine(line)) {
+        const bool blank = std::all_of(line.cbegin(), line.cend(), [](char c) { return c == ' ' || c == '\t'; });
+        if (!blank)
+            return true;
+        ++skipped_;
+    }
+    return false;
+}
+
+bool LineReader::nextLine(QByteArray& line)
+{
     line.clear();
     bool any = false;  // a byte of this line has been seen (kept or not)
     for (;;) {
@@ -166,6 +179,8 @@ bool LineReader::next(QByteArray& line)
                 afterCr_ = true;
                 return true;
             }
+            if (c == LF)
+                return true;
             any = true;
             if (line.size() < keep_)
                 line.append(c);
@@ -173,7 +188,7 @@ bool LineReader::next(QByteArray& line)
     }
 }
 
-QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep)
+QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep, qsizetype* skipped)
 {
     QByteArray copy = content;
     QBuffer buffer(&copy);
@@ -183,6 +198,8 @@ QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep)
     QByteArray line;
     while (reader.next(line))
         lines.append(line);
+    if (skipped)
+        *skipped = reader.skipped();
     return lines;
 }
 

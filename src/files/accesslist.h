@@ -71,20 +71,26 @@ int scheduleOf(const QByteArray& line);
 QByteArray recordCommand(const QByteArray& line, int recordSize, bool allReaders);
 
 /// Reads the lines of an access list from a device, one at a time and without
-/// holding the file in memory. A line ends at CR or at CR LF; a lone LF is an
-/// ordinary character; the last line needs no line end. Each line is given cut
-/// to its first `keep` bytes, since no reader of the format looks further.
+/// holding the file in memory. A line ends at CR LF, at CR or at LF (files from
+/// any editor); the last line needs no line end. Each line is given cut to its
+/// first `keep` bytes, since no reader of the format looks further. A line that
+/// is empty or holds only blanks (spaces, tabs) within those bytes is no record:
+/// it is passed over and counted.
 class LineReader {
 public:
     explicit LineReader(QIODevice& device, qsizetype keep = LineWidth);
 
-    /// The next line; false at the end of the file or on a read error.
+    /// The next line that is not blank; false at the end of the file or on a
+    /// read error.
     bool next(QByteArray& line);
     /// A read error ended the lines early.
     bool failed() const { return failed_; }
+    /// Empty or blank lines passed over so far.
+    qsizetype skipped() const { return skipped_; }
 
 private:
     bool fill();
+    bool nextLine(QByteArray& line);
 
     QIODevice& device_;
     qsizetype keep_;
@@ -93,9 +99,13 @@ private:
     bool afterCr_ = false;  // an LF right after a CR belongs to its line end
     bool atEnd_ = false;
     bool failed_ = false;
+    qsizetype skipped_ = 0;
 };
 
-/// Every line of a file's content, by the rules of LineReader (lines cut to keep bytes).
-QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep = LineWidth);
+/// Every line of a file's content that is not blank, by the rules of
+/// LineReader (lines cut to keep bytes); skipped, when given, receives the
+/// count of blank lines passed over.
+QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep = LineWidth,
+                             qsizetype* skipped = nullptr);
 
 }  // namespace orv::access

@@ -29,6 +29,7 @@ class Link {
 public:
     Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports = {});
 
+    LinkState& state() { return state_; }
     SerialPort& port() { return port_; }
     EventPump& pump() { return pump_; }
     Prompter& prompter() { return prompter_; }

@@ -25,6 +25,8 @@ struct LinkState {
     bool downloading = false;
     bool uploading = false;
     bool polling = false;
+    /// A clear is waiting for its reader: no other clear and no transfer starts.
+    bool clearing = false;
 
     QString uploadfile;          ///< file of the current upload
 

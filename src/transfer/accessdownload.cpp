@@ -1,6 +1,7 @@
 #include "transfer/accessdownload.h"
 
 #include "files/accesslist.h"
+#include "link/exchange.h"
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
 
@@ -44,7 +45,7 @@ void AccessDownload::run(const QString& recordLengthText)
 
     if (!link_.checkcom())
         return;
-    if (state_.downloading || state_.uploading)
+    if (state_.downloading || state_.uploading || state_.clearing)
         return;
     const qint64 size = recordSize(recordLengthText);
     // A negative size (only pasted text can give one) is no size either.
@@ -65,17 +66,15 @@ void AccessDownload::run(const QString& recordLengthText)
         return;
     }
 
-    if (state_.net_mode && !link_.setnetaddr())
+    ReaderGuard guard;
+    guard.portTest = false;
+    guard.addressInEitherMode = false;
+    guard.atGlobal = ReaderGuard::AtGlobal::Warn;
+    guard.globalMessage = t::DownloadingToAll;
+    const GuardResult target = guardReader(link_, guard);
+    if (target == GuardResult::Refused)
         return;
-    const bool all = state_.net_mode && state_.unitaddr == GlobalAddressByte;
-    if (all) {
-        prompter.message(t::DownloadingToAll);
-    } else if (!link_.reader_connected()) {
-        link_.notconnected();
-        return;
-    }
-    if (pump.aborted())
-        return;
+    const bool all = target == GuardResult::AllReaders;
 
     state_.downloading = true;
     QFile file(*path);
@@ -99,9 +98,7 @@ void AccessDownload::run(const QString& recordLengthText)
     while (lines.next(line)) {
         const QByteArray cmd = access::recordCommand(line, int(size), all);
         link_.clearcomm();
-        state_.timer4_fired = false;
-        if (!all)
-            state_.Timer4.arm(pump, ReplyLimitMs);
+        startTimer4(link_, all);
         link_.write(link_.frame(cmd));
         ++sent;
         progress_.text(progressText(sent, errors));
@@ -115,30 +112,16 @@ void AccessDownload::run(const QString& recordLengthText)
             link_.write(QByteArray(1, ch::ACK));
             continue;
         }
-        // The reply has arrived once its characters are buffered; the count is
-        // tested before the timer, so a reply that is there when Timer4 fires counts.
-        bool arrived = false;
-        for (;;) {
-            pump.waitUntil([&] { return port.bytesWaiting() >= threshold || state_.pollTimer4(pump); },
-                           state_.Timer4.remainingMs(pump));
-            if (pump.aborted())
-                break;
-            if (port.bytesWaiting() >= threshold) {
-                arrived = true;
-                break;
-            }
-            if (state_.timer4_fired)
-                break;
-        }
-        if (pump.aborted()) {
+        // The reply has arrived once its characters are buffered.
+        const ReplyWait reply = waitForReply(link_, threshold);
+        if (reply == ReplyWait::Aborted) {
             end = End::Aborted;
             break;
         }
-        if (!arrived) {
+        if (reply == ReplyWait::TimedOut) {
             end = End::TimedOut;
             break;
         }
-        state_.Timer4.disarm();
         if (state_.net_mode) {
             port.readByte();
             port.readByte();
@@ -162,7 +145,9 @@ void AccessDownload::run(const QString& recordLengthText)
         return;
     case End::Complete:
         progress_.text(progressText(sent, errors));
-        prompter.message(t::DownloadComplete);
+        prompter.message(lines.skipped() > 0
+                             ? t::DownloadComplete + QLatin1Char('\r') + t::blankLinesSkipped(lines.skipped())
+                             : t::DownloadComplete);
         break;
     case End::TimedOut:
         prompter.message(t::ReaderTimedOut);

@@ -13,7 +13,8 @@ namespace orv {
 /// ("AC", or "AN" to all readers), each followed by a 250 ms pause and, unless
 /// all readers are addressed, a wait of up to 5000 ms (Timer4) for the reader's
 /// reply. Runs inside the click, yielding while it waits; `downloading` keeps a
-/// second click (and any other transfer) out meanwhile.
+/// second click (and any other transfer or clear) out meanwhile, and a click
+/// while a clear runs does nothing.
 class AccessDownload {
 public:
     AccessDownload(LinkState& state, Link& link, ProgressLabel progress);
@@ -30,7 +31,6 @@ public:
     static QString progressText(int sent, int errors);
 
     static constexpr int PauseMs = 250;
-    static constexpr int ReplyLimitMs = 5000;
 
 private:
     void ackTwice();

@@ -1,6 +1,7 @@
 #include "transfer/accessupload.h"
 
 #include "files/accesslist.h"
+#include "link/exchange.h"
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
 
@@ -32,7 +33,7 @@ void AccessUpload::run()
     EventPump& pump = link_.pump();
     SerialPort& port = link_.port();
 
-    if (state_.downloading || state_.uploading)
+    if (state_.downloading || state_.uploading || state_.clearing)
         return;
     // The upload dialog starts where the dialog itself chooses.
     const std::optional<QString> path = prompter.fileDialog(
@@ -43,19 +44,10 @@ void AccessUpload::run()
     }
     state_.uploadfile = *path;
 
-    if (!link_.checkcom())
-        return;
-    if (state_.net_mode && !link_.setnetaddr())
-        return;
-    if (state_.net_mode && state_.unitaddr == GlobalAddressByte) {
-        prompter.message(t::NoUploadFrom127);
-        return;
-    }
-    if (!link_.reader_connected()) {
-        link_.notconnected();
-        return;
-    }
-    if (pump.aborted())
+    ReaderGuard guard;
+    guard.addressInEitherMode = false;
+    guard.globalMessage = t::NoUploadFrom127;
+    if (guardReader(link_, guard) == GuardResult::Refused)
         return;
 
     state_.uploading = true;

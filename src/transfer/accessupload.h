@@ -12,7 +12,8 @@ namespace orv {
 /// the reader for its records with "ur" and then "u" until it answers "END",
 /// and writes each record to the chosen file as it arrives (ID padded to 70
 /// columns, the schedule as two digits), so the records received are kept when
-/// the reader stops answering. `uploading` guards re-entry while it runs.
+/// the reader stops answering. `uploading` guards re-entry while it runs;
+/// a click while a clear runs does nothing.
 class AccessUpload {
 public:
     AccessUpload(LinkState& state, Link& link, ProgressLabel progress);

@@ -1,7 +1,10 @@
 #include "transfer/readerclear.h"
 
+#include "link/exchange.h"
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
+
+#include <QScopeGuard>
 
 namespace orv {
 
@@ -18,9 +21,10 @@ void ReaderClear::run(const ClearKind& kind)
 {
     Prompter& prompter = link_.prompter();
     EventPump& pump = link_.pump();
-    SerialPort& port = link_.port();
+    // A clear waits up to 5 s for its reader; a second clear or a transfer
+    // started meanwhile would share Timer4 with it, so they are kept out.
     auto busy = [&] {
-        if (!state_.downloading && !state_.uploading)
+        if (!state_.downloading && !state_.uploading && !state_.clearing)
             return false;
         prompter.message(t::WaitForTransfer);
         return true;
@@ -32,50 +36,43 @@ void ReaderClear::run(const ClearKind& kind)
         return;
     if (!kind.busyTestFirst && busy())
         return;
-    if (state_.net_mode && !link_.setnetaddr())
+    state_.clearing = true;
+    const auto cleared = qScopeGuard([this] { state_.clearing = false; });
+
+    ReaderGuard guard;
+    guard.portTest = false;
+    guard.addressInEitherMode = false;
+    guard.atGlobal = ReaderGuard::AtGlobal::Warn;
+    guard.globalMessage = t::ClearingAll;
+    guard.presenceCheck = kind.presenceCheck;
+    const GuardResult target = guardReader(link_, guard);
+    if (target == GuardResult::Refused)
         return;
-    const bool all = state_.net_mode && state_.unitaddr == GlobalAddressByte;
-    if (all) {
-        prompter.message(t::ClearingAll);
-    } else if (kind.presenceCheck && !link_.reader_connected()) {
-        link_.notconnected();
-        return;
-    }
-    if (pump.aborted())
-        return;
+    const bool all = target == GuardResult::AllReaders;
 
     if (state_.net_mode)
         link_.write(QByteArray(2, ch::ACK));
     link_.clearcomm();
-    state_.timer4_fired = false;
-    if (!all)
-        state_.Timer4.arm(pump, ReplyLimitMs);
+    startTimer4(link_, all);
     link_.write(link_.frame(kind.command));
     pump.sleepMs(PauseMs);
-    if (pump.aborted())
+    if (pump.aborted()) {
+        state_.Timer4.disarm();
         return;
+    }
     if (state_.net_mode && all) {
         link_.clearcomm();
         link_.write(QByteArray(1, ch::ACK));
     } else if (state_.net_mode) {
         // Any answer will do: its content is not examined.
-        bool answered = false;
-        for (;;) {
-            pump.waitUntil([&] { return port.bytesWaiting() > 0 || state_.pollTimer4(pump); },
-                           state_.Timer4.remainingMs(pump));
-            if (pump.aborted())
-                return;
-            if (port.bytesWaiting() > 0) {
-                answered = true;
-                break;
-            }
-            if (state_.timer4_fired)
-                break;
-        }
-        state_.Timer4.disarm();
-        if (!answered) {
+        switch (waitForReply(link_, 1)) {
+        case ReplyWait::Aborted:
+            return;
+        case ReplyWait::TimedOut:
             prompter.message(t::ReaderTimedOut);
             return;
+        case ReplyWait::Arrived:
+            break;
         }
         link_.clearcomm();
         link_.write(QByteArray(1, ch::ACK));

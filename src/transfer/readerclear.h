@@ -21,7 +21,8 @@ struct ClearKind {
 
 /// Erasing a reader's access list or log: one command, a 250 ms pause and, in
 /// Network Mode On to one reader, a wait of up to 5000 ms (Timer4) for any
-/// answer. A clear holds no busy flag; it refuses to start while a transfer runs.
+/// answer. It refuses to start while a transfer or another clear runs, and
+/// holds `clearing` while it runs, so that no transfer starts meanwhile.
 class ReaderClear {
 public:
     ReaderClear(LinkState& state, Link& link);
@@ -30,7 +31,6 @@ public:
     void run(const ClearKind& kind);
 
     static constexpr int PauseMs = 250;
-    static constexpr int ReplyLimitMs = 5000;
 
 private:
     LinkState& state_;

@@ -20,6 +20,14 @@ inline const QString ClearingAll = QStringLiteral("Warning - you are clearing al
 inline const QString AccessListCleared = QStringLiteral("        Reader Access List Cleared         ");
 inline const QString LogCleared = QStringLiteral("        Reader Log Data Cleared         ");
 
+/// The second line of the download's completion message when the file held
+/// empty or blank lines, which are not records and are not sent.
+inline QString blankLinesSkipped(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 blank line was not sent")
+                  : QStringLiteral("%1 blank lines were not sent").arg(n);
+}
+
 /// A file that cannot be read or written is named, with the system's reason on a
 /// second line, so that nobody takes a failed transfer for a finished one.
 inline QString cannotRead(const QString& path, const QString& reason)

@@ -16,18 +16,27 @@ QByteArray sp(int n)
 
 // The line rules written the plain way, over the whole content at once: the
 // streaming reader must agree with it wherever its chunks happen to end.
-QList<QByteArray> referenceLines(const QByteArray& content, qsizetype keep)
+QList<QByteArray> referenceLines(const QByteArray& content, qsizetype keep, qsizetype* skipped)
 {
     QList<QByteArray> lines;
+    *skipped = 0;
+    auto add = [&](const QByteArray& line) {
+        const QByteArray kept = line.left(keep);
+        // Blank: nothing but spaces and tabs.
+        if (QByteArray(kept).replace('\t', ' ') == QByteArray(kept.size(), ' '))
+            ++*skipped;
+        else
+            lines.append(kept);
+    };
     QByteArray line;
     bool any = false;
     for (qsizetype i = 0; i < content.size(); ++i) {
         const char c = content[i];
-        if (c == '\r') {
-            lines.append(line.left(keep));
+        if (c == '\r' || c == '\n') {
+            add(line);
             line.clear();
             any = false;
-            if (i + 1 < content.size() && content[i + 1] == '\n')
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
                 ++i;
         } else {
             line.append(c);
@@ -35,7 +44,7 @@ QList<QByteArray> referenceLines(const QByteArray& content, qsizetype keep)
         }
     }
     if (any)
-        lines.append(line.left(keep));
+        add(line);
     return lines;
 }
 }  // namespace
@@ -143,6 +152,9 @@ void TestAccessList::roundTrip_data()
     QTest::newRow("hand-made short line gets full columns") << QByteArray("1234\r\n")
                                                             << "1234" + sp(66) + "00\r\n";
     QTest::newRow("CR-only line ends become CR LF") << QByteArray("1\r2\r") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
+    QTest::newRow("LF-only line ends become CR LF") << QByteArray("1\n2\n") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
+    QTest::newRow("blank lines are left out") << QByteArray("1\r\n\r\n    \r\n2\r\n\r\n")
+                                              << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
     QTest::newRow("last line without a line end") << QByteArray("9") << "9" + sp(69) + "00\r\n";
     QTest::newRow("past column 72 dropped") << "1" + sp(69) + "07XYZ\r\n" << "1" + sp(69) + "07\r\n";
     QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
@@ -171,21 +183,36 @@ void TestAccessList::splitLines_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<QByteArray>>("lines");
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("CR only") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("LF only is one line") << QByteArray("a\nb\n") << QList<QByteArray>{"a\nb\n"};
-    QTest::newRow("LF after CR LF is ordinary") << QByteArray("a\r\n\nb\r\n") << QList<QByteArray>{"a", "\nb"};
-    QTest::newRow("empty lines") << QByteArray("\r\n\r\r\n") << QList<QByteArray>{"", "", ""};
-    QTest::newRow("no line end at the end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
-    QTest::newRow("NUL is an ordinary byte") << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)};
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"} << 0;
+    QTest::newRow("CR only") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"} << 0;
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"} << 0;
+    QTest::newRow("all three in one file") << QByteArray("a\r\nb\nc\rd") << QList<QByteArray>{"a", "b", "c", "d"} << 0;
+    QTest::newRow("LF after CR LF ends an empty line") << QByteArray("a\r\n\nb\r\n") << QList<QByteArray>{"a", "b"}
+                                                       << 1;
+    QTest::newRow("LF then CR: two line ends") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "b"} << 1;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\r\n\n") << QList<QByteArray>{} << 4;
+    QTest::newRow("blank lines: spaces, a tab") << QByteArray("a\r\n   \r\n\t \r\nb\r\n") << QList<QByteArray>{"a", "b"}
+                                                << 2;
+    QTest::newRow("blank line at the end") << orv::access::formLine("1", "", "2") + "\r\n"
+                                           << QList<QByteArray>{"1" + sp(69) + "02"} << 1;
+    QTest::newRow("blank up to column 72, text after it") << sp(72) + "X\r\n" << QList<QByteArray>{} << 1;
+    QTest::newRow("blanks around an ID are kept") << QByteArray(" 1 \r\n") << QList<QByteArray>{" 1 "} << 0;
+    QTest::newRow("blank ID with a schedule is a line") << sp(70) + "05" << QList<QByteArray>{sp(70) + "05"} << 0;
+    QTest::newRow("no line end at the end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"} << 0;
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{} << 0;
+    QTest::newRow("NUL is an ordinary byte") << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)}
+                                             << 0;
 }
 
 void TestAccessList::splitLines()
 {
     QFETCH(QByteArray, content);
     QFETCH(QList<QByteArray>, lines);
-    QCOMPARE(orv::access::splitLines(content), lines);
+    QFETCH(int, skipped);
+    qsizetype passed = -1;
+    QCOMPARE(orv::access::splitLines(content, LineWidth, &passed), lines);
+    QCOMPARE(passed, qsizetype(skipped));
 }
 
 void TestAccessList::streamingMatchesWholeFile_data()
@@ -207,13 +234,19 @@ void TestAccessList::streamingMatchesWholeFile_data()
     QTest::newRow("CR at a chunk end, LF then data") << crOnly;
     QTest::newRow("LF-only lines") << QByteArray("a\nb\n").repeated(40000);
     QTest::newRow("CR-only lines") << QByteArray("12345\r").repeated(40000);
+    QTest::newRow("blank lines among lines") << QByteArray("1\r\n \r\n\n2\n\t\r").repeated(30000);
+    QByteArray lfBoundary = QByteArray(64 * 1024 - 1, 'w') + "\n" + "\nv";
+    QTest::newRow("LF at a chunk end, an empty line after it") << lfBoundary;
 }
 
 void TestAccessList::streamingMatchesWholeFile()
 {
     QFETCH(QByteArray, content);
-    const QList<QByteArray> lines = orv::access::splitLines(content);
-    QCOMPARE(lines, referenceLines(content, LineWidth));
+    qsizetype skipped = -1;
+    const QList<QByteArray> lines = orv::access::splitLines(content, LineWidth, &skipped);
+    qsizetype expectedSkipped = -1;
+    QCOMPARE(lines, referenceLines(content, LineWidth, &expectedSkipped));
+    QCOMPARE(skipped, expectedSkipped);
     for (const QByteArray& l : lines)
         QVERIFY(l.size() <= LineWidth);
 }

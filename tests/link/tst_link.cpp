@@ -1,6 +1,9 @@
 // The link procedures on a simulated line, on virtual time.
 
 #include "linerig.h"
+#include "link/exchange.h"
+
+#include <QTimer>
 
 #include <QTest>
 
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void presence();
     void silentReaderTakesAbout100ms();
     void oneShotFiresOnce();
+    void replyWait_data();
+    void replyWait();
     void restoreReportsFailure();
     void unpluggedPortClosesOnce();
     void settingsThatDoNotParseFailTheOpen();
@@ -336,6 +341,63 @@ void TestLink::oneShotFiresOnce()
     rig.state.timer4_fired = false;
     rig.pump.sleepMs(10000);
     QVERIFY(!rig.state.pollTimer4(rig.pump));  // once per arming
+}
+
+void TestLink::replyWait_data()
+{
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<bool>("allReaders");   // Timer4 not armed
+    QTest::addColumn<int>("switchOffAt");   // Timer4 switched off by another handler (ms, -1: never)
+    QTest::addColumn<int>("abortAt");       // the program ends (ms, -1: never)
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("elapsedMs");
+    const int arrived = int(ReplyWait::Arrived);
+    const int timedOut = int(ReplyWait::TimedOut);
+    const int aborted = int(ReplyWait::Aborted);
+    QTest::newRow("reply arrives") << true << false << -1 << -1 << arrived << 1;
+    QTest::newRow("Timer4 fires after 5000 ms") << false << false << -1 << -1 << timedOut << 5000;
+    QTest::newRow("Timer4 switched off meanwhile: at once") << false << false << 1000 << -1 << timedOut << 1000;
+    QTest::newRow("Timer4 never armed: at once") << false << true << -1 << -1 << timedOut << 0;
+    QTest::newRow("program ends") << false << false << -1 << 1000 << aborted << 1000;
+}
+
+void TestLink::replyWait()
+{
+    QFETCH(bool, answering);
+    QFETCH(bool, allReaders);
+    QFETCH(int, switchOffAt);
+    QFETCH(int, abortAt);
+    QFETCH(int, result);
+    QFETCH(int, elapsedMs);
+    auto cfg = netReader(5);
+    cfg.faults.silent = !answering;
+    LineRig rig(cfg);
+    rig.state.comm.netModeOn = true;
+    rig.state.comm.addressText = QStringLiteral("5");
+    QVERIFY(rig.link.setnetaddr());
+    // Every pass of the event loop is counted; a wait that spins ends the
+    // program, so a spin shows as Aborted instead of a hang.
+    int passes = 0;
+    QTimer counter;
+    counter.setInterval(0);
+    QObject::connect(&counter, &QTimer::timeout, [&] {
+        if (++passes == 10000)
+            rig.pump.abort();
+    });
+    counter.start();
+    const qint64 t0 = rig.pump.nowMs();
+    if (switchOffAt >= 0)
+        rig.pump.at(t0 + switchOffAt, [&] { rig.state.Timer4.disarm(); });
+    if (abortAt >= 0)
+        rig.pump.at(t0 + abortAt, [&] { rig.pump.abort(); });
+    startTimer4(rig.link, allReaders);
+    QCOMPARE(rig.state.Timer4.active(), !allReaders);
+    QVERIFY(!rig.state.timer4_fired);
+    rig.link.write(rig.link.frame("V"));
+    QCOMPARE(int(waitForReply(rig.link, 1)), result);
+    QCOMPARE(rig.pump.nowMs() - t0, qint64(elapsedMs));
+    QVERIFY(!rig.state.Timer4.active());
+    QVERIFY2(passes < 20, qPrintable(QString::number(passes)));
 }
 
 void TestLink::restoreReportsFailure()

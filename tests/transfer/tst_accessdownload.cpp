@@ -45,6 +45,8 @@ private Q_SLOTS:
     void timeoutKeepsRecordsSent();
     void busyGuard();
     void linesAreRecords();
+    void lineEndsAndBlankLines_data();
+    void lineEndsAndBlankLines();
     void badFiles_data();
     void badFiles();
     void unreadableFile();
@@ -316,6 +318,44 @@ void TestAccessDownload::linesAreRecords()
     QCOMPARE(f.label28()->text(), QStringLiteral("Records Downloaded: 00003  Errors: 00000"));
 }
 
+void TestAccessDownload::lineEndsAndBlankLines_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("line");  // what goes out after the presence check
+    QTest::addColumn<QString>("message");
+    const QByteArray a = "1234" + QByteArray(36, ' ') + "SMITH" + QByteArray(25, ' ') + "05";
+    const QByteArray b = "ABCDEFGHIJKL" + QByteArray(28, ' ') + "JONES" + QByteArray(25, ' ') + "12";
+    const QByteArray off = "AC0051234      \r" "AC012ABCDEFGHIJ\r";
+    const QByteArray on = ACK + ACK + onFrame(6, "AC0051234      ") + ACK + onFrame(6, "AC012ABCDEFGHIJ") + ACK + ACK + ACK;
+    QTest::newRow("LF line ends") << false << a + "\n" + b + "\n" << off << Complete;
+    QTest::newRow("LF line ends, on") << true << a + "\n" + b + "\n" << on << Complete;
+    QTest::newRow("blank line at the end") << false << a + "\r\n" + b + "\r\n\r\n" << off
+                                           << Complete + "\r1 blank line was not sent";
+    QTest::newRow("blank lines amid, LF, on") << true << a + "\n\n" + QByteArray(72, ' ') + "\n\t\n" + b << on
+                                              << Complete + "\r3 blank lines were not sent";
+    QTest::newRow("mixed line ends") << false << a + "\r" + b + "\n" << off << Complete;
+}
+
+void TestAccessDownload::lineEndsAndBlankLines()
+{
+    // Files from a Unix editor and hand-edited files with empty lines: every
+    // line is one record, and a line with nothing in it sends nothing.
+    QFETCH(bool, net);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    AccessFixture f(readers(net, {6}), 6);
+    f.rig.prompter.files << f.file("list.txt", content);
+    f.click("Command7");
+    const QByteArray check = net ? onFrame(6, "V") + ACK : QByteArray("V\r");
+    QCOMPARE(hex(f.rig.written()), hex(check + line));
+    QCOMPARE(f.rig.prompter.shown, QStringList{message});
+    QCOMPARE(f.rig.line.reader(6).accessRecords,
+             (QList<QByteArray>{QByteArray("1234      \x05"), QByteArray("ABCDEFGHIJ\x0C")}));
+    QCOMPARE(f.label28()->text(), QStringLiteral("Records Downloaded: 00002  Errors: 00000"));
+}
+
 void TestAccessDownload::badFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -326,7 +366,8 @@ void TestAccessDownload::badFiles_data()
     QTest::newRow("binary garbage") << garbage;
     QTest::newRow("1 MB line") << QByteArray(1024 * 1024, '7') + "\r\n" + access::formLine("2", "", "3");
     QTest::newRow("CR-only line ends") << QByteArray("11\r22\r33\r");
-    QTest::newRow("LF-only line ends: one line") << QByteArray("11\n22\n33\n");
+    QTest::newRow("LF-only line ends") << QByteArray("11\n22\n33\n");
+    QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n\n\t\r");
     QTest::newRow("empty file") << QByteArray();
     QByteArray many;
     for (int i = 0; i < 100000; ++i)
@@ -351,14 +392,18 @@ void TestAccessDownload::badFiles()
     AccessDownload download(rig.state, rig.link, ProgressLabel{[&](const QString& t) { progress = t; }, {}});
     download.run(QStringLiteral("10"));
 
-    const QList<QByteArray> lines = access::splitLines(content);
+    qsizetype skipped = 0;
+    const QList<QByteArray> lines = access::splitLines(content, access::LineWidth, &skipped);
     QList<QByteArray> expected{"V"};
     for (const QByteArray& l : lines)
         expected << access::recordCommand(l, 10, false);
     const QList<QByteArray> commands = rig.line.commands();
     QCOMPARE(commands.size(), expected.size());
     QCOMPARE(commands, expected);
-    QCOMPARE(rig.prompter.shown, QStringList{Complete});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{skipped == 0 ? Complete
+                         : skipped == 1 ? Complete + "\r1 blank line was not sent"
+                                        : Complete + QStringLiteral("\r%1 blank lines were not sent").arg(skipped)});
     QCOMPARE(progress, AccessDownload::progressText(int(lines.size()), 0));
 }
 

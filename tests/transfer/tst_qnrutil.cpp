@@ -35,6 +35,9 @@ private Q_SLOTS:
     void clearRefusals_data();
     void clearRefusals();
     void clearUnanswered();
+    void clickDuringClear_data();
+    void clickDuringClear();
+    void closingTheWindowDuringAClear();
 
 private:
     QTemporaryDir home_;
@@ -217,6 +220,71 @@ void TestQnrUtil::clearUnanswered()
     QCOMPARE(f.rig.prompter.shown, QStringList{"Reader timed out"});
     QCOMPARE(f.rig.pump.nowMs() - sent, qint64(5000));
     QVERIFY(f.rig.written().endsWith(onFrame(3, "cd")));
+}
+
+void TestQnrUtil::clickDuringClear_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("messages");
+    const QString wait = QStringLiteral("Please wait until upload/download complete");
+    QTest::newRow("a second clear is refused") << "Command17" << QStringList{wait, "Reader timed out"};
+    QTest::newRow("a download does nothing") << "Command7" << QStringList{"Reader timed out"};
+    QTest::newRow("an upload does nothing") << "Command10" << QStringList{"Reader timed out"};
+}
+
+void TestQnrUtil::clickDuringClear()
+{
+    // A click in the middle of a clear's wait for an answer that never comes:
+    // the clear keeps its own Timer4 and ends on it, once.
+    QFETCH(QString, button);
+    QFETCH(QStringList, messages);
+    AccessFixture f(readers(true, {3}), 3);
+    f.rig.line.faults().refuseNth = 2;  // the presence check is answered, "cd" is not
+    f.rig.prompter.files << f.file("list.txt", access::formLine("1234", "SMITH", "5"));
+    qint64 sent = 0;
+    f.rig.line.onFrame = [&](const QByteArray& fr) {
+        if (fr.contains("cd"))
+            sent = f.rig.pump.nowMs();
+    };
+    bool clicked = false;
+    f.rig.pump.at(f.rig.pump.nowMs() + 1000, [&] {
+        QVERIFY(f.rig.state.clearing);
+        f.click(qPrintable(button));
+        clicked = true;
+    });
+    f.click("Command17");
+
+    QVERIFY(clicked);
+    QCOMPARE(f.rig.prompter.shown, messages);
+    QCOMPARE(f.rig.prompter.dialogs.size(), 0);
+    QCOMPARE(f.rig.line.commands(), (QList<QByteArray>{"V", "cd"}));
+    QCOMPARE(f.rig.pump.nowMs() - sent, qint64(5000));
+    QVERIFY(!f.rig.state.clearing);
+    QVERIFY(!f.rig.state.downloading);
+    QVERIFY(!f.rig.state.uploading);
+    QVERIFY(!f.rig.state.Timer4.active());
+    // Once it has ended, the buttons work again.
+    f.rig.line.faults().refuseNth = 0;
+    f.rig.clearWritten();
+    f.click("Command17");
+    QCOMPARE(f.rig.prompter.shown, QStringList{Cleared});
+}
+
+void TestQnrUtil::closingTheWindowDuringAClear()
+{
+    AccessFixture f(readers(true, {3}), 3);
+    f.rig.line.faults().refuseNth = 2;
+    qsizetype writtenAtClose = -1;
+    f.rig.pump.at(f.rig.pump.nowMs() + 1000, [&] {
+        writtenAtClose = f.rig.port.written().size();
+        f.rig.window->close();
+    });
+    f.click("Command17");
+    QVERIFY(writtenAtClose > 0);
+    QCOMPARE(f.rig.port.written().size(), writtenAtClose);
+    QCOMPARE(f.rig.prompter.shown, QStringList());
+    QVERIFY(!f.rig.state.clearing);
+    QVERIFY(!f.rig.state.Timer4.active());
 }
 
 QTEST_MAIN(TestQnrUtil)
