@@ -3,8 +3,9 @@
 #include "config/commands.h"
 #include "config/datetimepanel.h"
 #include "config/setupsend.h"
-#include "widgets/kit.h"
+#include "link/exchange.h"
 #include "link/framing.h"
+#include "widgets/kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -163,12 +164,12 @@ bool PxSetupScreen::linkReady()
 
 bool PxSetupScreen::readerPresent()
 {
-    if (svc.state.net_mode && svc.state.unitaddr == GlobalAddressByte)
-        return true;
-    if (svc.link.reader_connected())
-        return true;
-    svc.link.notconnected();
-    return false;
+    // After linkReady: the presence check, which all readers at once skip.
+    ReaderGuard guard;
+    guard.portTest = false;
+    guard.address = ReaderGuard::Address::Done;
+    guard.atGlobal = ReaderGuard::AtGlobal::Quiet;
+    return guardReader(svc.link, guard) != GuardResult::Refused;
 }
 
 bool PxSetupScreen::writeAll(const cmd::Steps& steps)

@@ -11,10 +11,13 @@ GuardResult guardReader(Link& link, const ReaderGuard& guard)
         return GuardResult::Refused;
     // The network mode tested here is the one the last setnetaddr took, as the
     // handlers that set the address in Network Mode On only have always done.
-    if ((guard.addressInEitherMode || state.net_mode) && !link.setnetaddr())
+    const bool addressTest = guard.address == ReaderGuard::Address::Always
+                             || (guard.address == ReaderGuard::Address::NetworkModeOn && state.net_mode);
+    if (addressTest && !link.setnetaddr())
         return GuardResult::Refused;
     if (state.net_mode && state.unitaddr == GlobalAddressByte) {
-        link.prompter().message(guard.globalMessage);
+        if (guard.atGlobal != ReaderGuard::AtGlobal::Quiet)
+            link.prompter().message(guard.globalMessage);
         if (guard.atGlobal == ReaderGuard::AtGlobal::Refuse)
             return GuardResult::Refused;
         return link.pump().aborted() ? GuardResult::Refused : GuardResult::AllReaders;

@@ -17,11 +17,18 @@ struct ReaderGuard {
     /// Network Mode On at the global address 127, where every reader would answer.
     enum class AtGlobal {
         Refuse,  ///< show the message and stop
-        Warn     ///< show the message (OK only) and go on to all readers, unchecked
+        Warn,    ///< show the message (OK only) and go on to all readers, unchecked
+        Quiet    ///< go on to all readers, unchecked, without a word (setup commands)
+    };
+    /// When setnetaddr runs.
+    enum class Address {
+        Always,
+        NetworkModeOn,  ///< in Network Mode On only
+        Done            ///< the handler has already run it
     };
 
     bool portTest = true;          ///< checkcom first
-    bool addressInEitherMode = true;  ///< setnetaddr in both modes; false: in Network Mode On only
+    Address address = Address::Always;
     AtGlobal atGlobal = AtGlobal::Refuse;
     QString globalMessage;         ///< e.g. "Cannot read from unit 127"
     bool presenceCheck = true;     ///< reader_connected, with "Reader is not Connected" on failure

@@ -68,7 +68,7 @@ void AccessDownload::run(const QString& recordLengthText)
 
     ReaderGuard guard;
     guard.portTest = false;
-    guard.addressInEitherMode = false;
+    guard.address = ReaderGuard::Address::NetworkModeOn;
     guard.atGlobal = ReaderGuard::AtGlobal::Warn;
     guard.globalMessage = t::DownloadingToAll;
     const GuardResult target = guardReader(link_, guard);

@@ -45,7 +45,7 @@ void AccessUpload::run()
     state_.uploadfile = *path;
 
     ReaderGuard guard;
-    guard.addressInEitherMode = false;
+    guard.address = ReaderGuard::Address::NetworkModeOn;
     guard.globalMessage = t::NoUploadFrom127;
     if (guardReader(link_, guard) == GuardResult::Refused)
         return;

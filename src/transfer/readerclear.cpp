@@ -41,7 +41,7 @@ void ReaderClear::run(const ClearKind& kind)
 
     ReaderGuard guard;
     guard.portTest = false;
-    guard.addressInEitherMode = false;
+    guard.address = ReaderGuard::Address::NetworkModeOn;
     guard.atGlobal = ReaderGuard::AtGlobal::Warn;
     guard.globalMessage = t::ClearingAll;
     guard.presenceCheck = kind.presenceCheck;
