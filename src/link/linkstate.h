@@ -25,8 +25,10 @@ struct LinkState {
     bool downloading = false;
     bool uploading = false;
     bool polling = false;
-    /// A clear is waiting for its reader: no other clear and no transfer starts.
-    bool clearing = false;
+    /// A transfer or a clear holds the line, from its click to its end: a clear
+    /// waiting for its reader, a transfer still checking its reader before its
+    /// own busy flag goes up. No other clear and no transfer starts meanwhile.
+    bool line_claimed = false;
 
     QString uploadfile;          ///< file of the current upload
 

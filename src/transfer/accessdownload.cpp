@@ -6,6 +6,7 @@
 #include "transfer/transfertexts.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace orv {
 
@@ -45,8 +46,12 @@ void AccessDownload::run(const QString& recordLengthText)
 
     if (!link_.checkcom())
         return;
-    if (state_.downloading || state_.uploading || state_.clearing)
+    if (state_.downloading || state_.uploading || state_.line_claimed)
         return;
+    // The line is this download's from here: a click while it still checks
+    // the reader (before downloading goes up) starts nothing.
+    state_.line_claimed = true;
+    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
     const qint64 size = recordSize(recordLengthText);
     // A negative size (only pasted text can give one) is no size either.
     if (size < 1) {

@@ -6,6 +6,7 @@
 #include "transfer/transfertexts.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace orv {
 
@@ -33,8 +34,12 @@ void AccessUpload::run()
     EventPump& pump = link_.pump();
     SerialPort& port = link_.port();
 
-    if (state_.downloading || state_.uploading || state_.clearing)
+    if (state_.downloading || state_.uploading || state_.line_claimed)
         return;
+    // The line is this upload's from here: a click while it still checks the
+    // reader (before uploading goes up) starts nothing.
+    state_.line_claimed = true;
+    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
     // The upload dialog starts where the dialog itself chooses.
     const std::optional<QString> path = prompter.fileDialog(
         FileDialogSpec::textFile(true, QStringLiteral("Upload Access List File"), QStringLiteral("uploadacc.txt")));

@@ -24,7 +24,7 @@ void ReaderClear::run(const ClearKind& kind)
     // A clear waits up to 5 s for its reader; a second clear or a transfer
     // started meanwhile would share Timer4 with it, so they are kept out.
     auto busy = [&] {
-        if (!state_.downloading && !state_.uploading && !state_.clearing)
+        if (!state_.downloading && !state_.uploading && !state_.line_claimed)
             return false;
         prompter.message(t::WaitForTransfer);
         return true;
@@ -36,8 +36,8 @@ void ReaderClear::run(const ClearKind& kind)
         return;
     if (!kind.busyTestFirst && busy())
         return;
-    state_.clearing = true;
-    const auto cleared = qScopeGuard([this] { state_.clearing = false; });
+    state_.line_claimed = true;
+    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
 
     ReaderGuard guard;
     guard.portTest = false;

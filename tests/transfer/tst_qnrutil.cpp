@@ -38,6 +38,8 @@ private Q_SLOTS:
     void clickDuringClear_data();
     void clickDuringClear();
     void closingTheWindowDuringAClear();
+    void clickDuringPresenceCheck_data();
+    void clickDuringPresenceCheck();
 
 private:
     QTemporaryDir home_;
@@ -248,7 +250,7 @@ void TestQnrUtil::clickDuringClear()
     };
     bool clicked = false;
     f.rig.pump.at(f.rig.pump.nowMs() + 1000, [&] {
-        QVERIFY(f.rig.state.clearing);
+        QVERIFY(f.rig.state.line_claimed);
         f.click(qPrintable(button));
         clicked = true;
     });
@@ -259,7 +261,7 @@ void TestQnrUtil::clickDuringClear()
     QCOMPARE(f.rig.prompter.dialogs.size(), 0);
     QCOMPARE(f.rig.line.commands(), (QList<QByteArray>{"V", "cd"}));
     QCOMPARE(f.rig.pump.nowMs() - sent, qint64(5000));
-    QVERIFY(!f.rig.state.clearing);
+    QVERIFY(!f.rig.state.line_claimed);
     QVERIFY(!f.rig.state.downloading);
     QVERIFY(!f.rig.state.uploading);
     QVERIFY(!f.rig.state.Timer4.active());
@@ -283,8 +285,48 @@ void TestQnrUtil::closingTheWindowDuringAClear()
     QVERIFY(writtenAtClose > 0);
     QCOMPARE(f.rig.port.written().size(), writtenAtClose);
     QCOMPARE(f.rig.prompter.shown, QStringList());
-    QVERIFY(!f.rig.state.clearing);
+    QVERIFY(!f.rig.state.line_claimed);
     QVERIFY(!f.rig.state.Timer4.active());
+}
+
+void TestQnrUtil::clickDuringPresenceCheck_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("download, download") << "Command7" << "Command7";
+    QTest::newRow("download, upload") << "Command7" << "Command10";
+    QTest::newRow("upload, upload") << "Command10" << "Command10";
+    QTest::newRow("upload, download") << "Command10" << "Command7";
+}
+
+void TestQnrUtil::clickDuringPresenceCheck()
+{
+    // A transfer's busy flag goes up only once the reader has answered the
+    // presence check; a click that arrives while that check waits (a slow
+    // reader) is ignored all the same: no second dialog, one transfer.
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    AccessFixture f(readers(false));
+    f.rig.line.faults().charDelayMs = 20;
+    const QString list = f.file("list.txt", access::formLine("1234", "SMITH", "5"));
+    f.rig.prompter.files << (first == QLatin1String("Command7") ? list : f.dir.filePath("up.txt"));
+    bool clicked = false;
+    f.rig.line.onFrame = [&](const QByteArray& fr) {
+        if (fr == "V\r" && !clicked) {
+            f.rig.pump.at(f.rig.pump.nowMs() + 30, [&] {
+                QVERIFY(f.click(qPrintable(second)));
+                clicked = true;
+            });
+        }
+    };
+    QVERIFY(f.click(qPrintable(first)));
+    QVERIFY(clicked);
+    QCOMPARE(f.rig.prompter.dialogs.size(), 1);
+    QCOMPARE(f.rig.line.commands().count("V"), 1);
+    QCOMPARE(f.rig.prompter.shown.size(), 1);
+    QCOMPARE(f.rig.prompter.shown.value(0),
+             first == QLatin1String("Command7") ? QStringLiteral("        Download Complete         ")
+                                                : QStringLiteral("Upload Complete"));
 }
 
 QTEST_MAIN(TestQnrUtil)
