@@ -34,20 +34,4 @@ std::optional<quint8> addressByteFor(const QString& addressText)
     return quint8(value + 128);
 }
 
-QByteArray caretNotation(const QByteArray& bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32) {
-            out.append('^');
-            out.append(char(u + 64));
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace orv

@@ -28,8 +28,4 @@ QByteArray frameCommand(const QByteArray& text, bool netModeOn, quint8 addressBy
 /// 128 or more (however many digits it has).
 std::optional<quint8> addressByteFor(const QString& addressText);
 
-/// Display form of received or sent bytes: a byte below 32 becomes "^" and the
-/// character 64 higher (NUL is "^@"); other bytes stay as they are.
-QByteArray caretNotation(const QByteArray& bytes);
-
 }  // namespace orv

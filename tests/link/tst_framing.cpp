@@ -1,5 +1,6 @@
 #include "link/commsettings.h"
 #include "link/framing.h"
+#include "text/oemglyphs.h"
 
 #include <QTest>
 
@@ -98,7 +99,9 @@ void TestFraming::settingsString()
 
 void TestFraming::caret()
 {
-    QCOMPARE(caretNotation(QByteArray("\0A\x1f\r\x7f", 5)), QByteArray("^@A^_^M\x7f"));
+    // Received bytes as the displays show them: control bytes in caret
+    // notation, 127 and above as the PC's OEM glyphs.
+    QCOMPARE(receivedText(QByteArray("\0A\x1f\r\x7f\x80", 6)), QStringLiteral("^@A^_^M\u2302\u00c7"));
 }
 
 void TestFraming::portAssignment()
