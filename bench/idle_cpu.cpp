@@ -46,13 +46,10 @@ int main(int argc, char** argv)
 
     orv::PortMap ports;
     ports.setDevice(1, server.devicePath());
-    orv::State state;
-    orv::QtEventPump pump;
-    orv::QtPrompter prompter(pump);
-    orv::QtSerialPort port;
-    orv::Link link(state, port, prompter, pump, ports);
-    orv::Program program(state, link);
-    orv::MainWindow& window = program.window();
+    orv::DesktopProgram desktop(ports);
+    orv::State& state = desktop.state;
+    orv::Link& link = desktop.link;
+    orv::MainWindow& window = desktop.program.window();
     window.show();
     if (!state.comopen) {
         std::fprintf(stderr, "port did not open\n");

@@ -3,12 +3,6 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "link/commsettings.h"
-#include "link/link.h"
-#include "link/qteventpump.h"
-#include "link/qtserialport.h"
-#include "widgets/qtprompter.h"
-#include "widgets/state.h"
 #ifdef Q_OS_UNIX
 #include "ptyserver.h"
 #endif
@@ -80,16 +74,10 @@ int main(int argc, char** argv)
     }
 #endif
 
-    orv::State state;
-    orv::QtEventPump pump;
-    orv::QtPrompter prompter(pump);
-    orv::QtSerialPort port;
-    orv::Link link(state, port, prompter, pump, ports);
-    orv::Program program(state, link);
-    prompter.setParent(&program.window());
-    program.window().show();
+    orv::DesktopProgram desktop(ports);
+    desktop.program.window().show();
     const int rc = app.exec();
-    if (state.comopen)
-        link.closecomm();
+    if (desktop.state.comopen)
+        desktop.link.closecomm();
     return rc;
 }

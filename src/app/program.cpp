@@ -17,4 +17,10 @@ Program::~Program()
     window_.reset();
 }
 
+DesktopProgram::DesktopProgram(const PortMap& ports)
+    : link(state, port, prompter, pump, ports), program(state, link)
+{
+    prompter.setParent(&program.window());
+}
+
 }  // namespace orv

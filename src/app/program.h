@@ -1,8 +1,11 @@
 #pragma once
 
 #include "config/readerclock.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
 #include "link/receivetimer.h"
 #include "mainwin/mainwindow.h"
+#include "widgets/qtprompter.h"
 #include "widgets/services.h"
 
 namespace orv {
@@ -27,6 +30,19 @@ private:
     ReceiveTimer timer3_;
     Services services_;
     std::unique_ptr<MainWindow> window_;
+};
+
+/// The program as a user runs it: the real serial port, event pump and
+/// message boxes, wired to the composition root.
+struct DesktopProgram {
+    explicit DesktopProgram(const PortMap& ports);
+
+    State state;
+    QtEventPump pump;
+    QtPrompter prompter{pump};
+    QtSerialPort port;
+    Link link;
+    Program program;
 };
 
 }  // namespace orv

@@ -285,8 +285,8 @@ void TestMainWindow::closingClosesPortAndEndsWaits()
     c.addresses = {3};
     c.faults.refuseNth = 2;
     Rig rig(c);
-    rig.setNetwork(true, 3);
-    rig.show(QStringLiteral("qnrutil"));
+    QVERIFY(rig.setNetwork(true, 3));
+    QVERIFY(rig.show(QStringLiteral("qnrutil")));
     rig.clearWritten();
     const qint64 t0 = rig.pump.nowMs();
     qint64 closedAt = -1;

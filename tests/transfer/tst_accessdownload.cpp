@@ -347,7 +347,7 @@ void TestAccessDownload::lineEndsAndBlankLines()
     QFETCH(QString, message);
     AccessFixture f(readers(net, {6}), 6);
     f.rig.prompter.files << f.file("list.txt", content);
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
     const QByteArray check = net ? onFrame(6, "V") + ACK : QByteArray("V\r");
     QCOMPARE(hex(f.rig.written()), hex(check + line));
     QCOMPARE(f.rig.prompter.shown, QStringList{message});

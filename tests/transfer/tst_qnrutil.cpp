@@ -118,7 +118,7 @@ void TestQnrUtil::progressLabelReadsItsValue()
         if (frame.startsWith("AC"))
             heard << iface->text(QAccessible::Name);
     };
-    f.click("Command7");
+    QVERIFY(f.click("Command7"));
     QCOMPARE(f.rig.prompter.shown, QStringList{QStringLiteral("        Download Complete         ")});
     // The first record goes out before the label shows anything.
     QCOMPARE(heard.mid(1), (QStringList{"Records Downloaded: 00001  Errors: 00000",
@@ -251,10 +251,10 @@ void TestQnrUtil::clickDuringClear()
     bool clicked = false;
     f.rig.pump.at(f.rig.pump.nowMs() + 1000, [&] {
         QVERIFY(f.rig.state.line_claimed);
-        f.click(qPrintable(button));
+        QVERIFY(f.click(qPrintable(button)));
         clicked = true;
     });
-    f.click("Command17");
+    QVERIFY(f.click("Command17"));
 
     QVERIFY(clicked);
     QCOMPARE(f.rig.prompter.shown, messages);
@@ -268,7 +268,7 @@ void TestQnrUtil::clickDuringClear()
     // Once it has ended, the buttons work again.
     f.rig.line.faults().refuseNth = 0;
     f.rig.clearWritten();
-    f.click("Command17");
+    QVERIFY(f.click("Command17"));
     QCOMPARE(f.rig.prompter.shown, QStringList{Cleared});
 }
 
@@ -281,7 +281,7 @@ void TestQnrUtil::closingTheWindowDuringAClear()
         writtenAtClose = f.rig.port.written().size();
         f.rig.window->close();
     });
-    f.click("Command17");
+    QVERIFY(f.click("Command17"));
     QVERIFY(writtenAtClose > 0);
     QCOMPARE(f.rig.port.written().size(), writtenAtClose);
     QCOMPARE(f.rig.prompter.shown, QStringList());
