@@ -5,11 +5,7 @@
 //
 //   build/bench_idle_cpu [idle-seconds [waits]]
 
-#include "link/link.h"
-#include "link/qteventpump.h"
-#include "link/qtserialport.h"
 #include "app/program.h"
-#include "widgets/qtprompter.h"
 #include "ptyserver.h"
 
 #include <QApplication>
