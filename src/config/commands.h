@@ -125,6 +125,18 @@ struct WSetupButton {
 
 /// The 30 W Setup buttons, in screen order. Every one is sent SendAck.
 const QList<WSetupButton>& wsetupButtons();
+
+/// The button of a table by its object name ("Command18"); the tables name
+/// every button a screen builds, so a missing one is a programming error.
+template <class B>
+const B& buttonNamed(const QList<B>& table, const char* object)
+{
+    for (const B& b : table) {
+        if (qstrcmp(b.object, object) == 0)
+            return b;
+    }
+    Q_UNREACHABLE();
+}
 /// code followed by the field written by its kind. For Field::CharCode the
 /// first character's code; nothing when the field is blank or the character
 /// has no code (the screen refuses those first).

@@ -17,11 +17,7 @@ namespace {
 
 const cmd::Button& button(const char* object)
 {
-    for (const cmd::Button& b : cmd::diagButtons()) {
-        if (qstrcmp(b.object, object) == 0)
-            return b;
-    }
-    Q_UNREACHABLE();
+    return cmd::buttonNamed(cmd::diagButtons(), object);
 }
 
 // The screen's groups: title, object name, buttons in reading order, columns.

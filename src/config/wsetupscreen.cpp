@@ -15,11 +15,7 @@ namespace {
 
 const cmd::WSetupButton& entry(const char* object)
 {
-    for (const cmd::WSetupButton& b : cmd::wsetupButtons()) {
-        if (qstrcmp(b.object, object) == 0)
-            return b;
-    }
-    Q_UNREACHABLE();
+    return cmd::buttonNamed(cmd::wsetupButtons(), object);
 }
 
 // A group of the screen: its rows, each one or more buttons side by side.
