@@ -1,15 +1,21 @@
 // The access list editor on a large list: ADD, CHANGE and DELETE at 100,000
 // rows (by default) sorted by the ID column, in milliseconds per operation,
 // through the editor window and its employee dialog (buttons clicked, the
-// list's layout done before the clock stops), offscreen. Side by side: what
-// the same ADD and CHANGE cost when each was followed by a full re-sort with a
-// comparator that builds strings on every comparison, as the editor once did,
-// and a header click (the full sort the editor still does).
+// list's layout done before the clock stops), offscreen. Side by side, on the
+// same number of rows:
+// - the list as an item tree view (the editor's list before it became a table
+//   over its own model): the same binary-search insertion, each change followed
+//   by the tree laying out every row again;
+// - that tree with a full re-sort after every ADD and CHANGE and a comparator
+//   that builds strings on every comparison, as the editor once did;
+// and a header click (the full sort).
 //
 //   build/bench_editor [rows [operations]]
 
 #include "files/accesseditor.h"
 #include "files/accesslist.h"
+#include "files/accesslistmodel.h"
+#include "files/accessrows.h"
 #include "files/modaccess.h"
 #include "link/link.h"
 #include "link/qteventpump.h"
@@ -24,7 +30,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -141,7 +149,8 @@ int main(int argc, char** argv)
     orv::Services services{state, link, prompter, pump, nullptr, nullptr, {}, nullptr};
     orv::AccessEditor editor(services, nullptr);
     editor.showEditor();
-    QTreeWidget* list = editor.list();
+    QTableView* list = editor.list();
+    const orv::AccessListModel* model = editor.listModel();
     orv::ModAccess* dialog = editor.employeeDialog();
     auto button = [dialog](const char* name) {
         return dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -153,12 +162,12 @@ int main(int argc, char** argv)
     editor.findChild<QAction*>(QStringLiteral("fopen"))->trigger();
     QCoreApplication::processEvents();
     const double openMs = double(clock.nsecsElapsed()) / 1e6;
-    if (list->topLevelItemCount() != rows) {
-        std::fprintf(stderr, "the list holds %d rows, not %d\n", list->topLevelItemCount(), rows);
+    if (model->rowCount() != rows) {
+        std::fprintf(stderr, "the list holds %d rows, not %d\n", model->rowCount(), rows);
         return 1;
     }
 
-    QHeaderView* header = list->header();
+    QHeaderView* header = list->horizontalHeader();
     auto clickHeader = [header] {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
@@ -167,9 +176,13 @@ int main(int argc, char** argv)
     clickHeader();
     const double headerMs = perOp(2, [&](int) { clickHeader(); });
 
-    // What the list view pays after any row is inserted or removed, once per
-    // turn of the event loop: it lays out every row again.
-    const double layoutMs = perOp(10, [&](int) { list->doItemsLayout(); });
+    // What the list pays after any row is inserted, moved or removed, once per
+    // turn of the event loop: it paints the rows in sight and its scroll bar,
+    // whatever the number of rows.
+    const double paintMs = perOp(50, [&](int) {
+        list->viewport()->repaint();
+        list->verticalScrollBar()->repaint();
+    });
 
     editor.findChild<QAction*>(QStringLiteral("new"))->trigger();
     const double addMs = perOp(ops, [&](int i) {
@@ -183,7 +196,7 @@ int main(int argc, char** argv)
     // The row to change or delete is selected and the dialog opened first;
     // the clock runs for the button and what follows it.
     auto modify = [&] {
-        list->setCurrentItem(list->topLevelItem(int(rng.bounded(list->topLevelItemCount()))));
+        list->setCurrentIndex(model->index(int(rng.bounded(model->rowCount())), 0));
         editor.pop1_DblClick();
     };
     double changeMs = 0;
@@ -197,22 +210,78 @@ int main(int argc, char** argv)
     }
     changeMs /= ops;
     deleteMs /= ops;
-    if (list->topLevelItemCount() != rows || !prompter.unexpected.isEmpty()) {
-        std::fprintf(stderr, "the list holds %d rows, not %d; prompts: %s\n", list->topLevelItemCount(), rows,
+    if (model->rowCount() != rows || !prompter.unexpected.isEmpty()) {
+        std::fprintf(stderr, "the list holds %d rows, not %d; prompts: %s\n", model->rowCount(), rows,
                      qPrintable(prompter.unexpected.join(QLatin1Char('|'))));
         return 1;
     }
     // The ADDs and CHANGEs kept the order a full sort gives.
-    for (int i = 1; i < list->topLevelItemCount(); ++i) {
-        const QString a = list->topLevelItem(i - 1)->text(0).trimmed();
-        const QString b = list->topLevelItem(i)->text(0).trimmed();
+    for (int i = 1; i < model->rowCount(); ++i) {
+        const QString a = QString::fromLatin1(model->store().at(i - 1).id.trimmed());
+        const QString b = QString::fromLatin1(model->store().at(i).id.trimmed());
         if (a.size() > b.size() || (a.size() == b.size() && a > b)) {
             std::fprintf(stderr, "rows %d and %d out of order: %s, %s\n", i - 1, i, qPrintable(a), qPrintable(b));
             return 1;
         }
     }
+    // The same rows, in the same order, for the tree view below.
+    QList<QTreeWidgetItem*> treeItems;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        auto* item = new QTreeWidgetItem;
+        item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
+        for (int column = 0; column < 3; ++column)
+            item->setText(column, model->index(i, column).data().toString());
+        treeItems.append(item);
+    }
+    const QSize listSize = list->size();
+    const QFont listFont = list->font();
     editor.filechanged = false;
     editor.close();
+
+    // The list as an item tree view, as the editor had it: the row put at its
+    // place by the same binary search, then the tree lays out every row again.
+    QTreeWidget tree;
+    tree.setColumnCount(3);
+    tree.setRootIsDecorated(false);
+    tree.setUniformRowHeights(true);
+    tree.setFont(listFont);
+    tree.resize(listSize);
+    tree.addTopLevelItems(treeItems);
+    tree.show();
+    QCoreApplication::processEvents();
+    auto treePlace = [&tree](const QString& id) {
+        const QByteArray key = id.toLatin1();
+        int lo = 0;
+        int hi = tree.topLevelItemCount();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const QByteArray cell = tree.topLevelItem(mid)->text(0).toLatin1();
+            if (orv::access::compareCells(QLatin1StringView(key), QLatin1StringView(cell)) < 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    auto treeItem = [](const QString& id) {
+        auto* item = new QTreeWidgetItem;
+        item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
+        item->setText(0, id);
+        return item;
+    };
+    const double treeAddMs = perOp(oldOps, [&](int) {
+        const QString id = randomId(rng);
+        tree.insertTopLevelItem(treePlace(id), treeItem(id));
+    });
+    const double treeChangeMs = perOp(oldOps, [&](int) {
+        QTreeWidgetItem* item = tree.takeTopLevelItem(int(rng.bounded(tree.topLevelItemCount())));
+        item->setText(0, randomId(rng));
+        tree.insertTopLevelItem(treePlace(item->text(0)), item);
+    });
+    const double treeDeleteMs =
+        perOp(oldOps, [&](int) { delete tree.topLevelItem(int(rng.bounded(tree.topLevelItemCount()))); });
+    const double treeLayoutMs = perOp(oldOps, [&](int) { tree.doItemsLayout(); });
+    tree.hide();
 
     // The same list in a plain list view of copying rows, re-sorted in full
     // after every ADD and every CHANGE.
@@ -244,12 +313,13 @@ int main(int argc, char** argv)
     const double oldSortMs = perOp(2, [&](int i) { old.sortItems(0, i % 2 ? Qt::AscendingOrder : Qt::DescendingOrder); });
 
     std::printf("access list editor, %d rows sorted by ID, offscreen; Open took %.0f ms\n", rows, openMs);
-    std::printf("%-34s %12s %24s\n", "ms per operation", "insertion", "full re-sort, copying");
-    std::printf("%-34s %12.3f %24.1f\n", "ADD", addMs, oldAddMs);
-    std::printf("%-34s %12.3f %24.1f\n", "CHANGE", changeMs, oldChangeMs);
-    std::printf("%-34s %12.3f %24s\n", "DELETE (never re-sorted)", deleteMs, "same path");
-    std::printf("%-34s %12.1f %24.1f\n", "header click (full sort)", headerMs, oldSortMs);
-    std::printf("%-34s %12.1f\n", "of each: the list view's relayout", layoutMs);
+    std::printf("%-30s %14s %16s %24s\n", "ms per operation", "table, model", "tree, insertion",
+                "tree, full re-sort");
+    std::printf("%-30s %14.3f %16.1f %24.1f\n", "ADD", addMs, treeAddMs, oldAddMs);
+    std::printf("%-30s %14.3f %16.1f %24.1f\n", "CHANGE", changeMs, treeChangeMs, oldChangeMs);
+    std::printf("%-30s %14.3f %16.1f %24s\n", "DELETE (never re-sorted)", deleteMs, treeDeleteMs, "as insertion");
+    std::printf("%-30s %14.1f %16s %24.1f\n", "header click (full sort)", headerMs, "", oldSortMs);
+    std::printf("%-30s %14.3f %16.1f\n", "of each: paint / relayout", paintMs, treeLayoutMs);
     std::printf("ADD, CHANGE and DELETE at most 1 ms each: %s\n",
                 addMs <= 1 && changeMs <= 1 && deleteMs <= 1 ? "met" : "NOT met");
     return 0;

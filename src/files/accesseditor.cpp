@@ -1,6 +1,7 @@
 #include "files/accesseditor.h"
 
 #include "files/accesslist.h"
+#include "files/accesslistmodel.h"
 #include "files/modaccess.h"
 #include "transfer/transfertexts.h"
 
@@ -10,11 +11,13 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QApplication>
+#include <QPainter>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace orv {
@@ -22,77 +25,58 @@ namespace orv {
 namespace t = transfertext;
 
 namespace {
-enum Column { IdColumn = 0, NameColumn = 1, ScheduleColumn = 2 };
+using Column = access::RowStore::Column;
 
-enum CellKind { BlankCell, NumberCell, TextCell };
-
-CellKind kindOf(QStringView cell)
+// The dialog's texts are shown as Latin-1: they go back to the file's bytes
+// the same way.
+access::AccessRow fromFields(const QString& id, const QString& name, const QString& schedule)
 {
-    if (cell.isEmpty())
-        return BlankCell;
-    for (const QChar c : cell) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return TextCell;
-    }
-    return NumberCell;
+    return {id.toLatin1(), name.toLatin1(), schedule.toLatin1()};
 }
 
-// The order of the list's rows by one column, ignoring the padding blanks
-// around a cell: blank cells first, then whole numbers by their value (999
-// before 1234, 05 equal to 5), then every other cell as text regardless of
-// case. A number never compares as text, so the order is consistent (no
-// cycle such as 9 < 10 < 1a < 9) and a binary search finds the place a full
-// sort gives. Works on views of the cells: nothing is allocated.
-int compareCells(QStringView a, QStringView b)
-{
-    a = a.trimmed();
-    b = b.trimmed();
-    const CellKind ka = kindOf(a);
-    const CellKind kb = kindOf(b);
-    if (ka != kb)
-        return ka < kb ? -1 : 1;
-    if (ka == NumberCell) {
-        while (a.size() > 1 && a.front() == QLatin1Char('0'))
-            a = a.mid(1);
-        while (b.size() > 1 && b.front() == QLatin1Char('0'))
-            b = b.mid(1);
-        if (a.size() != b.size())
-            return a.size() < b.size() ? -1 : 1;
-        return a.compare(b);
-    }
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
-// A row of the list; the full sort (a header click, Open) compares rows by
-// the tree's sort column.
-class AccessItem : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return compareCells(text(column), other.text(column)) < 0;
-    }
-};
-
-QTreeWidgetItem* makeItem(const QString& id, const QString& name, const QString& schedule)
-{
-    auto* item = new AccessItem;
-    // A flat list: telling the view spares it a lookup per row each time it
-    // lays the rows out again (after every row added or removed).
-    item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
-    item->setText(IdColumn, id);
-    item->setText(NameColumn, name);
-    item->setText(ScheduleColumn, schedule);
-    return item;
-}
-
-// The file holds bytes; the list shows them as Latin-1, which gives every byte
-// back unchanged on Save.
 QString shown(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes);
 }
+
+// Draws a cell's text in one pass, without the blanks that pad it to its file
+// columns. The style's own item drawing lays out each text three times (to
+// size it, to elide it, to draw it) for every visible cell each time the list
+// is painted, and the list is painted after every row added, changed or
+// removed; the blanks show nothing but would be laid out as well.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStringView text(opt.text);
+        while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+            text.chop(1);
+        const QString shownText = text.toString();
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // Background, selection and focus as the style draws them.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (shownText.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        QPalette::ColorGroup group = QPalette::Disabled;
+        if (opt.state & QStyle::State_Enabled)
+            group = opt.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+        const QPalette::ColorRole role = opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, role));
+        // Clipped to the cell: an ID typed longer than its column stops there.
+        painter->drawText(opt.rect.adjusted(margin, 0, -margin, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText);
+        painter->restore();
+    }
+};
 }  // namespace
 
 AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent), svc(services)
@@ -117,16 +101,21 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
     connect(fsave, &QAction::triggered, this, [this] { fsave_Click(); });
     connect(add, &QAction::triggered, this, [this] { new_Click(); });
 
-    pop1_ = new QTreeWidget(this);
+    model_ = new AccessListModel(this);
+    pop1_ = new QTableView(this);
     pop1_->setObjectName(QStringLiteral("pop1"));
     pop1_->setAccessibleName(QStringLiteral("Access list"));
-    pop1_->setColumnCount(3);
-    pop1_->setHeaderLabels({QStringLiteral("ID Number"), QStringLiteral("Employee Name"), QStringLiteral("Schedule")});
-    pop1_->setRootIsDecorated(false);
-    pop1_->setUniformRowHeights(true);
-    pop1_->setAllColumnsShowFocus(true);
+    pop1_->setModel(model_);
+    pop1_->setItemDelegate(new CellDelegate(pop1_));
     pop1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     pop1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    pop1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list, not a spreadsheet: Tab leaves it rather than stepping through
+    // the cells, and there is no grid or row number column.
+    pop1_->setTabKeyNavigation(false);
+    pop1_->setShowGrid(false);
+    pop1_->setCornerButtonEnabled(false);
+    pop1_->setWordWrap(false);
     pop1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Wide enough for a whole ID and name, trailing blanks included, so no
     // cell is shortened with an ellipsis.
@@ -136,21 +125,34 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
     const int nameWidth =
         fm.horizontalAdvance(QString(access::NameEnd - access::IdWidth + 1, QLatin1Char('M'))) + margin;
     const int scheduleWidth = fm.horizontalAdvance(QStringLiteral("Schedule")) * 3 / 2 + margin;
-    pop1_->setColumnWidth(IdColumn, idWidth);
-    pop1_->setColumnWidth(NameColumn, nameWidth);
+    pop1_->setColumnWidth(Column::IdColumn, idWidth);
+    pop1_->setColumnWidth(Column::NameColumn, nameWidth);
     pop1_->setTextElideMode(Qt::ElideNone);
-    pop1_->header()->setSectionsClickable(true);
-    pop1_->header()->setStretchLastSection(true);
+    // Every row one line high, set once: no row is ever measured.
+    QHeaderView* rowsHeader = pop1_->verticalHeader();
+    rowsHeader->hide();
+    rowsHeader->setMinimumSectionSize(1);
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setDefaultSectionSize(fm.height() + 4);
+    QHeaderView* header = pop1_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(true);
     pop1_->installEventFilter(this);
-    connect(pop1_->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
-    connect(pop1_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { selectedid_ = item->text(IdColumn); });
-    // Moving through the rows with the keyboard selects as a click does.
-    connect(pop1_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            selectedid_ = item->text(IdColumn);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    auto idOf = [this](const QModelIndex& index) { return shown(model_->store().at(index.row()).id); };
+    connect(pop1_, &QAbstractItemView::clicked, this, [this, idOf](const QModelIndex& index) {
+        if (index.isValid())
+            selectedid_ = idOf(index);
     });
-    connect(pop1_, &QTreeWidget::itemDoubleClicked, this, [this] { pop1_DblClick(); });
+    // Moving through the rows with the keyboard selects as a click does.
+    connect(pop1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, idOf](const QModelIndex& index) {
+                if (index.isValid())
+                    selectedid_ = idOf(index);
+            });
+    connect(pop1_, &QAbstractItemView::doubleClicked, this, [this] { pop1_DblClick(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar_);
@@ -165,10 +167,10 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
 
 void AccessEditor::showEditor()
 {
-    pop1_->clear();
-    editing_ = nullptr;
-    sortColumn_ = -1;
-    pop1_->header()->setSortIndicatorShown(false);
+    editing_ = QPersistentModelIndex();
+    model_->setRows({});
+    model_->sort(-1);
+    showSortIndicator();
     filechanged = false;
     setWindowTitle(QStringLiteral("Access List"));
     // Modal to the whole program, and the call returns at once (open() would
@@ -185,22 +187,17 @@ bool AccessEditor::loadup(const QString& fname)
         svc.prompter.message(t::cannotRead(fname, file.errorString()));
         return false;
     }
-    QList<QTreeWidgetItem*> items;
+    QList<access::AccessRow> rows;
     access::LineReader lines(file);
     QByteArray line;
-    while (lines.next(line)) {
-        const access::AccessRow row = access::readLine(line);
-        items.append(makeItem(shown(row.id), shown(row.name), shown(row.schedule)));
-    }
+    while (lines.next(line))
+        rows.append(access::readLine(line));
     if (lines.failed()) {
-        qDeleteAll(items);
         svc.prompter.message(t::cannotRead(fname, file.errorString()));
         return false;
     }
-    editing_ = nullptr;
-    pop1_->clear();
-    pop1_->addTopLevelItems(items);
-    resort();
+    editing_ = QPersistentModelIndex();
+    model_->setRows(std::move(rows));
     return true;
 }
 
@@ -208,10 +205,10 @@ bool AccessEditor::saveTo(const QString& path)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        for (int i = 0; i < pop1_->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = pop1_->topLevelItem(i);
-            file.write(access::formLine(item->text(IdColumn).toLatin1(), item->text(NameColumn).toLatin1(),
-                                        item->text(ScheduleColumn).toLatin1()));
+        const access::RowStore& store = model_->store();
+        for (qsizetype i = 0; i < store.size(); ++i) {
+            const access::AccessRow& row = store.at(i);
+            file.write(access::formLine(row.id, row.name, row.schedule));
         }
         if (file.commit())
             return true;
@@ -223,10 +220,10 @@ bool AccessEditor::saveTo(const QString& path)
 QList<QList<QByteArray>> AccessEditor::rows() const
 {
     QList<QList<QByteArray>> out;
-    for (int i = 0; i < pop1_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = pop1_->topLevelItem(i);
-        out.append({item->text(IdColumn).toLatin1(), item->text(NameColumn).toLatin1(),
-                    item->text(ScheduleColumn).toLatin1()});
+    const access::RowStore& store = model_->store();
+    for (qsizetype i = 0; i < store.size(); ++i) {
+        const access::AccessRow& row = store.at(i);
+        out.append({row.id, row.name, row.schedule});
     }
     return out;
 }
@@ -261,7 +258,7 @@ void AccessEditor::fsave_Click()
 
 void AccessEditor::new_Click()
 {
-    editing_ = nullptr;
+    editing_ = QPersistentModelIndex();
     filechanged = true;
     modaccess_->showAdd();
 }
@@ -270,101 +267,56 @@ void AccessEditor::pop1_DblClick()
 {
     if (selectedid_.isEmpty())
         return;
-    const QList<QTreeWidgetItem*> selected = pop1_->selectedItems();
+    const QModelIndexList selected = pop1_->selectionModel()->selectedRows();
     // After a DELETE no row is selected: nothing to modify.
     if (selected.isEmpty())
         return;
     editing_ = selected.first();
     filechanged = true;
-    modaccess_->showModify(editing_->text(IdColumn), editing_->text(NameColumn), editing_->text(ScheduleColumn));
+    const access::AccessRow& row = model_->store().at(editing_.row());
+    modaccess_->showModify(shown(row.id), shown(row.name), shown(row.schedule));
 }
 
 void AccessEditor::addRow(const QString& id, const QString& name, const QString& schedule)
 {
-    QTreeWidgetItem* item = makeItem(id, name, schedule);
-    const int place = sortColumn_ < 0 ? pop1_->topLevelItemCount() : sortedPlace(item->text(sortColumn_), -1);
-    pop1_->insertTopLevelItem(place, item);
+    model_->addRow(fromFields(id, name, schedule));
 }
 
 void AccessEditor::changeRow(const QString& id, const QString& name, const QString& schedule)
 {
-    if (!editing_)
+    if (!editing_.isValid())
         return;
-    QTreeWidgetItem* item = std::exchange(editing_, nullptr);
-    item->setText(IdColumn, id);
-    item->setText(NameColumn, name);
-    item->setText(ScheduleColumn, schedule);
-    if (sortColumn_ < 0)
-        return;
-    const int from = pop1_->indexOfTopLevelItem(item);
-    const int to = sortedPlace(item->text(sortColumn_), from);
-    if (to == from)
-        return;
-    // Taken out of the list, the row loses its selection: it comes back as
-    // the selected row, and selectedid keeps the ID of the row clicked last.
+    const int row = std::exchange(editing_, QPersistentModelIndex()).row();
+    // The selection moves with the row; selectedid keeps the ID of the row
+    // clicked last.
     const QString clicked = selectedid_;
-    pop1_->takeTopLevelItem(from);
-    pop1_->insertTopLevelItem(to, item);
-    pop1_->setCurrentItem(item);
+    model_->changeRow(row, fromFields(id, name, schedule));
     selectedid_ = clicked;
-}
-
-int AccessEditor::sortedPlace(QStringView cell, int self) const
-{
-    const int count = pop1_->topLevelItemCount() - (self >= 0 ? 1 : 0);
-    const int from = self >= 0 ? self : count;
-    // Row i of the list without the row placed.
-    auto cellAt = [&](int i) { return pop1_->topLevelItem(self >= 0 && i >= self ? i + 1 : i)->text(sortColumn_); };
-    auto before = [&](QStringView x, QStringView y) {
-        const int c = compareCells(x, y);
-        return sortOrder_ == Qt::DescendingOrder ? c > 0 : c < 0;
-    };
-    auto firstRow = [count](auto&& holds) {
-        int lo = 0;
-        int hi = count;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (holds(mid))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
-    };
-    // The rows that compare equal to the cell lie between these two.
-    const int firstEqual = firstRow([&](int i) { return !before(cellAt(i), cell); });
-    const int pastEqual = firstRow([&](int i) { return before(cell, cellAt(i)); });
-    return std::clamp(from, firstEqual, pastEqual);
 }
 
 void AccessEditor::deleteRow()
 {
-    if (!editing_)
+    if (!editing_.isValid())
         return;
-    delete editing_;
-    editing_ = nullptr;
+    model_->removeRow(std::exchange(editing_, QPersistentModelIndex()).row());
     pop1_->clearSelection();
 }
 
 void AccessEditor::sortBy(int column)
 {
-    sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                           : Qt::AscendingOrder;
-    sortColumn_ = column;
-    resort();
+    const Qt::SortOrder order = column == model_->sortColumn() && model_->sortOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    model_->sort(column, order);
+    showSortIndicator();
 }
 
-void AccessEditor::resort()
+void AccessEditor::showSortIndicator()
 {
-    QHeaderView* header = pop1_->header();
-    if (sortColumn_ < 0) {
-        header->setSortIndicatorShown(false);
-        return;
-    }
-    // The items compare by the header's sort column: set it first.
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(sortColumn_, sortOrder_);
-    pop1_->sortItems(sortColumn_, sortOrder_);
+    QHeaderView* header = pop1_->horizontalHeader();
+    header->setSortIndicatorShown(model_->sortColumn() >= 0);
+    if (model_->sortColumn() >= 0)
+        header->setSortIndicator(model_->sortColumn(), model_->sortOrder());
 }
 
 void AccessEditor::done(int result)

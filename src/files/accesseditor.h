@@ -3,17 +3,18 @@
 #include "widgets/services.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 #include <optional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTableView;
 
 namespace orv {
 
+class AccessListModel;
 class ModAccess;
 
 /// The access list editor window `access`: the employees of one access list
@@ -50,7 +51,8 @@ public:
     const QString& accessfile() const { return accessfile_; }
     const QString& selectedid() const { return selectedid_; }
 
-    QTreeWidget* list() const { return pop1_; }
+    QTableView* list() const { return pop1_; }
+    AccessListModel* listModel() const { return model_; }
     ModAccess* employeeDialog() const { return modaccess_; }
     /// The rows as they would be saved: ID, name and schedule of each, in order.
     QList<QList<QByteArray>> rows() const;
@@ -64,26 +66,20 @@ private:
     void addRow(const QString& id, const QString& name, const QString& schedule);
     void changeRow(const QString& id, const QString& name, const QString& schedule);
     void deleteRow();
+    /// A header click: that column ascending, or the other way round when it
+    /// is the sort column already.
     void sortBy(int column);
-    /// Sorts the whole list by the sort column, if one is chosen.
-    void resort();
-    /// Where a row whose sort cell is `cell` belongs, with the list sorted by
-    /// the sort column, counted among the other rows (row `self` of the list
-    /// left out; -1 for a new row). The place a stable full sort gives it: after
-    /// the rows that compare equal to it and stood before it, before those that
-    /// stood after it (a new row counts as the last one). A binary search.
-    int sortedPlace(QStringView cell, int self) const;
+    void showSortIndicator();
     std::optional<QString> askSavePath();
 
     Services& svc;
     QMenuBar* menuBar_ = nullptr;
-    QTreeWidget* pop1_ = nullptr;
+    QTableView* pop1_ = nullptr;
+    AccessListModel* model_ = nullptr;
     ModAccess* modaccess_ = nullptr;
-    QTreeWidgetItem* editing_ = nullptr;  // the row the modify form shows
+    QPersistentModelIndex editing_;  // the row the modify form shows
     QString accessfile_;
     QString selectedid_;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 }  // namespace orv

@@ -16,7 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTableView>
 
 using namespace orv;
 using namespace orv::test;
@@ -55,7 +55,8 @@ struct Editor {
     AccessEditor* editor = nullptr;
     ModAccess* dialog = nullptr;
 
-    QTreeWidget* list() const { return editor->list(); }
+    QTableView* list() const { return editor->list(); }
+    int rowCount() const { return list()->model()->rowCount(); }
     QAction* action(const char* name) const { return editor->findChild<QAction*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
@@ -84,7 +85,7 @@ struct Editor {
         QTest::keyClicks(dialog->scheduleField(), schedule);
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
     }
-    QPoint rowCentre(int row) const { return list()->visualItemRect(list()->topLevelItem(row)).center(); }
+    QPoint rowCentre(int row) const { return list()->visualRect(list()->model()->index(row, 0)).center(); }
     void clickRow(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
     void doubleClickRow(int row)
     {
@@ -93,7 +94,7 @@ struct Editor {
     }
     void clickHeader(int section)
     {
-        QHeaderView* h = list()->header();
+        QHeaderView* h = list()->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(section) + 10, h->height() / 2));
     }
@@ -134,6 +135,9 @@ private Q_SLOTS:
     void saveWritesColumns();
     void saveFailureIsReported();
     void sortByHeader();
+    void selectionFollowsItsRow();
+    void editsTouchOneRow_data();
+    void editsTouchOneRow();
     void editKeepsSortOrder_data();
     void editKeepsSortOrder();
     void openReplacesList();
@@ -156,10 +160,10 @@ void TestAccessEditor::closingAtOnceAsksNothing()
     Editor e;
     QVERIFY(e.editor->isVisible());
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
-    QCOMPARE(e.list()->topLevelItemCount(), 0);
-    QCOMPARE(e.list()->headerItem()->text(0), QStringLiteral("ID Number"));
-    QCOMPARE(e.list()->headerItem()->text(1), QStringLiteral("Employee Name"));
-    QCOMPARE(e.list()->headerItem()->text(2), QStringLiteral("Schedule"));
+    QCOMPARE(e.rowCount(), 0);
+    QCOMPARE(e.list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID Number"));
+    QCOMPARE(e.list()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Employee Name"));
+    QCOMPARE(e.list()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Schedule"));
     QTest::keyClick(e.editor, Qt::Key_Escape);
     QVERIFY(!e.editor->isVisible());
     QCOMPARE(e.rig.prompter.shown, QStringList());
@@ -204,7 +208,7 @@ void TestAccessEditor::blankIdRefused()
     e.action("new")->trigger();
     e.add(id, QStringLiteral("NOBODY"), QStringLiteral("1"));
     QCOMPARE(e.rig.prompter.shown, QStringList{"Employee ID cannot be blank"});
-    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QCOMPARE(e.rowCount(), 0);
     QVERIFY(e.dialog->isVisible());
 }
 
@@ -234,7 +238,7 @@ void TestAccessEditor::fieldKeys()
         QCOMPARE(e.dialog->focusWidget(), m.to);
     }
     // Enter moves on and never presses a button.
-    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QCOMPARE(e.rowCount(), 0);
     QVERIFY(e.dialog->isVisible());
 }
 
@@ -252,6 +256,8 @@ void TestAccessEditor::accessibleNames()
     QCOMPARE(e.action("fopen")->text().remove(QLatin1Char('&')), QStringLiteral("Open"));
     QCOMPARE(e.action("fsave")->text().remove(QLatin1Char('&')), QStringLiteral("Save"));
     QCOMPARE(e.action("new")->text().remove(QLatin1Char('&')), QStringLiteral("New Employee"));
+    QCOMPARE(accessibleName(e.list()), QStringLiteral("Access list"));
+    QCOMPARE(e.list()->objectName(), QStringLiteral("pop1"));
 }
 
 void TestAccessEditor::modifyChangesRow()
@@ -274,7 +280,7 @@ void TestAccessEditor::modifyChangesRow()
     QTest::mouseClick(e.button("Command2"), Qt::LeftButton);
     QVERIFY(!e.dialog->isVisible());
     QCOMPARE(e.editor->rows()[1], (QList<QByteArray>{"777" + sp(37), "JONES, MARY", "3"}));
-    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.rowCount(), 3);
 
     // Closing the dialog with Esc changes nothing.
     e.doubleClickRow(0);
@@ -304,7 +310,7 @@ void TestAccessEditor::enterOnRowModifies()
     Editor e;
     e.openFile(e.file("three.txt", threeRows()));
     e.list()->setFocus();
-    e.list()->setCurrentItem(e.list()->topLevelItem(2));
+    e.list()->setCurrentIndex(e.list()->model()->index(2, 0));
     QTest::keyClick(e.list(), Qt::Key_Return);
     QVERIFY(e.dialog->isVisible());
     QCOMPARE(e.dialog->idField()->text(), QString::fromLatin1("50" + sp(38)));
@@ -465,7 +471,7 @@ void TestAccessEditor::saveFailureIsReported()
     QCOMPARE(e.rig.prompter.shown.size(), 2);
     QVERIFY(e.rig.prompter.shown[1].startsWith(QStringLiteral("Unable to write file ")));
     QVERIFY(e.editor->isVisible());
-    QCOMPARE(e.list()->topLevelItemCount(), 1);
+    QCOMPARE(e.rowCount(), 1);
 }
 
 void TestAccessEditor::sortByHeader()
@@ -487,6 +493,97 @@ void TestAccessEditor::sortByHeader()
     e.action("fsave")->trigger();
     QCOMPARE(e.read(path), access::formLine("abc", "A", "2") + access::formLine("999", "B", "1")
                                + access::formLine("50", "C", "4") + access::formLine("1234", "D", "3"));
+}
+
+// The arrow keys select as a click does, and the selected row stays selected
+// wherever a header click sorts it to: Enter opens that row, not the one now
+// standing where it stood.
+void TestAccessEditor::selectionFollowsItsRow()
+{
+    Editor e;
+    e.openFile(e.file("three.txt", threeRows()));
+    QHeaderView* header = e.list()->horizontalHeader();
+    QVERIFY(!header->isSortIndicatorShown());
+    e.list()->setFocus();
+    e.list()->setCurrentIndex(e.list()->model()->index(0, 0));
+    QTest::keyClick(e.list(), Qt::Key_Down);
+    QCOMPARE(e.editor->selectedid(), QString::fromLatin1("777" + sp(37)));
+    QTest::keyClick(e.list(), Qt::Key_Up);
+    QCOMPARE(e.editor->selectedid(), QString::fromLatin1("1234" + sp(36)));
+
+    const auto selectedRow = [&e] {
+        const QModelIndexList rows = e.list()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows[0].row() : -rows.size();
+    };
+    e.clickHeader(0);  // 50, 777, 1234
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(selectedRow(), 2);
+    e.clickHeader(0);  // 1234, 777, 50
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(selectedRow(), 0);
+    e.clickHeader(2);  // by schedule: 50 (blank), 1234 (5), 777 (12)
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(selectedRow(), 1);
+    e.list()->setFocus();
+    QTest::keyClick(e.list(), Qt::Key_Return);
+    QVERIFY(e.dialog->isVisible());
+    QCOMPARE(e.dialog->idField()->text(), QString::fromLatin1("1234" + sp(36)));
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+}
+
+void TestAccessEditor::editsTouchOneRow_data()
+{
+    QTest::addColumn<int>("row");  // the row changed or deleted; -1 adds one
+    QTest::addColumn<QString>("id");  // empty: DELETE
+    QTest::addColumn<QStringList>("signals");
+    // The list sorted by ID: 50, 777, 1234.
+    QTest::newRow("ADD") << -1 << QStringLiteral("900") << QStringList{"inserted 2-2"};
+    QTest::newRow("ADD, first") << -1 << QStringLiteral("1") << QStringList{"inserted 0-0"};
+    QTest::newRow("CHANGE, moves down") << 0 << QStringLiteral("5000")
+                                        << QStringList{"moved 0 before 3", "changed 2-2 0-2"};
+    QTest::newRow("CHANGE, moves up") << 2 << QStringLiteral("60") << QStringList{"moved 2 before 1", "changed 1-1 0-2"};
+    QTest::newRow("CHANGE, stays") << 1 << QStringLiteral("778") << QStringList{"changed 1-1 0-2"};
+    QTest::newRow("DELETE") << 1 << QString() << QStringList{"removed 1-1"};
+}
+
+// An edit tells the view about the one row it touches: never a reset or a new
+// layout of the whole list, which would make the view lay out every row again.
+void TestAccessEditor::editsTouchOneRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, id);
+    QFETCH(QStringList, signals);
+    Editor e;
+    e.openFile(e.file("three.txt", threeRows()));
+    e.clickHeader(0);
+    QAbstractItemModel* model = e.list()->model();
+    QStringList seen;
+    const auto range = [](int first, int last) { return QStringLiteral("%1-%2").arg(first).arg(last); };
+    connect(model, &QAbstractItemModel::rowsInserted, model,
+            [&](const QModelIndex&, int first, int last) { seen << "inserted " + range(first, last); });
+    connect(model, &QAbstractItemModel::rowsRemoved, model,
+            [&](const QModelIndex&, int first, int last) { seen << "removed " + range(first, last); });
+    connect(model, &QAbstractItemModel::rowsMoved, model, [&](const QModelIndex&, int first, int, const QModelIndex&, int to) {
+        seen << QStringLiteral("moved %1 before %2").arg(first).arg(to);
+    });
+    connect(model, &QAbstractItemModel::dataChanged, model, [&](const QModelIndex& a, const QModelIndex& b) {
+        seen << "changed " + range(a.row(), b.row()) + ' ' + range(a.column(), b.column());
+    });
+    connect(model, &QAbstractItemModel::layoutChanged, model, [&] { seen << QStringLiteral("layout"); });
+    connect(model, &QAbstractItemModel::modelReset, model, [&] { seen << QStringLiteral("reset"); });
+
+    if (row < 0) {
+        e.action("new")->trigger();
+        e.add(id, QStringLiteral("NEW"), QStringLiteral("1"));
+    } else {
+        e.doubleClickRow(row);
+        e.dialog->idField()->setText(id);
+        QTest::mouseClick(e.button(id.isEmpty() ? "Command3" : "Command2"), Qt::LeftButton);
+    }
+    QCOMPARE(seen, signals);
 }
 
 void TestAccessEditor::editKeepsSortOrder_data()
@@ -607,9 +704,9 @@ void TestAccessEditor::editKeepsSortOrder()
         QTest::mouseClick(e.button("Command2"), Qt::LeftButton);
         unsorted[row] = {id.toLatin1(), name.toLatin1(), schedule.toLatin1()};
         // The changed row stays the selected one.
-        const QList<QTreeWidgetItem*> selected = e.list()->selectedItems();
+        const QModelIndexList selected = e.list()->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(selected[0]->text(1), name);
+        QCOMPARE(selected[0].siblingAtColumn(1).data().toString(), name);
     }
     const auto rowNames = [&e] {
         QStringList out;
@@ -633,9 +730,9 @@ void TestAccessEditor::openReplacesList()
     const QString first = e.file("first.txt", access::formLine("1", "ONE", "1"));
     const QString second = e.file("second.txt", threeRows());
     e.openFile(first);
-    QCOMPARE(e.list()->topLevelItemCount(), 1);
+    QCOMPARE(e.rowCount(), 1);
     e.openFile(second);
-    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.rowCount(), 3);
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access File: ") + second);
     QCOMPARE(e.editor->accessfile(), second);
     QVERIFY(!e.editor->filechanged);  // Open leaves it alone
@@ -648,7 +745,7 @@ void TestAccessEditor::openReplacesList()
     // Cancel changes nothing.
     e.rig.prompter.files << std::nullopt;
     e.action("fopen")->trigger();
-    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.rowCount(), 3);
     QCOMPARE(e.editor->accessfile(), second);
 }
 
@@ -661,7 +758,7 @@ void TestAccessEditor::unreadableFileKeepsList()
     e.openFile(gone);
     QCOMPARE(e.rig.prompter.shown.size(), 1);
     QVERIFY(e.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to read file ") + gone + QLatin1Char('\r')));
-    QCOMPARE(e.list()->topLevelItemCount(), 3);
+    QCOMPARE(e.rowCount(), 3);
     QCOMPARE(e.editor->accessfile(), good);
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access File: ") + good);
 }
@@ -675,7 +772,7 @@ void TestAccessEditor::keptAcrossShowings()
     e.editor->close();
     e.open();
     QVERIFY(e.editor->isVisible());
-    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QCOMPARE(e.rowCount(), 0);
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
     QVERIFY(!e.editor->filechanged);
     QCOMPARE(e.editor->accessfile(), path);
@@ -710,7 +807,7 @@ void TestAccessEditor::badFiles()
     Editor e;
     e.openFile(e.file("bad.txt", content));
     const QList<QByteArray> lines = access::splitLines(content);
-    QCOMPARE(e.list()->topLevelItemCount(), lines.size());
+    QCOMPARE(e.rowCount(), lines.size());
     QCOMPARE(e.rig.prompter.shown, QStringList());
     // Saved again, every byte comes back in its column: the list shows bytes as
     // Latin-1 and gives them back unchanged.
