@@ -2,6 +2,7 @@
 
 #include "link/prompter.h"
 #include "widgets/fields.h"
+#include "widgets/kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,19 +40,13 @@ ModAccess::ModAccess(Prompter& prompter, QWidget* parent) : QDialog(parent), pro
     text3_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMM")) + 12);
 
     auto* buttons = new QHBoxLayout;
-    auto makeButton = [&](const char* object, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(object));
-        b->setAccessibleName(caption);
-        // Enter moves between the fields; it must not press a button.
-        b->setAutoDefault(false);
-        b->setDefault(false);
+    // Enter moves between the fields; it must not press a button (kit buttons
+    // are never the dialog's default).
+    add_ = kit::button(this, "Command1", QStringLiteral("ADD"));
+    change_ = kit::button(this, "Command2", QStringLiteral("CHANGE"));
+    delete_ = kit::button(this, "Command3", QStringLiteral("DELETE"));
+    for (QPushButton* b : {add_, change_, delete_})
         buttons->addWidget(b);
-        return b;
-    };
-    add_ = makeButton("Command1", QStringLiteral("ADD"));
-    change_ = makeButton("Command2", QStringLiteral("CHANGE"));
-    delete_ = makeButton("Command3", QStringLiteral("DELETE"));
     connect(add_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(change_, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(delete_, &QPushButton::clicked, this, [this] { Command3_Click(); });
