@@ -4,6 +4,7 @@
 #include "files/accesslist.h"
 #include "files/modaccess.h"
 #include "rig.h"
+#include "tempfiles.h"
 #include "transfer/qnrutilscreen.h"
 
 #include <QAccessible>
@@ -34,7 +35,7 @@ QString accessibleName(QWidget* w)
 }
 
 // The editor as a user opens it: "Edit/Modify" of the QN/QNR Utilities screen.
-struct Editor {
+struct Editor : TempFiles {
     Editor() : rig(sim::Line::Config{})
     {
         if (!rig.show(QStringLiteral("qnrutil")))
@@ -50,7 +51,6 @@ struct Editor {
     }
 
     Rig rig;
-    QTemporaryDir dir;
     QnrUtilScreen* screen = nullptr;
     AccessEditor* editor = nullptr;
     ModAccess* dialog = nullptr;
@@ -60,19 +60,6 @@ struct Editor {
     QAction* action(const char* name) const { return editor->findChild<QAction*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
-    QString file(const QString& name, const QByteArray& content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-    QByteArray read(const QString& path) const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     void openFile(const QString& path)
     {
         rig.prompter.files << path;

@@ -4,6 +4,7 @@
 // temporary folder for access list files.
 
 #include "rig.h"
+#include "tempfiles.h"
 #include "transfer/qnrutilscreen.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ inline QByteArray onFrame(int address, const QByteArray& text)
     return QByteArray(1, char(0x80 + address)) + STX + text + ETX;
 }
 
-struct AccessFixture {
+struct AccessFixture : TempFiles {
     explicit AccessFixture(sim::Line::Config config, int address = 0)
         : rig(std::move(config), address, QStringLiteral("qnrutil"))
     {
@@ -39,22 +40,7 @@ struct AccessFixture {
     }
 
     ScreenRig rig;
-    QTemporaryDir dir;
     QnrUtilScreen* screen = nullptr;
-
-    QString file(const QString& name, const QByteArray& content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-    QByteArray read(const QString& path) const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 
     /// The QN/QNR Setup screen's "Record Length" field.
     QLineEdit* recordLengthField() const
