@@ -17,6 +17,9 @@ constexpr int IdWidth = 40;
 constexpr int NameEnd = 70;     ///< last column of the name
 constexpr int LineWidth = 72;   ///< columns of a line as the program writes it
 
+/// The record lengths a reader can be set to (the QN/QNR Setup screen's range).
+constexpr int MinRecordLength = 4;
+constexpr int MaxRecordLength = 40;
 /// The largest record size a reader can be sent.
 constexpr int MaxRecordSize = 18;
 
