@@ -180,11 +180,13 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
             answer.append(ACK);
         }
         if (reply.data) {
+            answer.append(config_.faults.junkBeforeText);
             answer.append(STX);
             answer.append(*reply.data);
             answer.append(ETX);
         }
     } else if (reply.data) {
+        answer.append(config_.faults.junkBeforeText);
         answer.append(*reply.data);
         answer.append(CR);
     }

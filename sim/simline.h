@@ -23,6 +23,9 @@ struct Faults {
     bool silent = false;       ///< never sends anything
     bool noAck = false;        ///< Network Mode On: never sends ACK
     char junkBeforeAck = 0;    ///< a byte sent before each ACK (0 = none)
+    /// Bytes sent before the text of each answer that has one (a noisy line):
+    /// Network Mode Off right before the text, On after the ACK, before the STX.
+    QByteArray junkBeforeText;
     int charDelayMs = 0;       ///< pause between the characters of an answer
     int refuseNth = 0;         ///< the n-th command (from 1) is not acknowledged
     int negativeEvery = 0;     ///< every n-th access record is answered negatively (0 = never)

@@ -3,6 +3,7 @@
 #include "config/commands.h"
 #include "config/datetimepanel.h"
 #include "config/setupsend.h"
+#include "files/accesslist.h"
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "widgets/kit.h"
@@ -188,7 +189,7 @@ void QnParamScreen::Command2_Click()
     const auto recordLength = fieldValue(text2_, 99999);
     const auto relayTime = fieldValue(text3_, 99999);
     const auto redLedTime = fieldValue(text5_, 99999);
-    if (!inRange(recordLength, 4, 40)) {
+    if (!inRange(recordLength, access::MinRecordLength, access::MaxRecordLength)) {
         svc.prompter.message(msg::QnRecordLength);
         return;
     }

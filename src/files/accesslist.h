@@ -17,6 +17,9 @@ constexpr int IdWidth = 40;
 constexpr int NameEnd = 70;     ///< last column of the name
 constexpr int LineWidth = 72;   ///< columns of a line as the program writes it
 
+/// The record lengths a reader can be set to (the QN/QNR Setup screen's range).
+constexpr int MinRecordLength = 4;
+constexpr int MaxRecordLength = 40;
 /// The largest record size a reader can be sent.
 constexpr int MaxRecordSize = 18;
 
@@ -44,7 +47,9 @@ FileDialogSpec accessFileDialog(bool save, const QString& title);
 /// digits and an optional fraction, rounded to the nearest whole number (a half
 /// goes to the even neighbour). Text that does not begin with a number gives 0.
 /// A value beyond cap (in either direction) gives cap (or -cap): too big stays
-/// too big, never 0.
+/// too big, never 0. Meant for the schedule columns of a line, which files
+/// made by hand may fill loosely; a value typed into a field is read whole
+/// (see wholeNumber), so that "1e3" is no 1.
 qint64 leadingNumber(const QByteArray& text, qint64 cap = 1'000'000'000);
 
 /// The line the editor writes for a row: the ID padded or cut to 40 characters,

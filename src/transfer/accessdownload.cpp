@@ -3,6 +3,7 @@
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "text/numbers.h"
 #include "transfer/transfertexts.h"
 
 #include <QFile>
@@ -19,10 +20,7 @@ AccessDownload::AccessDownload(LinkState& state, Link& link, ProgressLabel progr
 
 qint64 AccessDownload::recordSize(const QString& recordLengthText)
 {
-    const QString trimmed = recordLengthText.trimmed();
-    if (trimmed.isEmpty())
-        return 0;
-    return access::leadingNumber(trimmed.toLatin1());
+    return wholeNumber(recordLengthText, 1'000'000'000).value_or(0);
 }
 
 QString AccessDownload::progressText(int sent, int errors)
@@ -53,8 +51,9 @@ void AccessDownload::run(const QString& recordLengthText)
     state_.line_claimed = true;
     const auto released = qScopeGuard([this] { state_.line_claimed = false; });
     const qint64 size = recordSize(recordLengthText);
-    // A negative size (only pasted text can give one) is no size either.
-    if (size < 1) {
+    // A reader's record length is one the QN/QNR Setup screen sets, from 4 up;
+    // a smaller number, like text that is no whole number, is no size set there.
+    if (size < access::MinRecordLength) {
         prompter.message(t::RecordSizeNotSet);
         return;
     }

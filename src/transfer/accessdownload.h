@@ -23,8 +23,10 @@ public:
     /// field as it stands now. Every outcome is reported through the prompter.
     void run(const QString& recordLengthText);
 
-    /// The record size a Record Length text gives: 0 for blank text, otherwise
-    /// the number it begins with, rounded (a huge number stays huge).
+    /// The record size a Record Length text gives: the whole number it holds
+    /// (blanks around it allowed; a huge number stays huge), and 0, no size,
+    /// for blank text or text that is not a whole number ("1e3", "10abc",
+    /// "10.5", "-3"), so that no part of such a text cuts every ID short.
     static qint64 recordSize(const QString& recordLengthText);
 
     /// "Records Downloaded: 00012  Errors: 00001"

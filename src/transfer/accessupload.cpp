@@ -4,8 +4,8 @@
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
+#include "transfer/upload.h"
 
-#include <QFile>
 #include <QScopeGuard>
 
 namespace orv {
@@ -28,7 +28,7 @@ void AccessUpload::ackTwice()
         link_.write(QByteArray(2, ch::ACK));
 }
 
-void AccessUpload::run()
+void AccessUpload::run(int maxRecords)
 {
     Prompter& prompter = link_.prompter();
     EventPump& pump = link_.pump();
@@ -58,8 +58,8 @@ void AccessUpload::run()
     state_.uploading = true;
     progress_.text(QStringLiteral("Records Uploaded:"));
     progress_.show(true);
-    QFile file(state_.uploadfile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    UploadFile file(state_.uploadfile);
+    if (!file.open()) {
         prompter.message(t::cannotWrite(state_.uploadfile, file.errorString()));
         progress_.show(false);
         state_.uploading = false;
@@ -71,7 +71,7 @@ void AccessUpload::run()
     link_.clearcomm();
     link_.write(link_.frame(QByteArrayLiteral("ur")));
 
-    enum class End { Complete, TimedOut, WriteFailed, Aborted };
+    enum class End { Complete, TimedOut, WriteFailed, TooMany, Aborted };
     End end = End::Complete;
     if (state_.net_mode) {
         pump.sleepMs(StartAckMs);
@@ -87,7 +87,7 @@ void AccessUpload::run()
             end = pump.aborted() ? End::Aborted : End::TimedOut;
             break;
         }
-        if (reply == "END")
+        if (upload::isEnd(reply))
             break;
         // A reply with no characters has neither ID nor schedule: the upload
         // cannot go on from it, and ends as unfinished.
@@ -95,17 +95,27 @@ void AccessUpload::run()
             end = End::TimedOut;
             break;
         }
-        const QByteArray line =
-            access::uploadLine(reply.chopped(1), static_cast<unsigned char>(reply.back()));
-        if (file.write(line) != line.size() || !file.flush()) {
+        // The bound is tested on the reply after the last record taken, so a
+        // reader holding exactly maxRecords records still ends with "END".
+        if (written >= maxRecords) {
+            end = End::TooMany;
+            break;
+        }
+        // The last byte is the schedule, whatever its value; noise in front of
+        // the reply is no part of the ID.
+        const QByteArray line = access::uploadLine(upload::withoutLeadingControls(reply.chopped(1)),
+                                                   static_cast<unsigned char>(reply.back()));
+        if (!file.write(line)) {
             end = End::WriteFailed;
             break;
         }
         ++written;
         progress_.text(progressText(written));
     }
-    const QString writeError = file.errorString();
-    file.close();
+    if (end == End::Complete && !file.finish())
+        end = End::WriteFailed;
+    if (end != End::Complete)
+        file.abandon();
 
     switch (end) {
     case End::Aborted:
@@ -115,10 +125,15 @@ void AccessUpload::run()
         prompter.message(t::UploadComplete);
         break;
     case End::TimedOut:
-        prompter.message(t::ReaderTimeout);
+        prompter.message(file.replaced() ? t::ReaderTimeout
+                                         : t::ReaderTimeout + QLatin1Char('\r')
+                                               + t::fileLeftAsItWas(state_.uploadfile, file.existed()));
         break;
     case End::WriteFailed:
-        prompter.message(t::cannotWrite(state_.uploadfile, writeError));
+        prompter.message(t::cannotWrite(state_.uploadfile, file.errorString()));
+        break;
+    case End::TooMany:
+        prompter.message(t::uploadStopped(maxRecords));
         break;
     }
     progress_.show(false);

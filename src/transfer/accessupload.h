@@ -3,6 +3,7 @@
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
+#include "transfer/upload.h"
 
 #include <QString>
 
@@ -12,14 +13,18 @@ namespace orv {
 /// the reader for its records with "ur" and then "u" until it answers "END",
 /// and writes each record to the chosen file as it arrives (ID padded to 70
 /// columns, the schedule as two digits), so the records received are kept when
-/// the reader stops answering. `uploading` guards re-entry while it runs;
-/// a click while a clear runs does nothing.
+/// the reader stops answering. The chosen file is replaced only once the first
+/// record (or the reader's "END") has come, so an upload that fails before it
+/// leaves an existing file as it was. `uploading` guards re-entry while it
+/// runs; a click while a clear runs does nothing.
 class AccessUpload {
 public:
     AccessUpload(LinkState& state, Link& link, ProgressLabel progress);
 
-    /// One click; every outcome is reported through the prompter.
-    void run();
+    /// One click; every outcome is reported through the prompter. An upload
+    /// takes at most maxRecords records and then stops with a message, keeping
+    /// them (see upload::MaxRecords).
+    void run(int maxRecords = upload::MaxRecords);
 
     /// "Records Uploaded: 00012"
     static QString progressText(int written);

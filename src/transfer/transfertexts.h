@@ -28,6 +28,22 @@ inline QString blankLinesSkipped(qsizetype n)
                   : QStringLiteral("%1 blank lines were not sent").arg(n);
 }
 
+/// The second line of "Reader Timeout" when the upload ended before its first
+/// record: the chosen file was not touched.
+inline QString fileLeftAsItWas(const QString& path, bool existed)
+{
+    return existed ? QStringLiteral("The file ") + path + QStringLiteral(" was left as it was")
+                   : QStringLiteral("No file was written");
+}
+
+/// An upload that reached its bound on records without the reader's "END".
+inline QString uploadStopped(int records)
+{
+    return QStringLiteral("Upload stopped after %1 records without an END from the reader\r"
+                          "The records received are in the file")
+        .arg(records);
+}
+
 /// A file that cannot be read or written is named, with the system's reason on a
 /// second line, so that nobody takes a failed transfer for a finished one.
 inline QString cannotRead(const QString& path, const QString& reason)

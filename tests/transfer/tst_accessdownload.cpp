@@ -3,6 +3,7 @@
 
 #include "accessfixture.h"
 #include "files/accesslist.h"
+#include "transfer/accessdownload.h"
 
 #include <QRandomGenerator>
 
@@ -38,6 +39,10 @@ private Q_SLOTS:
     void frames();
     void preconditions_data();
     void preconditions();
+    void recordSizeOfText_data();
+    void recordSizeOfText();
+    void recordLengthTexts_data();
+    void recordLengthTexts();
     void dialog();
     void errorCountAndProgress_data();
     void errorCountAndProgress();
@@ -185,6 +190,86 @@ void TestAccessDownload::preconditions()
     QCOMPARE(hex(f.rig.written()), hex(line));
     QCOMPARE(f.rig.state.downloading, busy == 1);
     QVERIFY(f.rig.line.reader(5).accessRecords.isEmpty());
+    QVERIFY(f.label28()->isHidden());
+}
+
+void TestAccessDownload::recordSizeOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("size");  // -1: too big for any record size
+    QTest::newRow("whole number") << "10" << qint64(10);
+    QTest::newRow("blanks around") << " 10 " << qint64(10);
+    QTest::newRow("tab and line end around") << "\t7\n" << qint64(7);
+    QTest::newRow("leading zero") << "018" << qint64(18);
+    QTest::newRow("exponent") << "1e3" << qint64(0);
+    QTest::newRow("letters after") << "10abc" << qint64(0);
+    QTest::newRow("fraction") << "10.5" << qint64(0);
+    QTest::newRow("negative") << "-3" << qint64(0);
+    QTest::newRow("plus sign") << "+5" << qint64(0);
+    QTest::newRow("inner blank") << "1 0" << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("blanks") << "   " << qint64(0);
+    QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("eleven digits") << "99999999999" << qint64(-1);
+    QTest::newRow("thirty digits") << QString(30, QLatin1Char('9')) << qint64(-1);
+}
+
+void TestAccessDownload::recordSizeOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, size);
+    const qint64 got = AccessDownload::recordSize(text);
+    if (size < 0)
+        QVERIFY2(got > access::MaxRecordSize, qPrintable(QString::number(got)));
+    else
+        QCOMPARE(got, size);
+}
+
+void TestAccessDownload::recordLengthTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<QByteArray>>("commands");  // the record commands the reader gets
+
+    // Only a whole number the QN/QNR Setup screen can set (4 up) is a size;
+    // text that holds none is no size set there.
+    const QList<QByteArray> none;
+    QTest::newRow("1e3") << "1e3" << NotSet << none;
+    QTest::newRow("10abc") << "10abc" << NotSet << none;
+    QTest::newRow("10.5") << "10.5" << NotSet << none;
+    QTest::newRow("-3") << "-3" << NotSet << none;
+    QTest::newRow("empty") << "" << NotSet << none;
+    QTest::newRow("3: below what a reader is set to") << "3" << NotSet << none;
+    // The field holds three characters: this arrives as 999.
+    QTest::newRow("99999999999") << "99999999999" << TooBig << none;
+    QTest::newRow(" 10") << " 10" << Complete
+                         << QList<QByteArray>{"AC0051234      ", "AC012ABCDEFGHIJ"};
+    QTest::newRow("4") << "4" << Complete << QList<QByteArray>{"AC0051234", "AC012ABCD"};
+    QTest::newRow("18") << "18" << Complete
+                        << QList<QByteArray>{"AC0051234" + QByteArray(14, ' '), "AC012ABCDEFGHIJKL" + QByteArray(6, ' ')};
+}
+
+void TestAccessDownload::recordLengthTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QList<QByteArray>, commands);
+    AccessFixture f(readers(false));
+    QVERIFY(f.setRecordLength(text));
+    const bool runs = message == Complete;
+    if (runs)
+        f.rig.prompter.files << f.file("list.txt", twoRecords());
+    QVERIFY(f.click("Command7"));
+
+    QCOMPARE(f.rig.prompter.shown, QStringList{message});
+    QCOMPARE(f.rig.prompter.dialogs.size(), runs ? 1 : 0);
+    QList<QByteArray> sent;
+    for (const QByteArray& c : f.rig.line.commands()) {
+        if (c.startsWith("AC"))
+            sent << c;
+    }
+    QCOMPARE(sent, commands);
+    QVERIFY(!f.rig.state.downloading);
     QVERIFY(f.label28()->isHidden());
 }
 

@@ -3,6 +3,11 @@
 
 #include "accessfixture.h"
 #include "files/accesslist.h"
+#include "linerig.h"
+#include "transfer/accessupload.h"
+#include "transfer/upload.h"
+
+#include <QDir>
 
 using namespace orv;
 using namespace orv::test;
@@ -26,6 +31,20 @@ QByteArray linesOf(const QList<QByteArray>& records)
         out += access::uploadLine(r.chopped(1), static_cast<unsigned char>(r.back()));
     return out;
 }
+
+/// Every file in a folder, hidden ones included: what an upload left there.
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+/// A reader whose list never ends: every "u" gets the same record.
+void neverEnds(sim::Line& line)
+{
+    line.table().add(QByteArrayLiteral("u"), [](sim::ReaderState&, const QByteArray&, const sim::CommandContext&) {
+        return sim::Reply{true, QByteArray("LOOP      \x01")};
+    });
+}
 }  // namespace
 
 class TestAccessUpload : public QObject {
@@ -44,6 +63,14 @@ private Q_SLOTS:
     void fileCannotBeCreated();
     void busyGuard();
     void closingTheWindowEndsQuietly();
+    void endRule_data();
+    void endRule();
+    void noisyLine_data();
+    void noisyLine();
+    void failureBeforeFirstRecordLeavesFile_data();
+    void failureBeforeFirstRecordLeavesFile();
+    void recordBound_data();
+    void recordBound();
 
 private:
     QTemporaryDir home_;
@@ -115,6 +142,7 @@ void TestAccessUpload::emptyReader()
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QVERIFY(QFile::exists(path));
     QCOMPARE(f.read(path), QByteArray());
+    QCOMPARE(filesIn(f.dir), QStringList{"up.txt"});
 }
 
 void TestAccessUpload::dialog()
@@ -192,8 +220,10 @@ void TestAccessUpload::startNotAcknowledged()
     const QString path = f.dir.filePath(QStringLiteral("up.txt"));
     f.rig.prompter.files << path;
     QVERIFY(f.click("Command10"));
-    QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
-    QCOMPARE(f.read(path), QByteArray());
+    // Nothing came, so nothing was written: no empty file where none was.
+    QCOMPARE(f.rig.prompter.shown, QStringList{Timeout + "\rNo file was written"});
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(filesIn(f.dir), QStringList());
     QCOMPARE(hex(f.rig.written()), hex(onFrame(5, "V") + ACK + ACK + ACK + onFrame(5, "ur") + ACK + ACK));
     QVERIFY(!f.rig.state.uploading);
 }
@@ -211,7 +241,7 @@ void TestAccessUpload::silenceKeepsRecordsReceived()
     AccessFixture f(readers(net, {2}), 2);
     f.rig.line.reader(2).accessRecords = fiveRecords();
     f.rig.line.faults().refuseNth = 6;  // "V", "ur", then the fourth "u"
-    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    const QString path = f.file("up.txt", linesOf(fiveRecords()) + linesOf(fiveRecords()));
     f.rig.prompter.files << path << path;
     qint64 lastRequest = 0;
     f.rig.line.onFrame = [&](const QByteArray& fr) {
@@ -221,6 +251,7 @@ void TestAccessUpload::silenceKeepsRecordsReceived()
     QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
     QCOMPARE(f.read(path), linesOf(fiveRecords().mid(0, 3)));
+    QCOMPARE(filesIn(f.dir), QStringList{"up.txt"});
     // One second without a character ends it.
     QCOMPARE(f.rig.pump.nowMs() - lastRequest, qint64(1000));
     QVERIFY(f.label28()->isHidden());
@@ -283,6 +314,149 @@ void TestAccessUpload::closingTheWindowEndsQuietly()
     QVERIFY(!f.rig.state.uploading);
     // What came before the close is in the file.
     QVERIFY(f.read(path).startsWith(linesOf(fiveRecords().mid(0, 1))));
+    QCOMPARE(filesIn(f.dir), QStringList{"up.txt"});
+}
+
+void TestAccessUpload::endRule_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("end");
+    QTest::newRow("END") << QByteArray("END") << true;
+    QTest::newRow("NUL before") << QByteArray("\0END", 4) << true;
+    QTest::newRow("STX before (noise ahead of the frame)") << QByteArray("\x02" "END") << true;
+    QTest::newRow("several controls before") << QByteArray("\r\n\x1F\0END", 7) << true;
+    QTest::newRow("a space before is a record") << QByteArray(" END") << false;
+    QTest::newRow("DEL before is a record") << QByteArray("\x7F" "END") << false;
+    QTest::newRow("a letter before is a record") << QByteArray("XEND") << false;
+    QTest::newRow("a byte above 127 before is a record") << QByteArray("\xC8" "END") << false;
+    QTest::newRow("ID END, schedule 0") << QByteArray("END\0", 4) << false;
+    QTest::newRow("ID END, schedule 5, behind noise") << QByteArray("\0END\x05", 5) << false;
+    QTest::newRow("ID ENDX") << QByteArray("ENDX") << false;
+    QTest::newRow("lower case") << QByteArray("end") << false;
+    QTest::newRow("EN") << QByteArray("EN") << false;
+    QTest::newRow("controls only") << QByteArray("\0\x02", 2) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestAccessUpload::endRule()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, end);
+    QCOMPARE(upload::isEnd(reply), end);
+}
+
+void TestAccessUpload::noisyLine_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("junk");
+    QTest::newRow("off, NUL") << false << QByteArray(1, '\0');
+    QTest::newRow("off, LF of a CR LF") << false << QByteArray("\n");
+    QTest::newRow("off, three controls") << false << QByteArray("\x11\0\x1F", 3);
+    QTest::newRow("on, NUL after the ACK") << true << QByteArray(1, '\0');
+    QTest::newRow("on, XOFF after the ACK") << true << QByteArray("\x13");
+}
+
+void TestAccessUpload::noisyLine()
+{
+    QFETCH(bool, net);
+    QFETCH(QByteArray, junk);
+    sim::Faults faults;
+    faults.junkBeforeText = junk;
+    AccessFixture f(readers(net, {5}, faults), 5);
+    // The last record has no ID at all: its one byte is the schedule, and it
+    // stays the schedule although it is a control byte.
+    const QList<QByteArray> records{QByteArray("1234      \x05"), QByteArray("\x01\x02X    \x07"),
+                                    QByteArray("\x09")};
+    f.rig.line.reader(5).accessRecords = records;
+    const QString path = f.file("up.txt", "old\r\n");
+    f.rig.prompter.files << path;
+    int requests = 0;
+    f.rig.line.onFrame = [&](const QByteArray& fr) { requests += fr.endsWith("u\r") || fr.endsWith("u\x03"); };
+    QVERIFY(f.click("Command10"));
+
+    QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
+    // Control bytes ahead of an ID are noise, even where the reader holds them.
+    QCOMPARE(f.read(path), "1234" + QByteArray(66, ' ') + "05\r\n" + "X" + QByteArray(69, ' ') + "07\r\n"
+                               + QByteArray(70, ' ') + "09\r\n");
+    QCOMPARE(requests, 4);
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::failureBeforeFirstRecordLeavesFile_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("refuse");  // the command left unanswered: "V" is 1, "ur" 2
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("on, ur unanswered, existing file") << true << 2 << true;
+    QTest::newRow("on, first u unanswered, existing file") << true << 3 << true;
+    QTest::newRow("off, first u unanswered, existing file") << false << 3 << true;
+    QTest::newRow("off, first u unanswered, no file") << false << 3 << false;
+}
+
+void TestAccessUpload::failureBeforeFirstRecordLeavesFile()
+{
+    QFETCH(bool, net);
+    QFETCH(int, refuse);
+    QFETCH(bool, existing);
+    AccessFixture f(readers(net, {5}), 5);
+    f.rig.line.reader(5).accessRecords = fiveRecords();
+    f.rig.line.faults().refuseNth = refuse;
+    // The last good upload, with a CR LF and bytes above 127 that must survive as they are.
+    const QByteArray before = linesOf(fiveRecords()) + "\xC8\xFF\r\n";
+    const QString path = existing ? f.file("up.txt", before) : f.dir.filePath(QStringLiteral("up.txt"));
+    f.rig.prompter.files << path;
+    QVERIFY(f.click("Command10"));
+
+    const QString second = existing ? "The file " + path + " was left as it was" : QStringLiteral("No file was written");
+    QCOMPARE(f.rig.prompter.shown, QStringList{Timeout + "\r" + second});
+    QCOMPARE(f.read(path), existing ? before : QByteArray("<missing>"));
+    QCOMPARE(filesIn(f.dir), existing ? QStringList{"up.txt"} : QStringList());
+    QVERIFY(f.label28()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::recordBound_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<bool>("endless");  // else the reader holds exactly the bound
+    QTest::newRow("off, never END") << false << true;
+    QTest::newRow("on, never END") << true << true;
+    QTest::newRow("off, exactly the bound, then END") << false << false;
+}
+
+void TestAccessUpload::recordBound()
+{
+    QFETCH(bool, net);
+    QFETCH(bool, endless);
+    constexpr int Bound = 25;
+    LineRig rig(readers(net, {4}));
+    QVERIFY(rig.setNetwork(net, 4));
+    const QByteArray loop("LOOP      \x01");
+    if (endless)
+        neverEnds(rig.line);
+    else
+        rig.line.reader(4).accessRecords = QList<QByteArray>(Bound, loop);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("up.txt"));
+    rig.prompter.files << path;
+    QStringList progress;
+    AccessUpload upload(rig.state, rig.link, ProgressLabel{[&](const QString& t) { progress << t; }, {}});
+    upload.run(Bound);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), linesOf(QList<QByteArray>(Bound, loop)));
+    QCOMPARE(rig.prompter.shown,
+             QStringList{endless ? QStringLiteral("Upload stopped after 25 records without an END from the reader\r"
+                                                  "The records received are in the file")
+                                 : Complete});
+    QCOMPARE(progress.last(), QStringLiteral("Records Uploaded: 00025"));
+    // One request past the bound tells a list of exactly that size from one without end.
+    QCOMPARE(rig.line.commands().count("u"), Bound + 1);
+    if (net)
+        QVERIFY(rig.written().endsWith(ACK + ACK + ACK));
+    QVERIFY(!rig.state.uploading);
+    QCOMPARE(filesIn(dir), QStringList{"up.txt"});
 }
 
 QTEST_MAIN(TestAccessUpload)
