@@ -26,7 +26,23 @@ struct Faults {
     int charDelayMs = 0;       ///< pause between the characters of an answer
     int refuseNth = 0;         ///< the n-th command (from 1) is not acknowledged
     int negativeEvery = 0;     ///< every n-th access record is answered negatively (0 = never)
+    /// A stray NUL before the text of every answer that carries one: after the
+    /// ACK in Network Mode On (just before the STX), first of all in Network
+    /// Mode Off. Answers that are an ACK alone are left as they are.
+    bool junkBeforeReply = false;
+    int stopAfter = 0;         ///< after n answers the reader neither answers nor obeys (0 = never)
+    int hangUpAfter = 0;       ///< the first command after n answers closes the line, as a pulled cable (0 = never)
 };
+
+/// The stray byte of Faults::junkBeforeReply.
+constexpr char JunkByte = '\0';
+
+/// An access record as a reader's slot holds it: the ID padded with spaces or
+/// cut to the record size, then the schedule number as one byte.
+inline QByteArray storedRecord(const QByteArray& id, int schedule, int recordSize)
+{
+    return id.left(recordSize).leftJustified(recordSize, ' ') + char(schedule);
+}
 
 /// What one reader holds. Command handlers read and change it.
 struct ReaderState {
@@ -95,6 +111,9 @@ public:
         int baud = 0;                  ///< pace answers as a line at this speed (0: no pacing)
         int replyDelayUs = 1000;       ///< reader's think time before answering
         Faults faults;
+        /// Access records every reader holds from the start: an ID and its
+        /// schedule number, stored as an "AC" command would store them.
+        QList<std::pair<QByteArray, int>> accessRecords;
     };
 
     explicit Line(Config config);
@@ -105,6 +124,18 @@ public:
     const Config& config() const { return config_; }
     Faults& faults() { return config_.faults; }
     void setNetMode(bool on) { config_.netMode = on; }
+
+    /// Answers sent so far (an answer is the bytes one command brings back).
+    int answers() const { return answers_; }
+    /// The line has been pulled: a command came after Faults::hangUpAfter
+    /// answers (so the program has taken the last answer in). Whoever serves
+    /// the line closes it.
+    bool hungUp() const { return hungUp_; }
+    /// The readers no longer work: stopped (Faults::stopAfter) or hung up.
+    bool dead() const
+    {
+        return hungUp_ || (config_.faults.stopAfter > 0 && answers_ >= config_.faults.stopAfter);
+    }
 
     /// Every byte received, in order.
     const QByteArray& received() const { return received_; }
@@ -139,6 +170,8 @@ private:
     QList<QByteArray> frames_;
     QList<QByteArray> commands_;
     int commandCount_ = 0;
+    int answers_ = 0;
+    bool hungUp_ = false;
     qint64 busyUntilUs_ = 0;
 
     enum class Parse { Idle, Address, InFrame };
