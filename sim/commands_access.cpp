@@ -24,10 +24,7 @@ Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& 
     }
     if (!ok || schedule > 255 || r.recordSize < 1)
         return Reply{true, Refused};
-    QByteArray id = args.mid(3, r.recordSize);
-    if (id.size() < r.recordSize)
-        id.append(QByteArray(r.recordSize - id.size(), ' '));
-    r.accessRecords.append(id + char(schedule));
+    r.accessRecords.append(storedRecord(args.mid(3), schedule, r.recordSize));
     return Reply{true, Stored};
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // orv-sim: a simulated reader on a pseudo-terminal. Prints the device path as
 // its first line, then one line per frame received ("RX" and hex bytes) and per
-// answer sent ("TX"). Ends on SIGTERM or SIGINT.
+// answer sent ("TX"). Ends on SIGTERM or SIGINT, or when its line hangs up;
+// with --dump-records it then prints every access record the readers hold
+// ("REC", the address in decimal and the record's bytes in hex).
 
 #include "ptyserver.h"
 #include "simoptions.h"
@@ -36,6 +38,10 @@ int main(int argc, char** argv)
         QStringLiteral("A simulated reader on a pseudo-terminal: prints the device path as its first line, "
                        "then one line per frame received (RX) and per answer sent (TX)."));
     orv::sim::addSimOptions(parser);
+    const QCommandLineOption dumpRecords(QStringLiteral("dump-records"),
+                                         QStringLiteral("When ending, print the access records every reader holds "
+                                                        "(REC, address, bytes in hex)."));
+    parser.addOption(dumpRecords);
     const int status = orv::sim::readCommandLine(parser, QCoreApplication::arguments()).report(QStringLiteral("orv-sim"));
     if (status >= 0)
         return status;
@@ -60,5 +66,15 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onSignal);
     server.run();
     g_server = nullptr;
+    if (parser.isSet(dumpRecords)) {
+        server.withLine([](orv::sim::Line& line) {
+            for (int address : line.addresses()) {
+                for (const QByteArray& record : line.reader(address).accessRecords)
+                    std::fprintf(stdout, "REC %d %s\n", address, record.toHex(' ').toUpper().constData());
+            }
+            return 0;
+        });
+        std::fflush(stdout);
+    }
     return 0;
 }

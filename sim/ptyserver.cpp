@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -86,8 +87,9 @@ void PtyServer::run()
 {
     QList<Timed> pending;
     char buf[4096];
+    bool hangingUp = false;
     while (!stopping_) {
-        int timeoutMs = -1;
+        int timeoutMs = hangingUp ? 5 : -1;  // hanging up: look again until the program has read all
         if (!pending.isEmpty()) {
             const qint64 leftUs = pending.first().atUs - monotonicUs();
             timeoutMs = leftUs <= 0 ? 0 : int((leftUs + 999) / 1000);
@@ -122,6 +124,22 @@ void PtyServer::run()
                 pollfd out{master_, POLLOUT, 0};
                 ::poll(&out, 1, 100);
             } else {
+                break;
+            }
+        }
+        // A pulled line: once nothing is left to send and the program has
+        // read what was sent (closing the master side discards what the slave
+        // side has not read yet), both ends of the pseudo-terminal go, and the
+        // device with them.
+        if (pending.isEmpty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            hangingUp = line_.hungUp();
+            int unread = 0;
+            if (hangingUp && (::ioctl(slave_, FIONREAD, &unread) != 0 || unread == 0)) {
+                for (int* fd : {&master_, &slave_}) {
+                    ::close(*fd);
+                    *fd = -1;
+                }
                 break;
             }
         }

@@ -26,7 +26,8 @@ public:
     /// Path of the slave device, for the program to open.
     QString devicePath() const { return path_; }
 
-    /// Serves until stop(); call from one thread only.
+    /// Serves until stop(), or until the line hangs up (Faults::hangUpAfter):
+    /// then the pseudo-terminal is closed and removed. Call from one thread only.
     void run();
     /// Serves on a thread of its own until stop() or destruction.
     void startThread();

@@ -44,6 +44,8 @@ ReaderState& Line::reader(int address)
         ReaderState r;
         r.address = address;
         r.ident = config_.ident;
+        for (const auto& [id, schedule] : config_.accessRecords)
+            r.accessRecords.append(storedRecord(id, schedule, r.recordSize));
         it = readers_.insert(address, r);
     }
     return it.value();
@@ -140,6 +142,8 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
 {
     commands_.append(text);
     ++commandCount_;
+    if (config_.faults.hangUpAfter > 0 && answers_ >= config_.faults.hangUpAfter)
+        hungUp_ = true;
     const bool global = addressed && address == 127;
     QList<int> targets;
     if (!addressed) {
@@ -151,7 +155,7 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
     } else if (readers_.contains(address)) {
         targets.append(address);
     }
-    if (targets.isEmpty())
+    if (targets.isEmpty() || dead())
         return;
 
     const CommandContext ctx{config_.netMode, global, nowUs, &config_.faults};
@@ -197,6 +201,7 @@ void Line::schedule(const QByteArray& bytes, qint64 startUs, QList<Timed>& out)
 {
     if (bytes.isEmpty())
         return;
+    ++answers_;
     if (onSend)
         onSend(bytes);
     const qint64 gap = std::max<qint64>(charTimeUs(), qint64(config_.faults.charDelayMs) * 1000);

@@ -25,11 +25,24 @@ struct Faults {
     char junkBeforeAck = 0;    ///< a byte sent before each ACK (0 = none)
     /// Bytes sent before the text of each answer that has one (a noisy line):
     /// Network Mode Off right before the text, On after the ACK, before the STX.
+    /// Answers that are an ACK alone are left as they are.
     QByteArray junkBeforeText;
     int charDelayMs = 0;       ///< pause between the characters of an answer
     int refuseNth = 0;         ///< the n-th command (from 1) is not acknowledged
     int negativeEvery = 0;     ///< every n-th access record is answered negatively (0 = never)
+    int stopAfter = 0;         ///< after n answers the reader neither answers nor obeys (0 = never)
+    int hangUpAfter = 0;       ///< the first command after n answers closes the line, as a pulled cable (0 = never)
 };
+
+/// The stray byte the junk-before-reply option puts before every answer's text.
+constexpr char JunkByte = '\0';
+
+/// An access record as a reader's slot holds it: the ID padded with spaces or
+/// cut to the record size, then the schedule number as one byte.
+inline QByteArray storedRecord(const QByteArray& id, int schedule, int recordSize)
+{
+    return id.left(recordSize).leftJustified(recordSize, ' ') + char(schedule);
+}
 
 /// What one reader holds. Command handlers read and change it.
 struct ReaderState {
@@ -98,6 +111,9 @@ public:
         int baud = 0;                  ///< pace answers as a line at this speed (0: no pacing)
         int replyDelayUs = 1000;       ///< reader's think time before answering
         Faults faults;
+        /// Access records every reader holds from the start: an ID and its
+        /// schedule number, stored as an "AC" command would store them.
+        QList<std::pair<QByteArray, int>> accessRecords;
     };
 
     explicit Line(Config config);
@@ -108,6 +124,18 @@ public:
     const Config& config() const { return config_; }
     Faults& faults() { return config_.faults; }
     void setNetMode(bool on) { config_.netMode = on; }
+
+    /// Answers sent so far (an answer is the bytes one command brings back).
+    int answers() const { return answers_; }
+    /// The line has been pulled: a command came after Faults::hangUpAfter
+    /// answers (so the program has taken the last answer in). Whoever serves
+    /// the line closes it.
+    bool hungUp() const { return hungUp_; }
+    /// The readers no longer work: stopped (Faults::stopAfter) or hung up.
+    bool dead() const
+    {
+        return hungUp_ || (config_.faults.stopAfter > 0 && answers_ >= config_.faults.stopAfter);
+    }
 
     /// Every byte received, in order.
     const QByteArray& received() const { return received_; }
@@ -142,6 +170,8 @@ private:
     QList<QByteArray> frames_;
     QList<QByteArray> commands_;
     int commandCount_ = 0;
+    int answers_ = 0;
+    bool hungUp_ = false;
     qint64 busyUntilUs_ = 0;
 
     enum class Parse { Idle, Address, InFrame };

@@ -26,6 +26,10 @@ const SimOption simOptions[] = {
     {"char-delay", "MS", "Pause between answer characters, 0 to 60000 ms."},
     {"refuse", "N", "Do not acknowledge the N-th command."},
     {"negative", "N", "Answer every N-th access record negatively."},
+    {"junk-before-reply", nullptr, "Send a stray NUL before the text of every answer (after the ACK in Network Mode On)."},
+    {"stop-after", "N", "Stop working after N answers: later commands are neither answered nor obeyed."},
+    {"hang-up-after", "N", "Close the line at the first command after N answers, as a pulled cable does."},
+    {"records", "ID:S[,ID:S...]", "Access records held from the start: an ID and a schedule number (0 to 255) each."},
 };
 }  // namespace
 
@@ -134,6 +138,22 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
     number("char-delay", 0, 60'000, &c.faults.charDelayMs, QStringLiteral("milliseconds from 0 to 60000"));
     number("refuse", 1, 1'000'000, &c.faults.refuseNth, QStringLiteral("a command number from 1"));
     number("negative", 1, 1'000'000, &c.faults.negativeEvery, QStringLiteral("a record count from 1"));
+    if (isSet("junk-before-reply"))
+        c.faults.junkBeforeText = QByteArray(1, sim::JunkByte);
+    number("stop-after", 1, 1'000'000, &c.faults.stopAfter, QStringLiteral("an answer count from 1"));
+    number("hang-up-after", 1, 1'000'000, &c.faults.hangUpAfter, QStringLiteral("an answer count from 1"));
+    if (isSet("records")) {
+        // ID:S pairs; the ID is what stands before the last colon of a pair.
+        for (const QString& part : value("records").split(QLatin1Char(','))) {
+            const qsizetype colon = part.lastIndexOf(QLatin1Char(':'));
+            const auto schedule = colon > 0 ? parseNumber(part.mid(colon + 1), 255) : std::nullopt;
+            if (!schedule) {
+                bad("records", QStringLiteral("ID:schedule pairs with schedules from 0 to 255, separated by commas"));
+                break;
+            }
+            c.accessRecords.append({part.left(colon).toLatin1(), int(*schedule)});
+        }
+    }
     if (!ok)
         return std::nullopt;
     return c;

@@ -42,6 +42,10 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
 ///   --char-delay MS      pause between answer characters
 ///   --refuse N           do not acknowledge the N-th command
 ///   --negative N         answer every N-th access record negatively
+///   --junk-before-reply  send a stray NUL before the text of every answer
+///   --stop-after N       stop working after N answers
+///   --hang-up-after N    close the line at the first command after N answers
+///   --records ID:S,...   access records held from the start
 void addSimOptions(QCommandLineParser& parser, const QString& prefix = {});
 
 /// The reader's configuration from a parser that has read its arguments;

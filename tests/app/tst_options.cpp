@@ -104,21 +104,22 @@ void TestOptions::simulatedReader_data()
     QTest::addColumn<QList<int>>("addresses");
     QTest::addColumn<QByteArray>("ident");
     QTest::addColumn<int>("baud");
-    QTest::addColumn<QString>("faults");  // silent, noAck, junk, charDelay, refuse, negative
+    QTest::addColumn<QString>("faults");  // silent, noAck, junk, charDelay, refuse, negative, junk before replies, stop, hang-up
     const sim::Line::Config defaults;
     QTest::newRow("defaults") << QStringList{"--simulate"} << false << QList<int>{0} << defaults.ident << 0
-                              << "0 0 0 0 0 0";
+                              << "0 0 0 0 0 0 0 0 0";
     QTest::newRow("network, two readers, ident, speed")
         << QStringList{"--simulate", "--sim-network", "--sim-address", "5,126", "--sim-ident", "W READER 1.0",
                        "--sim-baud", "19200"}
-        << true << QList<int>{5, 126} << QByteArray("W READER 1.0") << 19200 << "0 0 0 0 0 0";
+        << true << QList<int>{5, 126} << QByteArray("W READER 1.0") << 19200 << "0 0 0 0 0 0 0 0 0";
     QTest::newRow("every fault")
         << QStringList{"--simulate", "--sim-silent", "--sim-no-ack", "--sim-junk-before-ack", "--sim-char-delay",
-                       "60000", "--sim-refuse", "3", "--sim-negative", "2"}
-        << false << QList<int>{0} << defaults.ident << 0 << "1 1 88 60000 3 2";
+                       "60000", "--sim-refuse", "3", "--sim-negative", "2", "--sim-junk-before-reply",
+                       "--sim-stop-after", "4", "--sim-hang-up-after", "5"}
+        << false << QList<int>{0} << defaults.ident << 0 << "1 1 88 60000 3 2 1 4 5";
     QTest::newRow("the last address wins, 0 and a zero delay")
         << QStringList{"--sim-address", "7", "--sim-address", "0", "--sim-char-delay", "0", "--sim-baud", "1200"}
-        << false << QList<int>{0} << defaults.ident << 1200 << "0 0 0 0 0 0";
+        << false << QList<int>{0} << defaults.ident << 1200 << "0 0 0 0 0 0 0 0 0";
 }
 
 void TestOptions::simulatedReader()
@@ -137,13 +138,16 @@ void TestOptions::simulatedReader()
     QCOMPARE(c.ident, ident);
     QCOMPARE(c.baud, baud);
     const sim::Faults& f = c.faults;
-    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6")
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                  .arg(int(f.silent))
                  .arg(int(f.noAck))
                  .arg(int(f.junkBeforeAck))
                  .arg(f.charDelayMs)
                  .arg(f.refuseNth)
-                 .arg(f.negativeEvery),
+                 .arg(f.negativeEvery)
+                 .arg(int(f.junkBeforeText == QByteArray(1, sim::JunkByte)))
+                 .arg(f.stopAfter)
+                 .arg(f.hangUpAfter),
              faults);
 }
 
@@ -178,6 +182,16 @@ void TestOptions::refused_data()
                               << "Bad value '0' for --sim-refuse: a command number from 1.";
     QTest::newRow("negative -1") << QStringList{"--sim-negative", "-1"}
                                  << "Bad value '-1' for --sim-negative: a record count from 1.";
+    QTest::newRow("stop after 0") << QStringList{"--sim-stop-after", "0"}
+                                  << "Bad value '0' for --sim-stop-after: an answer count from 1.";
+    QTest::newRow("hang up after text") << QStringList{"--sim-hang-up-after", "soon"}
+                                        << "Bad value 'soon' for --sim-hang-up-after: an answer count from 1.";
+    QTest::newRow("record without a schedule") << QStringList{"--sim-records", "1234"}
+                                               << "Bad value '1234' for --sim-records: ID:schedule pairs with "
+                                                  "schedules from 0 to 255, separated by commas.";
+    QTest::newRow("record schedule 256") << QStringList{"--sim-records", "12:1,34:256"}
+                                         << "Bad value '12:1,34:256' for --sim-records: ID:schedule pairs with "
+                                            "schedules from 0 to 255, separated by commas.";
     QTest::newRow("two bad values: one is named") << QStringList{"--sim-baud", "1", "--sim-refuse", "x"}
                                                   << "Bad value '1' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
 }

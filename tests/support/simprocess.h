@@ -58,13 +58,37 @@ struct SimProcess {
         t.start();
         while (rx.size() < count && t.elapsed() < 3000) {
             proc.waitForReadyRead(100);
-            while (proc.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("RX ")))
-                    rx << line.mid(3);
-            }
+            readLines();
         }
         return rx;
+    }
+
+    /// Ends orv-sim (if its line has not ended it already) and collects what
+    /// it printed: every frame received, and the access records its readers
+    /// hold at the end when it runs with --dump-records.
+    void finish()
+    {
+        if (link)
+            link->closecomm();
+        if (proc.state() != QProcess::NotRunning) {
+            proc.terminate();
+            if (!proc.waitForFinished(3000))
+                proc.kill();
+        }
+        readLines();
+    }
+
+    /// Takes the complete lines orv-sim has printed: RX frames into rx, REC
+    /// records into records.
+    void readLines()
+    {
+        while (proc.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("RX ")))
+                rx << line.mid(3);
+            else if (line.startsWith(QLatin1String("REC ")))
+                records << QByteArray::fromHex(line.section(QLatin1Char(' '), 2).toLatin1());
+        }
     }
 
     QProcess proc;
@@ -76,6 +100,7 @@ struct SimProcess {
     PortMap ports;
     std::unique_ptr<Link> link;
     QStringList rx;
+    QList<QByteArray> records;
 };
 
 }  // namespace orv::test

@@ -1,0 +1,447 @@
+// Every exchange with a reader against every way a reader or its line can fail,
+// end to end: the real QSerialPort adapter and Qt event pump on a pseudo-terminal
+// served by orv-sim at 19200 baud. Each cell runs one exchange as its button
+// does and checks what the user is told, that it ends within a bound, that the
+// wait costs next to no CPU, and that no data is lost: the upload file holds
+// every record received, and the reader holds what it acknowledged.
+//
+// The fault families are test functions of their own, so that CTest runs them
+// side by side.
+
+#include "config/commands.h"
+#include "config/readerclock.h"
+#include "files/accesslist.h"
+#include "link/exchange.h"
+#include "simline.h"
+#include "simprocess.h"
+#include "transfer/accessdownload.h"
+#include "transfer/accessupload.h"
+#include "transfer/readerclear.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// What the user is told, exactly as shown.
+const QString NotConnected = QStringLiteral("Reader is not Connected");
+const QString NoAck = QStringLiteral("Reader does not acknowledge command");
+const QString CommError =
+    QStringLiteral("Error communicating with reader\rMake sure reader is connected and powered");
+const QString SetNoAck = QStringLiteral("Error communicating with reader");
+const QString DateTimeSet = QStringLiteral("Date/Time set in reader");
+const QString ErrorReading = QStringLiteral("error reading from reader");
+const QString DownloadComplete = QStringLiteral("        Download Complete         ");
+const QString TimedOut = QStringLiteral("Reader timed out");
+const QString UploadComplete = QStringLiteral("Upload Complete");
+const QString Timeout = QStringLiteral("Reader Timeout");
+/// The second line of "Reader Timeout" when nothing had arrived; {upload} stands
+/// for the upload file's path.
+const QString UploadFileLeft = QStringLiteral("\rThe file {upload} was left as it was");
+const QString Cleared = QStringLiteral("        Reader Access List Cleared         ");
+/// Stands for a message about the lost port: any message naming its device.
+const QString PortLost = QStringLiteral("<a message naming the lost port>");
+
+const QByteArray Ident = "W READER 1";
+/// The time the program's clock shows while the reader's clock is set.
+const QDateTime SetAt(QDate(2001, 3, 5), QTime(14, 7, 9));
+const QByteArray SetAtText = "03/05/2001  14:07:09";
+/// Not compared (a count the loss of the line leaves open).
+const QByteArray Unchecked = "<not compared>";
+
+/// Records as the reader holds them (record size 8): the three the download
+/// sends, and the two the reader holds from the start for upload and clear.
+QByteArray record(const char* id, int schedule)
+{
+    return sim::storedRecord(id, schedule, 8);
+}
+const QList<QByteArray> Sent{record("101", 1), record("102", 2), record("103", 3)};
+const QList<QByteArray> Held{record("201", 1), record("202", 2)};
+const QByteArray HeldFile = access::uploadLine("201     ", 1) + access::uploadLine("202     ", 2);
+const QByteArray FirstHeldFile = access::uploadLine("201     ", 1);
+/// What the upload file held before the upload began.
+const QByteArray Previous = "PREVIOUS FILE\r\n";
+
+QByteArray progress(int sent, int errors)
+{
+    return AccessDownload::progressText(sent, errors).toLatin1();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+/// How one cell ended. The bound and the CPU are compared as verdicts; the
+/// figures go along in the note for the reader of a failure.
+struct Outcome {
+    QStringList messages;
+    QByteArray shown;          ///< identification, clock reading, progress, upload file, cmd_ok
+    QList<QByteArray> stored;  ///< the reader's access records at the end
+    bool inTime = true;
+    bool calm = true;          ///< CPU per wall second of the wait under 0.05
+    QString note;
+
+    bool operator==(const Outcome& o) const
+    {
+        return messages == o.messages && (shown == o.shown || shown == Unchecked || o.shown == Unchecked)
+               && stored == o.stored && inTime == o.inTime && calm == o.calm;
+    }
+};
+
+char* toString(const Outcome& o)
+{
+    QStringList messages;
+    for (const QString& m : o.messages)
+        messages << QLatin1Char('"') + QString(m).replace(QLatin1Char('\r'), QLatin1String("\\r")) + QLatin1Char('"');
+    QStringList stored;
+    for (const QByteArray& r : o.stored)
+        stored << QString::fromLatin1(r.toHex(' '));
+    const QString text = QStringLiteral("messages [%1], shown \"%2\", stored [%3], %4, %5 %6")
+                             .arg(messages.join(QLatin1String(", ")),
+                                  QString::fromLatin1(o.shown.toPercentEncoding(" /:")), stored.join(QLatin1String(" | ")),
+                                  QLatin1String(o.inTime ? "in time" : "too late"),
+                                  QLatin1String(o.calm ? "calm" : "busy"), o.note);
+    return qstrdup(text.toUtf8().constData());
+}
+
+/// A clock reading taken up to a few seconds after the set, while the
+/// reader's clock ran on, reads as the time set.
+QByteArray sameClock(const QByteArray& shown)
+{
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(shown), QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
+    const qint64 late = SetAt.secsTo(t);
+    return t.isValid() && late >= 0 && late <= 4 ? SetAtText : shown;
+}
+
+}  // namespace
+
+class TestFaultMatrix : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    // A reader that answers: as it should, negatively, or with line noise.
+    void answering_data();
+    void answering() { cell(); }
+    // A reader that never answers, or never acknowledges.
+    void unanswered_data();
+    void unanswered() { cell(); }
+    // Characters just under and just over the per-character limit.
+    void slow_data();
+    void slow() { cell(); }
+    // A reader that stops working in the middle.
+    void stopping_data();
+    void stopping() { cell(); }
+    // The line pulled in the middle: the pseudo-terminal goes away.
+    void lost_data();
+    void lost() { cell(); }
+
+private:
+    static void columns();
+    static void row(const QString& tag, const QString& op, bool net, const QStringList& faults,
+                    const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored, int boundMs);
+    void cell();
+    static void expectFailures();
+
+    QTemporaryDir dir_;
+};
+
+void TestFaultMatrix::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    qputenv("HOME", dir_.path().toLocal8Bit());
+    // The first exchange of a process pays for loading code and making the
+    // port's notifiers; that is no cost of waiting, so it is paid here.
+    SimProcess sim({"--ident", QString::fromLatin1(Ident)});
+    QVERIFY(sim.open(false, "0", 19200));
+    QVERIFY(sim.link->reader_connected());
+}
+
+void TestFaultMatrix::columns()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<QList<QByteArray>>("stored");
+    QTest::addColumn<int>("boundMs");
+}
+
+void TestFaultMatrix::row(const QString& tag, const QString& op, bool net, const QStringList& faults,
+                          const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored,
+                          int boundMs)
+{
+    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs;
+}
+
+void TestFaultMatrix::answering_data()
+{
+    columns();
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        row("ident" + m, "ident", net, {}, {}, Ident, {}, 1500);
+        row("command" + m, "command", net, {}, {}, "cmd_ok", {}, 1500);
+        row("clock" + m, "clock", net, {}, {DateTimeSet}, SetAtText, {}, 1500);
+        row("download" + m, "download", net, {}, {DownloadComplete}, progress(3, 0), Sent, 3000);
+        row("upload" + m, "upload", net, {}, {UploadComplete}, HeldFile, Held, 2000);
+        row("clear" + m, "clear", net, {}, {Cleared}, "", {}, 1500);
+
+        // Every second record refused: counted, and the reader holds the others.
+        row("download" + m + " negative", "download", net, {"--negative", "2"}, {DownloadComplete}, progress(3, 1),
+            {Sent[0], Sent[2]}, 3000);
+
+        // A stray byte in front of every answer's text: the text is the same.
+        const QStringList junk{"--junk-before-reply"};
+        row("ident" + m + " junk", "ident", net, junk, {}, Ident, {}, 1500);
+        row("command" + m + " junk", "command", net, junk, {}, "cmd_ok", {}, 1500);
+        row("clock" + m + " junk", "clock", net, junk, {DateTimeSet}, SetAtText, {}, 1500);
+        row("download" + m + " junk", "download", net, junk, {DownloadComplete}, progress(3, 0), Sent, 3000);
+        row("upload" + m + " junk", "upload", net, junk, {UploadComplete}, HeldFile, Held, 2000);
+        row("clear" + m + " junk", "clear", net, junk, {Cleared}, "", {}, 1500);
+    }
+}
+
+void TestFaultMatrix::unanswered_data()
+{
+    columns();
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        const QStringList silent{"--silent"};
+        row("ident" + m + " silent", "ident", net, silent, {NotConnected}, "", {}, 1500);
+        // A direct line reads no acknowledgement.
+        if (net)
+            row("command on silent", "command", true, silent, {NoAck}, "", {}, 1500);
+        else
+            row("command off silent", "command", false, silent, {}, "cmd_ok", {}, 1500);
+        row("clock" + m + " silent", "clock", net, silent,
+            net ? QStringList{SetNoAck, NotConnected} : QStringList{DateTimeSet, NotConnected}, "", {}, 1500);
+        row("download" + m + " silent", "download", net, silent, {NotConnected}, "", {}, 1500);
+        row("upload" + m + " silent", "upload", net, silent, {NotConnected}, Previous, Held, 1500);
+        row("clear" + m + " silent", "clear", net, silent, {NotConnected}, "", Held, 1500);
+    }
+    // Answers without their acknowledgement count as no answer.
+    const QStringList noAck{"--no-ack"};
+    row("ident on no ack", "ident", true, noAck, {NotConnected}, "", {}, 1500);
+    row("command on no ack", "command", true, noAck, {NoAck}, "", {}, 1500);
+    row("clock on no ack", "clock", true, noAck, {SetNoAck, NotConnected}, "", {}, 1500);
+    row("download on no ack", "download", true, noAck, {NotConnected}, "", {}, 1500);
+    row("upload on no ack", "upload", true, noAck, {NotConnected}, Previous, Held, 1500);
+    row("clear on no ack", "clear", true, noAck, {NotConnected}, "", Held, 1500);
+}
+
+void TestFaultMatrix::slow_data()
+{
+    columns();
+    // The presence check and the clock reading allow 100 ms per character,
+    // the tightest limit; every exchange but a one-shot command meets one.
+    const QStringList under{"--char-delay", "70"};
+    const QStringList over{"--char-delay", "130"};
+    row("ident on under", "ident", true, under, {}, Ident, {}, 3500);
+    row("ident off under", "ident", false, under, {}, Ident, {}, 3500);
+    row("command on under", "command", true, under, {}, "cmd_ok", {}, 1500);
+    row("clock on under", "clock", true, under, {DateTimeSet}, SetAtText, {}, 4000);
+    row("download on under", "download", true, under, {DownloadComplete}, progress(3, 0), Sent, 4000);
+    row("upload on under", "upload", true, under, {UploadComplete}, HeldFile, Held, 5000);
+    row("clear on under", "clear", true, under, {Cleared}, "", {}, 3000);
+
+    row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500);
+    row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500);
+    row("command on over", "command", true, over, {}, "cmd_ok", {}, 1500);
+    row("clock on over", "clock", true, over, {DateTimeSet, NotConnected}, "", {}, 1500);
+    row("download on over", "download", true, over, {NotConnected}, "", {}, 1500);
+    row("upload on over", "upload", true, over, {NotConnected}, Previous, Held, 1500);
+    row("clear on over", "clear", true, over, {NotConnected}, "", Held, 1500);
+}
+
+void TestFaultMatrix::stopping_data()
+{
+    columns();
+    // Answers counted: the presence check's, then each of the exchange. On a
+    // direct line the clock set and "ur" bring no answer.
+    auto after = [](int n) { return QStringList{"--stop-after", QString::number(n)}; };
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        row("ident" + m + " stops", "ident", net, after(1), {CommError}, "", {}, 1500);
+        row("clock" + m + " stops", "clock", net, after(net ? 2 : 1), {DateTimeSet, ErrorReading}, "", {}, 1500);
+        // The record answered before the reader stopped is in the file.
+        row("upload" + m + " stops", "upload", net, after(net ? 3 : 2), {Timeout}, FirstHeldFile, Held, 3000);
+    }
+    // The reader stops after the first record: it holds that one alone.
+    row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500);
+    // "ur" unacknowledged: nothing was received, so the previous file stays whole.
+    row("upload on stops before ur", "upload", true, after(1), {Timeout + UploadFileLeft}, Previous, Held, 2000);
+    row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500);
+    // A direct line awaits nothing after "cd": the program cannot tell.
+    row("clear off stops", "clear", false, after(1), {Cleared}, "", Held, 1500);
+}
+
+void TestFaultMatrix::lost_data()
+{
+    columns();
+    // The line goes at the first command after n answers: the one that would
+    // have come next is never received.
+    auto after = [](int n) { return QStringList{"--hang-up-after", QString::number(n)}; };
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        row("ident" + m + " lost", "ident", net, after(1), {PortLost}, "", {}, 1500);
+        row("clock" + m + " lost", "clock", net, after(net ? 2 : 1), {DateTimeSet, PortLost}, "", {}, 1500);
+        row("download" + m + " lost", "download", net, after(2), {PortLost}, Unchecked, {Sent[0]}, 2000);
+        row("upload" + m + " lost", "upload", net, after(net ? 3 : 2), {PortLost}, FirstHeldFile, Held, 2500);
+        row("clear" + m + " lost", "clear", net, after(1), {PortLost}, "", Held, 2000);
+    }
+}
+
+void TestFaultMatrix::expectFailures()
+{
+    const char* lostPort = "mended on another branch: a lost port ends a transfer at once with a message that the "
+                           "port was lost (today it waits out its reply limit and says the reader timed out)";
+    for (const char* cell : {"download on lost", "download off lost", "upload on lost", "upload off lost",
+                             "clear on lost", "clear off lost"})
+        QEXPECT_FAIL(cell, lostPort, Abort);
+    const char* lostExchange = "fault found: a lost port during an identification or clock reading is reported "
+                               "as a reader that does not answer";
+    for (const char* cell : {"ident on lost", "ident off lost", "clock on lost", "clock off lost"})
+        QEXPECT_FAIL(cell, lostExchange, Abort);
+
+    QEXPECT_FAIL("ident on junk", "fault found: a stray byte before a reply stays in the identification", Abort);
+    QEXPECT_FAIL("ident off junk", "fault found: a stray byte before a reply stays in the identification", Abort);
+    QEXPECT_FAIL("clock on junk", "fault found: a stray byte before the clock reply makes the reading fail", Abort);
+    QEXPECT_FAIL("clock off junk", "fault found: a stray byte before the clock reply makes the reading fail", Abort);
+    QEXPECT_FAIL("download on junk",
+                 "fault found: a stray byte before a record's answer counts the stored record as an error", Abort);
+    QEXPECT_FAIL("download off junk",
+                 "fault found: a stray byte before a record's answer counts the stored record as an error", Abort);
+}
+
+void TestFaultMatrix::cell()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, net);
+    QFETCH(QStringList, faults);
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, shown);
+    QFETCH(QList<QByteArray>, stored);
+    QFETCH(int, boundMs);
+
+    QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
+    if (net)
+        options << "--network" << "--address" << "5";
+    if (op == QLatin1String("upload") || op == QLatin1String("clear"))
+        options << "--records" << "201:1,202:2";
+    SimProcess sim(options + faults);
+    QVERIFY(sim.open(net, net ? "5" : "0", 19200));
+    Link& link = *sim.link;
+
+    const QString list = dir_.filePath(QStringLiteral("list.txt"));
+    const QString upload = dir_.filePath(QStringLiteral("upload.txt"));
+    {
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(access::formLine("101", "ANNA", "1") + access::formLine("102", "BERT", "2")
+                + access::formLine("103", "CARL", "3"));
+        QFile u(upload);
+        QVERIFY(u.open(QIODevice::WriteOnly));
+        u.write(Previous);
+    }
+
+    // An exchange that does not end by the bound is ended as the window's
+    // closing would end it.
+    bool overrun = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+        overrun = true;
+        sim.pump.abort();
+    });
+
+    Outcome actual;
+    QByteArray progressText;
+    const ProgressLabel label{[&](const QString& t) { progressText = t.toLatin1(); }, {}};
+    ReaderClock clock(sim.state, link);
+    clock.setClock([] { return SetAt; });
+
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    watchdog.start(boundMs);
+    if (op == QLatin1String("ident")) {
+        // As the "Reader Identification" button does.
+        ReaderGuard guard;
+        guard.globalMessage = QStringLiteral("Cannot read from unit 127");
+        if (guardReader(link, guard) != GuardResult::Refused) {
+            const cmd::Step request = cmd::readerIdentification();
+            switch (requestReply(link, request.text, request.numchars, request.timeoutMs, 3)) {
+            case RequestResult::Failed:
+                link.commerror();
+                break;
+            case RequestResult::Replied:
+            case RequestResult::Partial:
+                actual.shown = sim.state.reply_buf;
+                break;
+            case RequestResult::Aborted:
+                break;
+            }
+        }
+    } else if (op == QLatin1String("command")) {
+        // "Test Clock Display"
+        link.send_command("T5678", true);
+        actual.shown = sim.state.cmd_ok ? "cmd_ok" : "";
+    } else if (op == QLatin1String("clock")) {
+        clock.setDateTime();
+        if (!sim.pump.aborted())
+            clock.readDateTime(true);
+        actual.shown = sameClock(clock.readerText().toLatin1());
+    } else if (op == QLatin1String("download")) {
+        sim.prompter.files << list;
+        AccessDownload(sim.state, link, label).run(QStringLiteral("8"));
+        actual.shown = progressText;
+    } else if (op == QLatin1String("upload")) {
+        sim.prompter.files << upload;
+        AccessUpload(sim.state, link, label).run();
+        actual.shown = readAll(upload);
+    } else if (op == QLatin1String("clear")) {
+        ReaderClear(sim.state, link).run(ClearKind::accessList());
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such exchange: ") + op));
+    }
+    const qint64 ms = wall.elapsed();
+    const double cpu = cpuSeconds() - cpu0;
+    watchdog.stop();
+
+    // What the waiting cost: CPU per wall second under 0.05, beyond a few
+    // milliseconds for the work itself.
+    actual.inTime = !overrun && ms <= boundMs;
+    actual.calm = cpu <= 0.05 * double(ms) / 1000.0 + 0.03;
+    actual.note = QStringLiteral("(%1 ms, %2 ms CPU)").arg(ms).arg(qRound(cpu * 1000));
+    for (const QString& text : std::as_const(sim.prompter.shown))
+        actual.messages << (!sim.device.isEmpty() && text.contains(sim.device) ? PortLost : text);
+    sim.finish();
+    actual.stored = sim.records;
+
+    for (QString& text : messages)
+        text.replace(QLatin1String("{upload}"), upload);
+    Outcome expected{messages, shown, stored, true, true, {}};
+    expectFailures();
+    QCOMPARE(actual, expected);
+}
+
+QTEST_GUILESS_MAIN(TestFaultMatrix)
+#include "tst_faultmatrix.moc"
