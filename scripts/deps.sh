@@ -3,6 +3,9 @@
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
+# The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
+# the symbolizer that puts file names and lines into their reports.
+[ "${ORV_WITH_CLANG:-0}" = 1 ] && pkgs+=(clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
