@@ -71,12 +71,14 @@ void AccessUpload::run()
     link_.clearcomm();
     link_.write(link_.frame(QByteArrayLiteral("ur")));
 
-    enum class End { Complete, TimedOut, WriteFailed, Aborted };
+    enum class End { Complete, TimedOut, PortLost, WriteFailed, Aborted };
     End end = End::Complete;
     if (state_.net_mode) {
         pump.sleepMs(StartAckMs);
         if (pump.aborted())
             end = End::Aborted;
+        else if (link_.portLost())
+            end = End::PortLost;
         else if (port.bytesWaiting() == 0 || port.readByte() != ch::ACK)
             end = End::TimedOut;
     }
@@ -84,7 +86,7 @@ void AccessUpload::run()
         link_.write(link_.frame(QByteArrayLiteral("u")));
         QByteArray reply;
         if (!link_.getinput(reply, ReplyChars, CharLimitMs, true, true)) {
-            end = pump.aborted() ? End::Aborted : End::TimedOut;
+            end = pump.aborted() ? End::Aborted : link_.portLost() ? End::PortLost : End::TimedOut;
             break;
         }
         if (reply == "END")
@@ -116,6 +118,9 @@ void AccessUpload::run()
         break;
     case End::TimedOut:
         prompter.message(t::ReaderTimeout);
+        break;
+    case End::PortLost:
+        link_.portlost();
         break;
     case End::WriteFailed:
         prompter.message(t::cannotWrite(state_.uploadfile, writeError));
