@@ -115,7 +115,7 @@ int QtSerialPort::bytesWaiting()
     if (!isOpen())
         return 0;
     // QSerialPort only counts what the event loop has already read: pull what
-    // the OS holds now, since callers count right after a blocking sleep.
+    // the OS holds now, since callers count right after a pause.
     port_.waitForReadyRead(0);
     return lost_ ? 0 : int(port_.bytesAvailable());
 }
