@@ -1,22 +1,27 @@
-// Access list transfers at line speed: a download of 200 records and an upload
-// of 1,000 records through a pseudo-terminal, against the simulated reader on
-// a thread of its own answering at 19200 baud, with the real QSerialPort
-// adapter and Qt event pump.
+// Access list transfers at line speed: a download of 1,000 records and an
+// upload of 1,000 records through a pseudo-terminal, against the simulated
+// reader on a thread of its own answering at 19200 baud, with the real
+// QSerialPort adapter and Qt event pump.
 //
 // Reports each run's wall time as a ratio of the protocol floor:
-//   download, per record: the 250 ms pause + line time of the frame and the reply
+//   download, per record: the 250 ms pause, or the line time of the frame and
+//                         the reply if that were longer (the frame goes out and
+//                         the reply comes back while the pause runs)
 //   upload, per record:   the 100 ms doubled-terminator pause + line time of the
 //                         request and the reply
 // and the CPU seconds per wall second of the program's thread (the reader's
 // thread is reported apart, as it stands for a device on the far end).
+// During each download a 100 ms timer of the program's thread ticks, as the
+// window's timers do; how late its ticks come (the gap between two ticks less
+// 100 ms) shows whether the window stays responsive while records go out.
 //
 //   build/bench_transfer [--mode off|on|both] [--down N] [--up N]
 
 #include "files/accesslist.h"
 #include "link/link.h"
+#include "link/linkstate.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "widgets/state.h"
 #include "ptyserver.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
@@ -78,6 +83,57 @@ struct Result {
     double cpuProcess = 0;
     bool ok = false;
     QString detail;
+    // Lateness of a 100 ms timer's ticks during the run (ms); ticks < 0: not measured.
+    int ticks = -1;
+    double lateMaxMs = 0;
+    double lateMeanMs = 0;
+};
+
+// A window timer ticking every 100 ms while a transfer runs; each tick's
+// lateness is the gap since the previous tick (or the start) less 100 ms.
+class TickWatch {
+public:
+    static constexpr int IntervalMs = 100;
+    TickWatch()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        last_ = 0;
+        timer_.start(IntervalMs);
+    }
+    void finish(Result& r)
+    {
+        timer_.stop();
+        // The time since the last tick counts too: a timer that never ticked
+        // during the run was late by all of it.
+        const double tail = clock_.nsecsElapsed() / 1e6 - last_ - IntervalMs;
+        if (tail > 0)
+            add(tail);
+        r.ticks = count_;
+        r.lateMaxMs = max_;
+        r.lateMeanMs = count_ > 0 ? sum_ / count_ : 0;
+    }
+
+private:
+    void tick()
+    {
+        const double now = clock_.nsecsElapsed() / 1e6;
+        add(qMax(0.0, now - last_ - IntervalMs));
+        last_ = now;
+    }
+    void add(double late)
+    {
+        ++count_;
+        sum_ += late;
+        max_ = qMax(max_, late);
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    int count_ = 0;
+    double sum_ = 0;
+    double max_ = 0;
 };
 
 struct Bench {
@@ -142,11 +198,14 @@ struct Bench {
         prompter.shown.clear();
         QString progress;
         orv::AccessDownload engine(state, *link, orv::ProgressLabel{[&](const QString& t) { progress = t; }, {}});
+        TickWatch ticks;
         Result r = measure([&] { engine.run(QString::number(RecordSize)); });
+        ticks.finish(r);
         // Frame: "AC", three digits, the ID, and the framing; reply: "A" CR, or ACK STX "A" ETX.
+        // Both travel while the pause runs, so a record costs the longer of the two.
         const int frame = 5 + RecordSize + (net ? 3 : 1);
         const int reply = net ? 4 : 2;
-        r.floor = records * (orv::AccessDownload::PauseMs / 1000.0 + lineSeconds(frame + reply));
+        r.floor = records * qMax(orv::AccessDownload::PauseMs / 1000.0, lineSeconds(frame + reply));
         r.ok = prompter.shown == QStringList{QStringLiteral("        Download Complete         ")}
                && progress == orv::AccessDownload::progressText(records, 0);
         r.detail = progress;
@@ -185,7 +244,7 @@ struct Bench {
     QTemporaryDir dir;
     std::unique_ptr<orv::sim::PtyServer> server;
     orv::PortMap ports;
-    orv::State state;
+    orv::LinkState state;
     orv::QtEventPump pump;
     BenchPrompter prompter;
     orv::QtSerialPort port;
@@ -195,11 +254,18 @@ struct Bench {
 bool report(const char* what, bool net, int records, const Result& r)
 {
     const double ratio = r.wall / r.floor;
-    const bool met = r.ok && ratio <= 1.05 && r.cpuMain <= 0.02;
+    const bool ticksMet = r.ticks < 0 || r.lateMaxMs < 50;
+    const bool met = r.ok && ratio <= 1.05 && r.cpuMain <= 0.02 && ticksMet;
+    const QString ticks = r.ticks < 0 ? QString()
+                                      : QStringLiteral("  100 ms timer late: max %1 ms, mean %2 ms over %3 ticks")
+                                            .arg(r.lateMaxMs, 0, 'f', 1)
+                                            .arg(r.lateMeanMs, 0, 'f', 2)
+                                            .arg(r.ticks);
     std::printf("%-8s  network %-3s  %5d records  wall %7.2f s  floor %7.2f s  ratio %.3f  "
-                "cpu %.4f s/s (with the reader's thread %.4f)  %s%s\n",
+                "cpu %.4f s/s (with the reader's thread %.4f)%s  %s%s\n",
                 what, net ? "on" : "off", records, r.wall, r.floor, ratio, r.cpuMain, r.cpuProcess,
-                met ? "met" : "MISSED", r.ok ? "" : qPrintable(QStringLiteral("  (transfer failed: ") + r.detail + ")"));
+                qPrintable(ticks), met ? "met" : "MISSED",
+                r.ok ? "" : qPrintable(QStringLiteral("  (transfer failed: ") + r.detail + ")"));
     std::fflush(stdout);
     return met;
 }
@@ -210,7 +276,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString mode = QStringLiteral("both");
-    int down = 200;
+    int down = 1000;
     int up = 1000;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {

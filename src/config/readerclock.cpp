@@ -45,7 +45,10 @@ void ReaderClock::readdt()
                           ? readerDateTimeText(state.reply_buf, now().date().year())
                           : std::nullopt;
     if (!text) {
-        link_.prompter().message(msg::ErrorReading);
+        if (link.portLost())
+            link.portlost();
+        else
+            link_.prompter().message(msg::ErrorReading);
         return;
     }
     readerText_ = *text;

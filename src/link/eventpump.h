@@ -21,7 +21,9 @@ public:
     /// Returns true when done() held; false on the deadline or after abort().
     virtual bool waitUntil(const std::function<bool()>& done, int maxMs) = 0;
 
-    /// Blocks the thread for ms milliseconds; no events are handled.
+    /// A fixed pause of ms milliseconds on the event loop: the window repaints,
+    /// timers tick and a close request is handled meanwhile (the busy flags and
+    /// the menu guard keep other actions out). Ends early after abort().
     virtual void sleepMs(int ms) = 0;
 
     /// Monotonic time in milliseconds (the origin is arbitrary).

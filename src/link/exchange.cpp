@@ -69,17 +69,24 @@ ReplyWait waitForReply(Link& link, int minBytes)
     // A timer that is off never fires: when another handler switches it off,
     // nothing is left to wait for, and waiting on would never end.
     auto over = [&] { return state.pollTimer4(pump) || !state.Timer4.active(); };
-    // Always through the pump, even with the reply there already: what a pass
-    // of the pump handles (clicks, ticks) is handled here as before.
+    auto lost = [&] { return !port.isOpen(); };
+    // One pass of the event loop first, even with the reply there already (it
+    // usually is, after the pause): what a pass handles (clicks, ticks, a
+    // close) is handled at every record.
+    pump.yieldOnce();
     ReplyWait result = ReplyWait::TimedOut;
     for (;;) {
-        pump.waitUntil([&] { return arrived() || over(); }, state.Timer4.remainingMs(pump));
+        pump.waitUntil([&] { return arrived() || over() || lost(); }, state.Timer4.remainingMs(pump));
         if (pump.aborted()) {
             result = ReplyWait::Aborted;
             break;
         }
         if (arrived()) {
             result = ReplyWait::Arrived;
+            break;
+        }
+        if (lost()) {
+            result = ReplyWait::Lost;
             break;
         }
         if (over())

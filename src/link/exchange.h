@@ -72,13 +72,18 @@ constexpr int Timer4Ms = 5000;
 void startTimer4(Link& link, bool allReaders);
 
 /// How a wait for a reader's reply ended.
-enum class ReplyWait { Arrived, TimedOut, Aborted };
+enum class ReplyWait {
+    Arrived,
+    TimedOut,
+    Lost,    ///< the port failed (Link::portLost()); nothing more can come
+    Aborted
+};
 
-/// Waits on the event loop until at least minBytes are buffered or Timer4
-/// fires; the count is tested first, so a reply that is there when Timer4
-/// fires has arrived. A Timer4 that is off (never armed, or switched off by
-/// someone else meanwhile) leaves nothing to wait for: the wait ends at once
-/// as TimedOut. Timer4 is off on return.
+/// Yields once to the event loop, then waits on it until at least minBytes
+/// are buffered, Timer4 fires or the port fails; the count is tested first,
+/// so a reply that is there when Timer4 fires has arrived. A Timer4 that is
+/// off (never armed, or switched off by someone else meanwhile) leaves nothing
+/// to wait for: the wait ends at once as TimedOut. Timer4 is off on return.
 ReplyWait waitForReply(Link& link, int minBytes);
 
 }  // namespace orv

@@ -50,7 +50,7 @@ void Link::restorecomm()
     if (state_.comopen)
         closecomm();
     if (!opencomm())
-        prompter_.detailedMessage(msg::UnableToOpen, lastError_.text());
+        prompter_.message(msg::unableToOpen(lastError_.text()));
 }
 
 bool Link::setnetaddr()
@@ -101,10 +101,12 @@ void Link::send_command(const QByteArray& cmd, bool ack)
     emptyReceive();
     write(frame(cmd));
     if (ack && state_.net_mode) {
-        pump_.sleepMs(AckWaitMs);
+        pause(AckWaitMs);
         const bool acked = port_.bytesWaiting() > 0 && port_.readByte() == ch::ACK;
         if (acked)
             state_.cmd_ok = true;
+        else if (portLost())
+            portlost();
         else if (!pump_.aborted())
             prompter_.message(msg::NoAck);
     } else {
@@ -116,7 +118,14 @@ void Link::send_command(const QByteArray& cmd, bool ack)
 
 bool Link::waitForByte(int ms)
 {
-    return pump_.waitUntil([this] { return port_.bytesWaiting() > 0; }, ms);
+    pump_.waitUntil([this] { return !port_.isOpen() || port_.bytesWaiting() > 0; }, ms);
+    return !pump_.aborted() && port_.bytesWaiting() > 0;
+}
+
+bool Link::pause(int ms)
+{
+    pump_.waitUntil([this] { return !port_.isOpen(); }, ms);
+    return !pump_.aborted() && port_.isOpen();
 }
 
 bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bool dobinary)
@@ -148,7 +157,7 @@ bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bo
         if (!full) {
             bool doubled = false;
             if (dobinary) {
-                pump_.sleepMs(BinaryCheckMs);
+                pause(BinaryCheckMs);
                 if (port_.bytesWaiting() > 0)
                     doubled = port_.readByte() == ch::ETX;
             }
@@ -173,7 +182,7 @@ bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bo
             return true;
     }
     if (dobinary) {
-        pump_.sleepMs(BinaryCheckMs);
+        pause(BinaryCheckMs);
         if (port_.bytesWaiting() > 0 && port_.readByte() == ch::CR)
             datastr.append(ch::CR);
     }
@@ -209,15 +218,27 @@ bool Link::reader_connected()
     return result;
 }
 
+// The shared failure messages say that the port was lost, when it was: a
+// pulled adapter is not a reader that does not answer.
 void Link::notconnected()
 {
-    if (!pump_.aborted())
+    if (portLost())
+        portlost();
+    else if (!pump_.aborted())
         prompter_.message(msg::NotConnected);
+}
+
+void Link::portlost()
+{
+    if (!pump_.aborted())
+        prompter_.message(msg::portLost(lastError_.text()));
 }
 
 void Link::commerror()
 {
-    if (!pump_.aborted())
+    if (portLost())
+        portlost();
+    else if (!pump_.aborted())
         prompter_.message(msg::CommError);
 }
 

@@ -20,6 +20,19 @@ inline const QString UnableToOpen = QStringLiteral("Unable to open comm port");
 inline const QString NotConnected = QStringLiteral("Reader is not Connected");
 inline const QString CommError =
     QStringLiteral("Error communicating with reader\rMake sure reader is connected and powered");
+
+/// The open port failed in the middle of an exchange (an adapter pulled out):
+/// said as such, with why on a second line (LinkError::text()), so that a lost
+/// port is not taken for a silent reader.
+inline QString portLost(const QString& reason)
+{
+    return QStringLiteral("The comm port was lost\r") + reason;
+}
+/// "Unable to open comm port", with the system's reason on a second line.
+inline QString unableToOpen(const QString& reason)
+{
+    return reason.isEmpty() ? UnableToOpen : UnableToOpen + QLatin1Char('\r') + reason;
+}
 }  // namespace msg
 
 /// The link procedures: the one serial port, its settings, framing,
@@ -45,12 +58,17 @@ public:
     /// Reads and discards every received byte waiting.
     void clearcomm();
     /// Closes and reopens with the current choices; "Unable to open comm port"
-    /// on failure, with the reason as the box's detail. Does nothing while
+    /// on failure, with the reason on a second line. Does nothing while
     /// state.loading.
     void restorecomm();
     /// Why the port last failed to open or failed while open; What::None once
     /// an open succeeds.
     const LinkError& lastError() const { return lastError_; }
+    /// The port failed while open and has not been reopened since: an exchange
+    /// that ended early ended for this, not for a silent reader.
+    bool portLost() const { return !state_.comopen && lastError_.what == LinkError::What::Lost; }
+    /// Shows "The comm port was lost" with the reason, unless the program is ending.
+    void portlost();
 
     // --- checks ---------------------------------------------------------------
     /// net_mode from the choices; unitaddr from the Reader Address (0 to 127).
@@ -67,9 +85,10 @@ public:
     /// Writes bytes to the line unchanged (no-op with the port closed).
     void write(const QByteArray& bytes);
 
-    /// Frames and writes one command; in Network Mode On with ack, sleeps 200 ms
+    /// Frames and writes one command; in Network Mode On with ack, pauses 200 ms
     /// and requires the first byte received to be ACK ("Reader does not
-    /// acknowledge command" otherwise). Outcome in state.cmd_ok.
+    /// acknowledge command" otherwise; "The comm port was lost" when the port
+    /// failed meanwhile). Outcome in state.cmd_ok.
     void send_command(const QByteArray& cmd, bool ack);
 
     /// Reads one framed reply into datastr: at most numchars data characters,
@@ -86,12 +105,19 @@ public:
     /// Presence check: "V" framed, answer of at least 10 characters in reply_buf.
     /// Shows nothing; the caller calls notconnected().
     bool reader_connected();
+    /// "Reader is not Connected" / "Error communicating with reader...", or
+    /// the lost-port message when the port was lost meanwhile.
     void notconnected();
     void commerror();
 
     /// Per-byte wait used by the reply readers: true when a byte is waiting
-    /// within ms milliseconds.
+    /// within ms milliseconds. Ends at once, false, when the port fails.
     bool waitForByte(int ms);
+
+    /// A fixed pause of ms milliseconds on the event loop (the pump's); ends
+    /// early when the port fails or the program is ending. True when the whole
+    /// pause ran with the port open.
+    bool pause(int ms);
 
     static constexpr int AckWaitMs = 200;
     static constexpr int BinaryCheckMs = 100;

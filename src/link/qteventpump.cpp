@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 namespace orv {
@@ -41,7 +40,7 @@ bool QtEventPump::waitUntil(const std::function<bool()>& done, int maxMs)
 void QtEventPump::sleepMs(int ms)
 {
     if (ms > 0)
-        QThread::msleep(ulong(ms));
+        waitUntil([] { return false; }, ms);
 }
 
 qint64 QtEventPump::nowMs() const

@@ -8,7 +8,8 @@ namespace orv {
 
 /// The program's pump: Qt's event loop of the GUI thread. A wait sleeps in the
 /// event dispatcher until an event comes (received bytes, a timer, input) or a
-/// single-shot timer set to the deadline wakes it.
+/// single-shot timer set to the deadline wakes it. A pause is such a wait with
+/// nothing to wait for.
 class QtEventPump : public EventPump {
 public:
     QtEventPump();

@@ -6,17 +6,30 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
 {
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError) {
+        if (lost_ || !port_.isOpen())
+            return;
+        if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError
+            || e == QSerialPort::WriteError) {
             error_ = port_.errorString();
-            Q_EMIT failed();
-        } else if (e == QSerialPort::ReadError && port_.isOpen()) {
+        } else if (e == QSerialPort::ReadError) {
             // A line that has hung up (an unplugged adapter, the far end of a
             // pseudo-terminal gone) reads as end of file: QSerialPort then reports
             // a read error with a stale reason on every turn of the event loop,
             // for as long as the port stays open. It is a lost line.
             error_ = QStringLiteral("The device stopped delivering data (unplugged or closed)");
-            Q_EMIT failed();
+        } else {
+            return;
         }
+        // The first failure ends the port: nothing reads, writes or counts on
+        // the dead device from here on (it would fail again on every call and
+        // wake every wait). QSerialPort is inside its own read or write here,
+        // so the device itself is closed once that has returned.
+        lost_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (lost_)
+                port_.close();
+        }, Qt::QueuedConnection);
+        Q_EMIT failed();
     });
 }
 
@@ -44,6 +57,7 @@ bool QtSerialPort::open()
 {
     if (port_.isOpen())
         port_.close();
+    lost_ = false;
     error_.clear();
     const std::optional<LineSettings> line = LineSettings::parse(settings_);
     if (!line) {
@@ -81,13 +95,14 @@ QString QtSerialPort::applied() const
 
 void QtSerialPort::close()
 {
-    if (port_.isOpen())
+    // A lost device is closed by the call its failure queued.
+    if (port_.isOpen() && !lost_)
         port_.close();
 }
 
 bool QtSerialPort::isOpen() const
 {
-    return port_.isOpen();
+    return port_.isOpen() && !lost_;
 }
 
 QString QtSerialPort::errorString() const
@@ -97,17 +112,17 @@ QString QtSerialPort::errorString() const
 
 int QtSerialPort::bytesWaiting()
 {
-    if (!port_.isOpen())
+    if (!isOpen())
         return 0;
     // QSerialPort only counts what the event loop has already read: pull what
-    // the OS holds now, since callers count right after a blocking sleep.
+    // the OS holds now, since callers count right after a pause.
     port_.waitForReadyRead(0);
-    return int(port_.bytesAvailable());
+    return lost_ ? 0 : int(port_.bytesAvailable());
 }
 
 void QtSerialPort::discardInput()
 {
-    if (!port_.isOpen())
+    if (!isOpen())
         return;
     port_.clear(QSerialPort::Input);
     port_.readAll();
@@ -115,10 +130,12 @@ void QtSerialPort::discardInput()
 
 int QtSerialPort::readByte()
 {
-    if (!port_.isOpen())
+    if (!isOpen())
         return -1;
     if (port_.bytesAvailable() == 0)
         port_.waitForReadyRead(0);
+    if (lost_)
+        return -1;
     char c = 0;
     if (!port_.getChar(&c))
         return -1;
@@ -127,12 +144,12 @@ int QtSerialPort::readByte()
 
 void QtSerialPort::write(const QByteArray& bytes)
 {
-    if (!port_.isOpen() || bytes.isEmpty())
+    if (!isOpen() || bytes.isEmpty())
         return;
     port_.write(bytes);
-    // write() only queues: push the bytes to the OS now, so that a blocking
-    // sleep after the write runs while the frame is on the line.
-    while (port_.bytesToWrite() > 0) {
+    // write() only queues: push the bytes to the OS now, so that the pause
+    // after the write runs while the frame is on the line.
+    while (!lost_ && port_.bytesToWrite() > 0) {
         if (!port_.waitForBytesWritten(1000))
             break;
     }

@@ -8,8 +8,9 @@
 namespace orv {
 
 /// The real port: QSerialPort, with writes pushed to the OS at once and the
-/// waiting count refreshed from the OS, because the program sleeps blocking
-/// between a write and the count it then reads.
+/// waiting count refreshed from the OS, so that the count read after a pause
+/// is exact whatever ran inside the pause. The first read or write error or
+/// hang-up of the open device reports failed() once and closes the port.
 class QtSerialPort : public SerialPort {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ private:
     QString device_;
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString error_;
+    bool lost_ = false;  ///< the open device failed; closed once, nothing more touches it
 };
 
 }  // namespace orv

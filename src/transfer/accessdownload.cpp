@@ -94,7 +94,7 @@ void AccessDownload::run(const QString& recordLengthText)
     progress_.show(true);
     ackTwice();
 
-    enum class End { Complete, TimedOut, ReadFailed, Aborted };
+    enum class End { Complete, TimedOut, PortLost, ReadFailed, Aborted };
     End end = End::Complete;
     const int threshold = state_.net_mode ? 4 : 2;
     access::LineReader lines(file);
@@ -106,9 +106,10 @@ void AccessDownload::run(const QString& recordLengthText)
         link_.write(link_.frame(cmd));
         ++sent;
         progress_.text(progressText(sent, errors));
-        pump.sleepMs(PauseMs);
-        if (pump.aborted()) {
-            end = End::Aborted;
+        // The frame travels while the pause runs on the event loop: the window
+        // repaints and handles a close meanwhile.
+        if (!link_.pause(PauseMs)) {
+            end = pump.aborted() ? End::Aborted : End::PortLost;
             break;
         }
         if (all) {
@@ -124,6 +125,10 @@ void AccessDownload::run(const QString& recordLengthText)
         }
         if (reply == ReplyWait::TimedOut) {
             end = End::TimedOut;
+            break;
+        }
+        if (reply == ReplyWait::Lost) {
+            end = End::PortLost;
             break;
         }
         if (state_.net_mode) {
@@ -155,6 +160,9 @@ void AccessDownload::run(const QString& recordLengthText)
         break;
     case End::TimedOut:
         prompter.message(t::ReaderTimedOut);
+        break;
+    case End::PortLost:
+        link_.portlost();
         break;
     case End::ReadFailed:
         progress_.text(progressText(sent, errors));

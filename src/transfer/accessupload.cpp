@@ -71,12 +71,14 @@ void AccessUpload::run(int maxRecords)
     link_.clearcomm();
     link_.write(link_.frame(QByteArrayLiteral("ur")));
 
-    enum class End { Complete, TimedOut, WriteFailed, TooMany, Aborted };
+    enum class End { Complete, TimedOut, PortLost, WriteFailed, TooMany, Aborted };
     End end = End::Complete;
     if (state_.net_mode) {
         pump.sleepMs(StartAckMs);
         if (pump.aborted())
             end = End::Aborted;
+        else if (link_.portLost())
+            end = End::PortLost;
         else if (port.bytesWaiting() == 0 || port.readByte() != ch::ACK)
             end = End::TimedOut;
     }
@@ -84,7 +86,7 @@ void AccessUpload::run(int maxRecords)
         link_.write(link_.frame(QByteArrayLiteral("u")));
         QByteArray reply;
         if (!link_.getinput(reply, ReplyChars, CharLimitMs, true, true)) {
-            end = pump.aborted() ? End::Aborted : End::TimedOut;
+            end = pump.aborted() ? End::Aborted : link_.portLost() ? End::PortLost : End::TimedOut;
             break;
         }
         if (upload::isEnd(reply))
@@ -128,6 +130,9 @@ void AccessUpload::run(int maxRecords)
         prompter.message(file.replaced() ? t::ReaderTimeout
                                          : t::ReaderTimeout + QLatin1Char('\r')
                                                + t::fileLeftAsItWas(state_.uploadfile, file.existed()));
+        break;
+    case End::PortLost:
+        link_.portlost();
         break;
     case End::WriteFailed:
         prompter.message(t::cannotWrite(state_.uploadfile, file.errorString()));

@@ -20,7 +20,6 @@ ReaderClear::ReaderClear(LinkState& state, Link& link) : state_(state), link_(li
 void ReaderClear::run(const ClearKind& kind)
 {
     Prompter& prompter = link_.prompter();
-    EventPump& pump = link_.pump();
     // A clear waits up to 5 s for its reader; a second clear or a transfer
     // started meanwhile would share Timer4 with it, so they are kept out.
     auto busy = [&] {
@@ -55,9 +54,9 @@ void ReaderClear::run(const ClearKind& kind)
     link_.clearcomm();
     startTimer4(link_, all);
     link_.write(link_.frame(kind.command));
-    pump.sleepMs(PauseMs);
-    if (pump.aborted()) {
+    if (!link_.pause(PauseMs)) {
         state_.Timer4.disarm();
+        link_.portlost();
         return;
     }
     if (state_.net_mode && all) {
@@ -70,6 +69,9 @@ void ReaderClear::run(const ClearKind& kind)
             return;
         case ReplyWait::TimedOut:
             prompter.message(t::ReaderTimedOut);
+            return;
+        case ReplyWait::Lost:
+            link_.portlost();
             return;
         case ReplyWait::Arrived:
             break;

@@ -160,7 +160,8 @@ void TestE2ELink::openFailureCarriesTheOsReason()
     Link link(state, port, prompter, pump, ports);
     link.restorecomm();
     QVERIFY(!state.comopen);
-    QCOMPARE(prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(prompter.shown,
+             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-e2e-port: No such file or directory"});
     QCOMPARE(link.lastError().what, LinkError::What::Open);
     QCOMPARE(link.lastError().device, QStringLiteral("/nonexistent/orv-e2e-port"));
     QCOMPARE(link.lastError().reason, QStringLiteral("No such file or directory"));

@@ -56,7 +56,8 @@ const QString Timeout = QStringLiteral("Reader Timeout");
 const QString UploadFileLeft = QStringLiteral("\rThe file {upload} was left as it was");
 const QString Cleared = QStringLiteral("        Reader Access List Cleared         ");
 /// Stands for a message about the lost port: any message naming its device.
-const QString PortLost = QStringLiteral("<a message naming the lost port>");
+/// "The comm port was lost", then the device and why (the system's words vary).
+const QString PortLost = QStringLiteral("The comm port was lost\r<device> stopped working: <reason>");
 
 const QByteArray Ident = "W READER 1";
 /// The time the program's clock shows while the reader's clock is set.
@@ -311,15 +312,6 @@ void TestFaultMatrix::lost_data()
 
 void TestFaultMatrix::expectFailures()
 {
-    const char* lostPort = "mended on another branch: a lost port ends a transfer at once with a message that the "
-                           "port was lost (today it waits out its reply limit and says the reader timed out)";
-    for (const char* cell : {"download on lost", "download off lost", "upload on lost", "upload off lost",
-                             "clear on lost", "clear off lost"})
-        QEXPECT_FAIL(cell, lostPort, Abort);
-    const char* lostExchange = "fault found: a lost port during an identification or clock reading is reported "
-                               "as a reader that does not answer";
-    for (const char* cell : {"ident on lost", "ident off lost", "clock on lost", "clock off lost"})
-        QEXPECT_FAIL(cell, lostExchange, Abort);
 
     QEXPECT_FAIL("ident on junk", "fault found: a stray byte before a reply stays in the identification", Abort);
     QEXPECT_FAIL("ident off junk", "fault found: a stray byte before a reply stays in the identification", Abort);
@@ -432,7 +424,11 @@ void TestFaultMatrix::cell()
     actual.calm = cpu <= 0.05 * double(ms) / 1000.0 + 0.03;
     actual.note = QStringLiteral("(%1 ms, %2 ms CPU)").arg(ms).arg(qRound(cpu * 1000));
     for (const QString& text : std::as_const(sim.prompter.shown))
-        actual.messages << (!sim.device.isEmpty() && text.contains(sim.device) ? PortLost : text);
+        actual.messages << (!sim.device.isEmpty()
+                                    && text.startsWith(QStringLiteral("The comm port was lost\r") + sim.device
+                                                       + QStringLiteral(" stopped working: "))
+                                ? PortLost
+                                : text);
     sim.finish();
     actual.stored = sim.records;
 

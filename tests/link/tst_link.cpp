@@ -408,7 +408,8 @@ void TestLink::restoreReportsFailure()
     rig.link.restorecomm();
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-test-port3: No such file or directory"});
     QCOMPARE(rig.link.lastError().what, LinkError::What::Open);
     QCOMPARE(rig.link.lastError().text(),
              QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));

@@ -112,7 +112,8 @@ void TestMainWindow::startUpWithUnavailablePortIsSilent()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     click(port2);
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-test-port2: No such file or directory"});
     click(port1);
     QVERIFY(rig.state.comopen);
 }
@@ -137,7 +138,8 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
 {
     Rig rig;
     click(option(rig, "Option18"));  // port 3 does not exist
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-test-port3: No such file or directory"});
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QVERIFY(option(rig, "Option18")->isChecked());  // the screen keeps the new choice
@@ -184,7 +186,7 @@ void TestMainWindow::adapterPluggedInAfterStartUpOpensOnReclick()
     rig.port.unplug();  // not there: the port closes
     QVERIFY(!rig.state.comopen);
     click(option(rig, "Option16"));
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port"});
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port\rCannot open sim1: No such file or directory"});
     QVERIFY(!rig.state.comopen);
     // Plugged in: a click on the port already chosen opens it.
     rig.prompter.clear();

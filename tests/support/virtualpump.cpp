@@ -59,8 +59,11 @@ bool VirtualPump::waitUntil(const std::function<bool()>& done, int maxMs)
 void VirtualPump::sleepMs(int ms)
 {
     if (ms > 0) {
-        nowUs_ += qint64(ms) * 1000;
-        sleptMs_ += ms;
+        // A pause runs the event loop as the real one does: what falls due
+        // meanwhile (a click, a close) is handled inside it.
+        const qint64 from = nowUs_;
+        waitUntil([] { return false; }, ms);
+        sleptMs_ += int((nowUs_ - from) / 1000);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void badFiles();
     void unreadableFile();
     void closingTheWindowEndsQuietly();
+    void lostPortEndsAtOnce_data();
+    void lostPortEndsAtOnce();
 
 private:
     QTemporaryDir home_;
@@ -519,6 +523,59 @@ void TestAccessDownload::closingTheWindowEndsQuietly()
     QCOMPARE(f.rig.port.written().size(), writtenAtClose);
     QCOMPARE(f.rig.prompter.shown, QStringList());
     QVERIFY(!f.rig.state.downloading);
+}
+
+void TestAccessDownload::lostPortEndsAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<int>("charDelayMs");
+    // The adapter goes afterMs after the marker is on the line.
+    QTest::newRow("download, in the record pause") << QByteArray("Command7") << false << QByteArray("AC") << 100 << 0;
+    QTest::newRow("download to a reader, in the pause") << QByteArray("Command7") << true << QByteArray("AC") << 100 << 0;
+    QTest::newRow("upload, inside a reply") << QByteArray("Command10") << false << QByteArray("u\r") << 25 << 10;
+    QTest::newRow("clear, in the pause") << QByteArray("Command17") << true << QByteArray("cd") << 100 << 0;
+}
+
+// A port that fails in the middle of a transfer or a clear ends it at once
+// with the reason, not after the reader's time limit as a silent reader.
+void TestAccessDownload::lostPortEndsAtOnce()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, net);
+    QFETCH(QByteArray, marker);
+    QFETCH(int, afterMs);
+    QFETCH(int, charDelayMs);
+    AccessFixture f(readers(net, {1}), 1);
+    f.rig.line.reader(1).accessRecords = {QByteArray("1234      ") + char(5), QByteArray("5678      ") + char(6)};
+    f.rig.line.faults().charDelayMs = charDelayMs;
+    f.rig.prompter.files << f.file("three.txt", numbered(3));
+    qint64 unpluggedAt = -1;
+    qsizetype writtenThen = -1;
+    std::function<void()> watch = [&] {
+        if (!f.rig.port.written().contains(marker)) {
+            f.rig.pump.at(f.rig.pump.nowMs() + 1, watch);
+            return;
+        }
+        f.rig.pump.at(f.rig.pump.nowMs() + afterMs, [&] {
+            unpluggedAt = f.rig.pump.nowMs();
+            writtenThen = f.rig.port.written().size();
+            f.rig.port.unplug();
+        });
+    };
+    f.rig.pump.soon(watch);
+    QVERIFY(f.click(button.constData()));
+    QVERIFY(unpluggedAt >= 0);
+    QVERIFY2(f.rig.pump.nowMs() - unpluggedAt < 20, qPrintable(QString::number(f.rig.pump.nowMs() - unpluggedAt)));
+    QCOMPARE(f.rig.prompter.shown, QStringList{"The comm port was lost\rsim1 stopped working: Input/output error"});
+    QCOMPARE(f.rig.port.written().size(), writtenThen);
+    QVERIFY(!f.rig.state.comopen);
+    QVERIFY(!f.rig.state.downloading);
+    QVERIFY(!f.rig.state.uploading);
+    QVERIFY(!f.rig.state.line_claimed);
+    QVERIFY(f.label28()->isHidden());
 }
 
 QTEST_MAIN(TestAccessDownload)
