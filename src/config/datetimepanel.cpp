@@ -1,6 +1,7 @@
 #include "config/datetimepanel.h"
 
 #include "widgets/kit.h"
+#include "widgets/screen.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -51,8 +52,8 @@ DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readCh
     reader_->setText(service_->readerText());
     connect(service_, &ReaderClock::currentTextChanged, current_, &QLabel::setText);
     connect(service_, &ReaderClock::readerTextChanged, reader_, &QLabel::setText);
-    connect(set_, &QPushButton::clicked, service_, &ReaderClock::setDateTime);
-    connect(read_, &QPushButton::clicked, this, [this, readChecksPresence] {
+    Screen::onCommand(set_, this, services.state, [this] { service_->setDateTime(); });
+    Screen::onCommand(read_, this, services.state, [this, readChecksPresence] {
         service_->readDateTime(readChecksPresence);
     });
 }

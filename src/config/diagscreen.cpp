@@ -51,7 +51,7 @@ DiagScreen::DiagScreen(Services& services, QWidget* parent)
     auto* identRow = new QHBoxLayout(identBox);
     QPushButton* identify = commandButton(identBox, button("Command18"));
     identify->setMinimumWidth(identify->sizeHint().width() + 16);
-    connect(identify, &QPushButton::clicked, this, [this] { Command18_Click(); });
+    onCommand(identify, [this] { Command18_Click(); });
     identRow->addWidget(identify);
     text4_ = new QLineEdit(identBox);
     text4_->setObjectName(QStringLiteral("Text4"));
@@ -67,7 +67,7 @@ DiagScreen::DiagScreen(Services& services, QWidget* parent)
         for (const char* name : g.buttons) {
             const cmd::Button& b = button(name);
             QPushButton* w = commandButton(box, b);
-            connect(w, &QPushButton::clicked, this, [this, &b] { sendButton(b); });
+            onCommand(w, [this, &b] { sendButton(b); });
             grid->addWidget(w, i / g.columns, i % g.columns);
             ++i;
         }

@@ -45,8 +45,8 @@ GxSetupScreen::GxSetupScreen(Services& services, QWidget* parent)
     body()->addWidget(dateTime_);
     body()->addStretch();
 
-    connect(command90, &QPushButton::clicked, this, &GxSetupScreen::Command90_Click);
-    connect(command91, &QPushButton::clicked, this, &GxSetupScreen::Command91_Click);
+    onCommand(command90, [this] { Command90_Click(); });
+    onCommand(command91, [this] { Command91_Click(); });
 }
 
 void GxSetupScreen::Command90_Click()

@@ -148,13 +148,13 @@ PxSetupScreen::PxSetupScreen(Services& services, QWidget* parent)
     option34_->setChecked(true);
     option37_->setChecked(true);
 
-    connect(command20, &QPushButton::clicked, this, &PxSetupScreen::Command20_Click);
-    connect(command72, &QPushButton::clicked, this, &PxSetupScreen::Command72_Click);
-    connect(command73, &QPushButton::clicked, this, &PxSetupScreen::Command73_Click);
-    connect(command74, &QPushButton::clicked, this, &PxSetupScreen::Command74_Click);
-    connect(command75, &QPushButton::clicked, this, &PxSetupScreen::Command75_Click);
-    connect(command76, &QPushButton::clicked, this, &PxSetupScreen::Command76_Click);
-    connect(command80, &QPushButton::clicked, this, &PxSetupScreen::Command80_Click);
+    onCommand(command20, [this] { Command20_Click(); });
+    onCommand(command72, [this] { Command72_Click(); });
+    onCommand(command73, [this] { Command73_Click(); });
+    onCommand(command74, [this] { Command74_Click(); });
+    onCommand(command75, [this] { Command75_Click(); });
+    onCommand(command76, [this] { Command76_Click(); });
+    onCommand(command80, [this] { Command80_Click(); });
 }
 
 bool PxSetupScreen::linkReady()

@@ -106,11 +106,11 @@ QnParamScreen::QnParamScreen(Services& services, QWidget* parent)
     body()->addWidget(dateTime_);
     body()->addStretch();
 
-    connect(command11, &QPushButton::clicked, this, &QnParamScreen::Command11_Click);
-    connect(command15, &QPushButton::clicked, this, &QnParamScreen::Command15_Click);
-    connect(command16, &QPushButton::clicked, this, &QnParamScreen::Command16_Click);
-    connect(command2, &QPushButton::clicked, this, &QnParamScreen::Command2_Click);
-    connect(command5, &QPushButton::clicked, this, &QnParamScreen::Command5_Click);
+    onCommand(command11, [this] { Command11_Click(); });
+    onCommand(command15, [this] { Command15_Click(); });
+    onCommand(command16, [this] { Command16_Click(); });
+    onCommand(command2, [this] { Command2_Click(); });
+    onCommand(command5, [this] { Command5_Click(); });
 }
 
 QString QnParamScreen::recordLengthText() const

@@ -26,9 +26,9 @@ bool directAckAwaited(const LinkState& state);
 /// Writes one command text the way the setup screens do: empties the receive
 /// side, writes the frame, then, where an acknowledgement is awaited, waits for
 /// it with getack; a missing one shows "Error communicating with reader" and
-/// returns false. Where none is awaited the thread blocks pauseMs milliseconds
-/// (0: no pause) so a reader has time to act before the next command. The
-/// caller has passed checkcom and setnetaddr.
+/// returns false. Where none is awaited the handler pauses pauseMs
+/// milliseconds on the event loop (0: no pause) so a reader has time to act
+/// before the next command. The caller has passed checkcom and setnetaddr.
 bool writeDirect(Link& link, const LinkState& state, const QByteArray& text, int pauseMs = 0);
 
 /// Sends a button's steps with send_command (SendAck or Send) in order; a step

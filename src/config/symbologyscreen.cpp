@@ -73,9 +73,9 @@ SymbologyScreen::SymbologyScreen(Services& services, QWidget* parent)
     body()->addLayout(columns);
     body()->addStretch();
 
-    connect(command81, &QPushButton::clicked, this, &SymbologyScreen::Command81_Click);
-    connect(command82, &QPushButton::clicked, this, &SymbologyScreen::Command82_Click);
-    connect(command85, &QPushButton::clicked, this, &SymbologyScreen::Command85_Click);
+    onCommand(command81, [this] { Command81_Click(); });
+    onCommand(command82, [this] { Command82_Click(); });
+    onCommand(command85, [this] { Command85_Click(); });
 }
 
 void SymbologyScreen::Command81_Click()

@@ -85,7 +85,7 @@ WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
                 for (const char* name : names) {
                     const cmd::WSetupButton& b = entry(name);
                     QPushButton* button = kit::button(box, b.object, QString::fromLatin1(b.caption));
-                    connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
+                    onCommand(button, [this, &b] { buttonClicked(b); });
                     buttons->addWidget(button);
                     if (!b.fieldObject)
                         continue;

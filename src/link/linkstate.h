@@ -4,6 +4,7 @@
 #include "link/eventpump.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 #include <QString>
 
 namespace orv {
@@ -25,9 +26,10 @@ struct LinkState {
     bool downloading = false;
     bool uploading = false;
     bool polling = false;
-    /// A transfer or a clear holds the line, from its click to its end: a clear
+    /// An exchange holds the line, from its click to its end: a setup or
+    /// diagnostic command waiting for its acknowledgement or pausing, a clear
     /// waiting for its reader, a transfer still checking its reader before its
-    /// own busy flag goes up. No other clear and no transfer starts meanwhile.
+    /// own busy flag goes up. No other command, clear or transfer starts meanwhile.
     bool line_claimed = false;
 
     QString uploadfile;          ///< file of the current upload
@@ -52,5 +54,19 @@ struct LinkState {
         return timer5_fired;
     }
 };
+
+/// Runs fn with the line claimed, as one button's exchange with a reader; does
+/// nothing and returns false while another exchange, transfer or poll holds the
+/// line (a second click in the middle of a wait starts nothing).
+template <class Fn>
+bool exclusive(LinkState& state, Fn&& fn)
+{
+    if (state.line_claimed || state.downloading || state.uploading || state.polling)
+        return false;
+    state.line_claimed = true;
+    const auto released = qScopeGuard([&state] { state.line_claimed = false; });
+    fn();
+    return true;
+}
 
 }  // namespace orv

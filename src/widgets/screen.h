@@ -2,6 +2,7 @@
 
 #include "widgets/services.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 class QLabel;
@@ -36,7 +37,22 @@ public:
     static void markPointerArea(QWidget* area);
     static bool isPointerArea(const QWidget* w);
 
+    /// Connects a button that talks to a reader: its handler runs as one
+    /// exclusive exchange (see exclusive()), so a click while another exchange
+    /// waits is ignored.
+    template <class Fn>
+    static void onCommand(QAbstractButton* button, QObject* context, LinkState& state, Fn handler)
+    {
+        QObject::connect(button, &QAbstractButton::clicked, context,
+                         [&state, handler] { exclusive(state, handler); });
+    }
+
 protected:
+    template <class Fn>
+    void onCommand(QAbstractButton* button, Fn handler)
+    {
+        onCommand(button, this, svc.state, std::move(handler));
+    }
     /// The layout below the heading, for the screen's groups.
     QVBoxLayout* body() const { return body_; }
     /// Clicks the button with this object name, when there is one.

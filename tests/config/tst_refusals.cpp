@@ -41,6 +41,8 @@ private Q_SLOTS:
     void valueRefusals();
     void linkRefusals_data();
     void linkRefusals();
+    void secondClickDuringAnExchange_data();
+    void secondClickDuringAnExchange();
 };
 
 void TestRefusals::keyFilters_data()
@@ -241,6 +243,52 @@ void TestRefusals::linkRefusals()
     QCOMPARE(rig.prompter.shown, QStringList{message});
     QCOMPARE(hex(rig.written()), QByteArray());
     QCOMPARE(rig.line.commands(), QList<QByteArray>());
+}
+
+void TestRefusals::secondClickDuringAnExchange_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QList<QByteArray>>("commands");  // what the reader receives
+    // The second click lands while the first button's command is on its way
+    // and its acknowledgement (or pause) is awaited.
+    QTest::newRow("Diagnostics: a command, then another")
+        << "Command22" << "Command23" << QList<QByteArray>{"D1234ABCD"};
+    QTest::newRow("Diagnostics: a command, then Reader Identification")
+        << "Command22" << "Command18" << QList<QByteArray>{"D1234ABCD"};
+    QTest::newRow("Diagnostics: Reader Identification, then a command")
+        << "Command18" << "Command22" << QList<QByteArray>{"V", "V"};
+    QTest::newRow("QN/QNR Setup: Set Date/Time, then Read Date/Time")
+        << "Command3" << "Command6" << QList<QByteArray>{};
+}
+
+void TestRefusals::secondClickDuringAnExchange()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QList<QByteArray>, commands);
+    ScreenRig rig(readers(true, {5}), 5);
+    QVERIFY(showScreenOf(rig, first));
+    bool clicked = false;
+    rig.line.onFrame = [&](const QByteArray&) {
+        if (clicked)
+            return;
+        clicked = true;
+        // In the middle of the first button's exchange.
+        rig.pump.soon([&] { QVERIFY(rig.click(second)); });
+    };
+    QVERIFY(rig.click(first));
+    QVERIFY(clicked);
+    QList<QByteArray> received = rig.line.commands();
+    if (!commands.isEmpty())
+        QCOMPARE(received, commands);
+    else
+        QCOMPARE(received.size(), 1);  // the clock set alone
+    QVERIFY(!rig.state.line_claimed);
+    // Once the first has ended, the second button works.
+    rig.line.clearLog();
+    QVERIFY(rig.click(second));
+    QVERIFY(!rig.line.commands().isEmpty());
 }
 
 QTEST_MAIN(TestRefusals)
