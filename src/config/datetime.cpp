@@ -35,8 +35,13 @@ int yearNear(int twoDigitYear, int currentYear)
     return year;
 }
 
-std::optional<QString> readerDateTimeText(const QByteArray& reply, int currentYear)
+std::optional<QString> readerDateTimeText(const QByteArray& raw, int currentYear)
 {
+    // Line noise before the digits (a stray control byte) is not part of them.
+    qsizetype start = 0;
+    while (start < raw.size() && static_cast<unsigned char>(raw[start]) < 32)
+        ++start;
+    const QByteArray reply = raw.mid(start);
     if (reply.size() < 12)
         return std::nullopt;
     for (int i = 0; i < 12; ++i) {

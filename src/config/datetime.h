@@ -28,8 +28,9 @@ int yearNear(int twoDigitYear, int currentYear);
 
 /// The date-time text for a reply to the clock read: the reply holds two digits
 /// each of year, month, day, hour, minute and second (anything after the
-/// twelfth character is ignored). Nothing when the first twelve characters are
-/// not all digits, so a garbled reply is never shown as a date.
+/// twelfth character is ignored; control bytes before them, line noise, are
+/// dropped). Nothing when the first twelve characters are not all digits, so a
+/// garbled reply is never shown as a date.
 std::optional<QString> readerDateTimeText(const QByteArray& reply, int currentYear);
 
 }  // namespace orv

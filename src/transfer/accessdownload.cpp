@@ -30,6 +30,22 @@ QString AccessDownload::progressText(int sent, int errors)
         .arg(errors, 5, 10, QLatin1Char('0'));
 }
 
+int AccessDownload::answerOf(SerialPort& port)
+{
+    // ACK, STX, answer, ETX in Network Mode On; answer, CR in Network Mode Off.
+    // Taking the first byte that is not a control byte reads both the same way,
+    // and a stray byte of line noise before them does not turn a stored record
+    // into an error.
+    for (int n = port.bytesWaiting(); n > 0; --n) {
+        const int c = port.readByte();
+        if (c < 0)
+            break;
+        if (c >= 32)
+            return c;
+    }
+    return -1;
+}
+
 void AccessDownload::ackTwice()
 {
     if (state_.net_mode && !link_.pump().aborted())
@@ -131,15 +147,11 @@ void AccessDownload::run(const QString& recordLengthText)
             end = End::PortLost;
             break;
         }
+        if (answerOf(port) != 'A')
+            ++errors;
         if (state_.net_mode) {
-            port.readByte();
-            port.readByte();
-            if (port.readByte() != 'A')
-                ++errors;
             link_.clearcomm();
             link_.write(QByteArray(1, ch::ACK));
-        } else if (port.readByte() != 'A') {
-            ++errors;
         }
     }
     if (end == End::Complete && lines.failed())

@@ -34,6 +34,11 @@ public:
 
     static constexpr int PauseMs = 250;
 
+    /// The answer character of one record's reply as buffered now: the first
+    /// byte that is not a control byte ("A" when the reader stored it); -1 when
+    /// there is none.
+    static int answerOf(SerialPort& port);
+
 private:
     void ackTwice();
 

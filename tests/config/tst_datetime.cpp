@@ -134,6 +134,10 @@ void TestDateTime::readerText_data()
     QTest::newRow("short") << QByteArray("0103051407") << "";
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("not digits") << QByteArray("01030514O709") << "";
+    QTest::newRow("noise before the digits dropped") << QByteArray("\x02\x00" "010305140709", 14)
+                                                     << "03/05/2001  14:07:09";
+    QTest::newRow("a blank before them is no noise") << QByteArray(" 010305140709") << "";
+    QTest::newRow("noise inside refused") << QByteArray("010305\x02" "140709") << "";
 }
 
 void TestDateTime::readerText()
