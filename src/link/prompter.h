@@ -43,14 +43,6 @@ public:
     virtual ~Prompter() = default;
     /// A message with an OK button.
     virtual void message(const QString& text) = 0;
-    /// A message with an OK button and a detail the user may unfold (such as
-    /// the operating system's reason); text is shown exactly as message()
-    /// shows it. Where there is no room for a detail, only text is shown.
-    virtual void detailedMessage(const QString& text, const QString& detail)
-    {
-        Q_UNUSED(detail);
-        message(text);
-    }
     /// OK/Cancel; true for OK.
     virtual bool okCancel(const QString& text) = 0;
     /// Yes/No; true for Yes.

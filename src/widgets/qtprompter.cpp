@@ -29,15 +29,6 @@ void QtPrompter::message(const QString& text)
     box.exec();
 }
 
-void QtPrompter::detailedMessage(const QString& text, const QString& detail)
-{
-    if (pump_.aborted())
-        return;
-    QMessageBox box(QMessageBox::NoIcon, title(), shown(text), QMessageBox::Ok, parent_);
-    box.setDetailedText(detail);
-    box.exec();
-}
-
 bool QtPrompter::okCancel(const QString& text)
 {
     if (pump_.aborted())

@@ -15,7 +15,6 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(const QString& text) override;
-    void detailedMessage(const QString& text, const QString& detail) override;
     bool okCancel(const QString& text) override;
     bool yesNo(const QString& text) override;
     std::optional<QString> fileDialog(const FileDialogSpec& dialog) override;

@@ -49,7 +49,7 @@ private Q_SLOTS:
     void keyboardChoiceReopensOnce();
     void unavailablePortReportsAndRecovers();
     // Before the closing test: once the program ends, no box is shown any more.
-    void reasonIsTheBoxDetail();
+    void reasonOnTheSecondLine();
     void networkModeNeverTouchesPort();
     void addressFilter();
     void accessibleNames();
@@ -315,24 +315,22 @@ void TestMainWindow::closingClosesPortAndEndsWaits()
     QCOMPARE(rig.pump.nowMs(), closedAt);
 }
 
-void TestMainWindow::reasonIsTheBoxDetail()
+void TestMainWindow::reasonOnTheSecondLine()
 {
+    // The real box: the program's title, and the CR of a message is its line break.
     QtEventPump pump;
     QtPrompter prompter(pump);
-    QString title, text, detail;
+    QString title, text;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         title = box->windowTitle();
         text = box->text();
-        detail = box->detailedText();
         box->accept();
     });
-    prompter.detailedMessage(QStringLiteral("Unable to open comm port"),
-                             QStringLiteral("Cannot open /dev/x: Permission denied"));
+    prompter.message(msg::unableToOpen(QStringLiteral("Cannot open /dev/x: Permission denied")));
     QCOMPARE(title, QStringLiteral("ORV"));
-    QCOMPARE(text, QStringLiteral("Unable to open comm port"));
-    QCOMPARE(detail, QStringLiteral("Cannot open /dev/x: Permission denied"));
+    QCOMPARE(text, QStringLiteral("Unable to open comm port\nCannot open /dev/x: Permission denied"));
 }
 
 QTEST_MAIN(TestMainWindow)
