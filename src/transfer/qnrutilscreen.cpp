@@ -1,6 +1,7 @@
 #include "transfer/qnrutilscreen.h"
 
 #include "files/accesseditor.h"
+#include "files/scheduleeditor.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
@@ -98,6 +99,11 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
     connect(button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] { upload_.run(); });
     connect(button(QStringLiteral("Command17")), &QPushButton::clicked, this,
             [this] { clear_.run(ClearKind::accessList()); });
+    connect(button(QStringLiteral("Command12")), &QPushButton::clicked, this, [this] {
+        if (!scheduleEditor_)
+            scheduleEditor_ = new ScheduleEditor(svc, svc.window ? svc.window : this);
+        scheduleEditor_->showEditor();
+    });
 }
 
 void QnrUtilScreen::beforeShow()

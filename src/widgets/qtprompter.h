@@ -18,6 +18,7 @@ public:
     void detailedMessage(const QString& text, const QString& detail) override;
     bool okCancel(const QString& text) override;
     bool yesNo(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     std::optional<QString> fileDialog(const FileDialogSpec& dialog) override;
 
     static QString title();
