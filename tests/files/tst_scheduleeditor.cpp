@@ -170,9 +170,12 @@ void TestScheduleEditor::opensWithoutFile()
         QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
     QVERIFY(!e.editor->updateButton()->isEnabled());
     QCOMPARE(e.editor->updateButton()->text(), QStringLiteral("Update This Schedule"));
-    // Save with nothing loaded says why nothing is written.
+    // Save with nothing loaded says why nothing is written; so does Update,
+    // should its handler run without a file.
     e.action("fsave")->trigger();
-    QCOMPARE(e.rig.prompter.shown, QStringList{NoFile});
+    e.editor->Command1_Click();
+    QCOMPARE(e.rig.prompter.shown, (QStringList{NoFile, NoFile}));
+    QCOMPARE(e.rig.prompter.dialogs.size(), 0);
     QTest::keyClick(e.editor, Qt::Key_Escape);
     QVERIFY(!e.editor->isVisible());
     QCOMPARE(e.rig.prompter.unexpected, QStringList());
@@ -364,8 +367,12 @@ void TestScheduleEditor::enterShowsSchedule()
     QByteArray content = newFile();
     content.replace(newLine(12), "12 40 " + QByteArray("0700").repeated(14));
     const QString path = e.openFile(content);
-    // An edit not stored is dropped by Enter; no button is pressed.
+    // Enter in a time box presses no button either.
     Editor::retype(e.editor->startBox(0), QStringLiteral("1111"));
+    QTest::keyClick(e.editor->startBox(0), Qt::Key_Return);
+    QCOMPARE(e.editor->schedules(), linesOf(content));
+    QVERIFY(e.editor->isVisible());
+    // An edit not stored is dropped by Enter in "Schedule #"; no button is pressed.
     e.enter(QStringLiteral("12"));
     QCOMPARE(e.editor->cursched(), 12);
     QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("40"));
