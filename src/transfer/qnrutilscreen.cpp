@@ -48,7 +48,8 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
       label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
       download_(services.state, services.link, labelProgress(label28_)),
       upload_(services.state, services.link, labelProgress(label28_)),
-      clear_(services.state, services.link)
+      clear_(services.state, services.link),
+      schedules_(services.state, services.link, labelProgress(label28_))
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
@@ -104,6 +105,7 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
             scheduleEditor_ = new ScheduleEditor(svc, svc.window ? svc.window : this);
         scheduleEditor_->showEditor();
     });
+    connect(button(QStringLiteral("Command4")), &QPushButton::clicked, this, [this] { schedules_.run(); });
 }
 
 void QnrUtilScreen::beforeShow()

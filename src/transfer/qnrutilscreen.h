@@ -4,6 +4,7 @@
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/readerclear.h"
+#include "transfer/scheduledownload.h"
 
 class QLabel;
 class QPushButton;
@@ -43,6 +44,7 @@ private:
     AccessDownload download_;
     AccessUpload upload_;
     ReaderClear clear_;
+    ScheduleDownload schedules_;
     AccessEditor* editor_ = nullptr;
     ScheduleEditor* scheduleEditor_ = nullptr;
 };
