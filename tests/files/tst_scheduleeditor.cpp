@@ -147,6 +147,7 @@ private Q_SLOTS:
     void saveThatCannotWrite();
     void closingQuestion_data();
     void closingQuestion();
+    void closingYesThatCannotSave();
     void closingWithoutChangesAsksNothing();
     void nextShowingStartsWithoutFile();
 
@@ -655,6 +656,33 @@ void TestScheduleEditor::closingQuestion()
         else
             QCOMPARE(e.editor->startBox(1)->text(), QStringLiteral("0745"));
     }
+}
+
+// Yes with an associated box that holds no number says why nothing was
+// written and keeps the window, so the edits can be mended.
+void TestScheduleEditor::closingYesThatCannotSave()
+{
+    Editor e;
+    const QString path = e.openFile(newFile());
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("?"));
+    e.rig.prompter.choices << Answer::Yes;
+    QTest::keyClick(e.editor->associatedBox(), Qt::Key_Escape);
+    QCOMPARE(e.rig.prompter.shown,
+             (QStringList{QStringLiteral("Schedule File ") + path + QStringLiteral(" has changed\rDo you wish to save it"),
+                          QStringLiteral("Associated Schedule # does not hold a number, so ") + path
+                              + QStringLiteral(" was not written")}));
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.read(path), newFile());
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("?"));
+    // Mended, the next close saves.
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("4"));
+    e.rig.prompter.choices << Answer::Yes;
+    e.editor->close();
+    QVERIFY(!e.editor->isVisible());
+    QByteArray saved = newFile();
+    saved.replace(newLine(1), "01 04" + newLine(1).mid(5));
+    QCOMPARE(e.read(path), saved);
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
 }
 
 void TestScheduleEditor::closingWithoutChangesAsksNothing()
