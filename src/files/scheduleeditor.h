@@ -70,6 +70,7 @@ protected:
 
 private:
     void setEntryEnabled(bool on);
+    /// Fills the boxes from line n (1..99), which becomes cursched.
     void showSchedule(int n);
     QStringList boxTexts() const;
     /// The line n with the boxes written over it as Update and Save do; the
