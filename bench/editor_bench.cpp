@@ -48,6 +48,7 @@ public:
     void message(const QString& text) override { unexpected << text; }
     bool okCancel(const QString& text) override { return unexpected << text, false; }
     bool yesNo(const QString& text) override { return unexpected << text, false; }
+    Answer yesNoCancel(const QString& text) override { return unexpected << text, Answer::Cancel; }
     std::optional<QString> fileDialog(const orv::FileDialogSpec&) override
     {
         if (files.isEmpty())

@@ -73,6 +73,11 @@ public:
         shown << text;
         return true;
     }
+    Answer yesNoCancel(const QString& text) override
+    {
+        shown << text;
+        return Answer::Yes;
+    }
     std::optional<QString> fileDialog(const orv::FileDialogSpec&) override { return path; }
 };
 

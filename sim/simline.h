@@ -59,7 +59,9 @@ struct ReaderState {
     QList<QByteArray> accessRecords;
     int accessRecordsReceived = 0;  ///< access record commands received, stored or refused
     int accessUploadNext = 0;       ///< index of the record the next access upload request gets
-    /// Schedules by number, and the access log, as the reader keeps them.
+    /// Schedules by number (seven day entries of start and end hhmm, Monday
+    /// first, then the associated schedule as three digits), and the access
+    /// log, as the reader keeps them.
     std::map<int, QByteArray> schedules;
     QList<QByteArray> log;
     /// Setting the general parameters erases the reader's data, as on a real reader.

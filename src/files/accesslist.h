@@ -88,6 +88,9 @@ public:
     /// The next line that is not blank; false at the end of the file or on a
     /// read error.
     bool next(QByteArray& line);
+    /// The next line, blank or not (for formats read by line position); false
+    /// at the end of the file or on a read error.
+    bool nextAny(QByteArray& line) { return nextLine(line); }
     /// A read error ended the lines early.
     bool failed() const { return failed_; }
     /// Empty or blank lines passed over so far.

@@ -47,6 +47,10 @@ public:
     virtual bool okCancel(const QString& text) = 0;
     /// Yes/No; true for Yes.
     virtual bool yesNo(const QString& text) = 0;
+    /// The answers of a Yes/No/Cancel question.
+    enum class Answer { Yes, No, Cancel };
+    /// Yes/No/Cancel; closing the box without choosing counts as Cancel.
+    virtual Answer yesNoCancel(const QString& text) = 0;
     /// The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> fileDialog(const FileDialogSpec& dialog) = 0;
 };

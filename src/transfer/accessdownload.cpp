@@ -46,10 +46,33 @@ int AccessDownload::answerOf(SerialPort& port)
     return -1;
 }
 
-void AccessDownload::ackTwice()
+void downloadAcks(LinkState& state, Link& link)
 {
-    if (state_.net_mode && !link_.pump().aborted())
-        link_.write(QByteArray(2, ch::ACK));
+    if (state.net_mode && !link.pump().aborted())
+        link.write(QByteArray(2, ch::ACK));
+}
+
+std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLabel& progress, QFile& file)
+{
+    ReaderGuard guard;
+    guard.portTest = false;
+    guard.address = ReaderGuard::Address::NetworkModeOn;
+    guard.atGlobal = ReaderGuard::AtGlobal::Warn;
+    guard.globalMessage = t::DownloadingToAll;
+    const GuardResult target = guardReader(link, guard);
+    if (target == GuardResult::Refused)
+        return std::nullopt;
+
+    state.downloading = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        link.prompter().message(t::cannotRead(file.fileName(), file.errorString()));
+        state.downloading = false;
+        downloadAcks(state, link);
+        return std::nullopt;
+    }
+    progress.show(true);
+    downloadAcks(state, link);
+    return target == GuardResult::AllReaders;
 }
 
 void AccessDownload::run(const QString& recordLengthText)
@@ -82,33 +105,18 @@ void AccessDownload::run(const QString& recordLengthText)
         prompter.fileDialog(access::accessFileDialog(false, QStringLiteral("Download Access List File")));
     if (!path) {
         state_.downloading = false;
-        ackTwice();
+        downloadAcks(state_, link_);
         return;
     }
 
-    ReaderGuard guard;
-    guard.portTest = false;
-    guard.address = ReaderGuard::Address::NetworkModeOn;
-    guard.atGlobal = ReaderGuard::AtGlobal::Warn;
-    guard.globalMessage = t::DownloadingToAll;
-    const GuardResult target = guardReader(link_, guard);
-    if (target == GuardResult::Refused)
-        return;
-    const bool all = target == GuardResult::AllReaders;
-
-    state_.downloading = true;
     QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompter.message(t::cannotRead(*path, file.errorString()));
-        state_.downloading = false;
-        ackTwice();
+    const std::optional<bool> target = startDownload(state_, link_, progress_, file);
+    if (!target)
         return;
-    }
+    const bool all = *target;
     // Counts are ints: a list of more than 32767 records goes on counting.
     int sent = 0;
     int errors = 0;
-    progress_.show(true);
-    ackTwice();
 
     enum class End { Complete, TimedOut, PortLost, ReadFailed, Aborted };
     End end = End::Complete;
@@ -183,7 +191,7 @@ void AccessDownload::run(const QString& recordLengthText)
     }
     progress_.show(false);
     state_.downloading = false;
-    ackTwice();
+    downloadAcks(state_, link_);
 }
 
 }  // namespace orv

@@ -6,7 +6,24 @@
 
 #include <QString>
 
+#include <optional>
+
+class QFile;
+
 namespace orv {
+
+/// Two ACKs in Network Mode On (a download's start and end, and its Cancel),
+/// unless the program is ending.
+void downloadAcks(LinkState& state, Link& link);
+
+/// What every download does once its file is chosen: setnetaddr in Network
+/// Mode On; at the global address the warning that all readers get the file
+/// (nothing answers there, so no presence check), elsewhere the presence
+/// check; then `downloading` set, the file opened, the progress label shown and
+/// two ACKs. A file that cannot be opened is named with the system's reason
+/// and ends the download. Gives whether all readers are addressed, or nothing
+/// when the download does not go on (its message shown, `downloading` clear).
+std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLabel& progress, QFile& file);
 
 /// The access list download (the "Download" button of the "Access List" box):
 /// every line of an access list file becomes one record command to the reader
@@ -40,8 +57,6 @@ public:
     static int answerOf(SerialPort& port);
 
 private:
-    void ackTwice();
-
     LinkState& state_;
     Link& link_;
     ProgressLabel progress_;

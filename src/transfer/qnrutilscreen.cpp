@@ -1,6 +1,7 @@
 #include "transfer/qnrutilscreen.h"
 
 #include "files/accesseditor.h"
+#include "files/scheduleeditor.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
@@ -47,7 +48,8 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
       label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
       download_(services.state, services.link, labelProgress(label28_)),
       upload_(services.state, services.link, labelProgress(label28_)),
-      clear_(services.state, services.link)
+      clear_(services.state, services.link),
+      schedules_(services.state, services.link, labelProgress(label28_))
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
@@ -98,6 +100,12 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
     connect(button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] { upload_.run(); });
     connect(button(QStringLiteral("Command17")), &QPushButton::clicked, this,
             [this] { clear_.run(ClearKind::accessList()); });
+    connect(button(QStringLiteral("Command12")), &QPushButton::clicked, this, [this] {
+        if (!scheduleEditor_)
+            scheduleEditor_ = new ScheduleEditor(svc, svc.window ? svc.window : this);
+        scheduleEditor_->showEditor();
+    });
+    connect(button(QStringLiteral("Command4")), &QPushButton::clicked, this, [this] { schedules_.run(); });
 }
 
 void QnrUtilScreen::beforeShow()

@@ -4,6 +4,7 @@
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/readerclear.h"
+#include "transfer/scheduledownload.h"
 
 class QLabel;
 class QPushButton;
@@ -11,6 +12,7 @@ class QPushButton;
 namespace orv {
 
 class AccessEditor;
+class ScheduleEditor;
 
 /// The QN/QNR Utilities screen: the access list (editor, download, upload,
 /// clear), the log (upload, clear) and the schedules (editor, download), a note
@@ -27,6 +29,8 @@ public:
     QLabel* progressLabel() const { return label28_; }
     /// The access list editor, created at its first showing.
     AccessEditor* accessEditor() const { return editor_; }
+    /// The schedule editor, created at its first showing.
+    ScheduleEditor* scheduleEditor() const { return scheduleEditor_; }
 
     /// The "Record Length" field of the QN/QNR Setup screen as it stands now
     /// (empty when that screen has no such field).
@@ -40,7 +44,9 @@ private:
     AccessDownload download_;
     AccessUpload upload_;
     ReaderClear clear_;
+    ScheduleDownload schedules_;
     AccessEditor* editor_ = nullptr;
+    ScheduleEditor* scheduleEditor_ = nullptr;
 };
 
 }  // namespace orv

@@ -45,6 +45,23 @@ bool QtPrompter::yesNo(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompter::Answer QtPrompter::yesNoCancel(const QString& text)
+{
+    if (pump_.aborted())
+        return Answer::Cancel;
+    QMessageBox box(QMessageBox::Question, title(), shown(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtPrompter::fileDialog(const FileDialogSpec& dialog)
 {
     if (pump_.aborted())

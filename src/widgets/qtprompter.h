@@ -17,6 +17,7 @@ public:
     void message(const QString& text) override;
     bool okCancel(const QString& text) override;
     bool yesNo(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     std::optional<QString> fileDialog(const FileDialogSpec& dialog) override;
 
     static QString title();

@@ -17,6 +17,7 @@
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/readerclear.h"
+#include "transfer/scheduledownload.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -203,6 +204,7 @@ void TestFaultMatrix::answering_data()
         row("download" + m, "download", net, {}, {DownloadComplete}, progress(3, 0), Sent, 3000);
         row("upload" + m, "upload", net, {}, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m, "clear", net, {}, {Cleared}, "", {}, 1500);
+        row("schedules" + m, "schedules", net, {}, {DownloadComplete}, progress(8, 0), {}, 2000);
 
         // Every second record refused: counted, and the reader holds the others.
         row("download" + m + " negative", "download", net, {"--negative", "2"}, {DownloadComplete}, progress(3, 1),
@@ -219,6 +221,7 @@ void TestFaultMatrix::answering_data()
         row("download" + m + " junk", "download", net, junk, {DownloadComplete}, progress(3, 0), Sent, 3000);
         row("upload" + m + " junk", "upload", net, junk, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m + " junk", "clear", net, junk, {Cleared}, "", {}, 1500);
+        row("schedules" + m + " junk", "schedules", net, junk, {DownloadComplete}, progress(8, 0), {}, 2000);
     }
 }
 
@@ -239,6 +242,7 @@ void TestFaultMatrix::unanswered_data()
         row("download" + m + " silent", "download", net, silent, {NotConnected}, "", {}, 1500);
         row("upload" + m + " silent", "upload", net, silent, {NotConnected}, Previous, Held, 1500);
         row("clear" + m + " silent", "clear", net, silent, {NotConnected}, "", Held, 1500);
+        row("schedules" + m + " silent", "schedules", net, silent, {NotConnected}, "", {}, 1500);
     }
     // Answers without their acknowledgement count as no answer.
     const QStringList noAck{"--no-ack"};
@@ -248,6 +252,7 @@ void TestFaultMatrix::unanswered_data()
     row("download on no ack", "download", true, noAck, {NotConnected}, "", {}, 1500);
     row("upload on no ack", "upload", true, noAck, {NotConnected}, Previous, Held, 1500);
     row("clear on no ack", "clear", true, noAck, {NotConnected}, "", Held, 1500);
+    row("schedules on no ack", "schedules", true, noAck, {NotConnected}, "", {}, 1500);
 }
 
 void TestFaultMatrix::slow_data()
@@ -264,6 +269,7 @@ void TestFaultMatrix::slow_data()
     row("download on under", "download", true, under, {DownloadComplete}, progress(3, 0), Sent, 4000);
     row("upload on under", "upload", true, under, {UploadComplete}, HeldFile, Held, 5000);
     row("clear on under", "clear", true, under, {Cleared}, "", {}, 3000);
+    row("schedules on under", "schedules", true, under, {DownloadComplete}, progress(8, 0), {}, 6000);
 
     row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500);
     row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500);
@@ -272,6 +278,7 @@ void TestFaultMatrix::slow_data()
     row("download on over", "download", true, over, {NotConnected}, "", {}, 1500);
     row("upload on over", "upload", true, over, {NotConnected}, Previous, Held, 1500);
     row("clear on over", "clear", true, over, {NotConnected}, "", Held, 1500);
+    row("schedules on over", "schedules", true, over, {NotConnected}, "", {}, 1500);
 }
 
 void TestFaultMatrix::stopping_data()
@@ -289,6 +296,8 @@ void TestFaultMatrix::stopping_data()
     }
     // The reader stops after the first record: it holds that one alone.
     row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500);
+    row("schedules on stops", "schedules", true, after(2), {TimedOut}, progress(2, 0), {}, 6500);
+    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), {}, 6500);
     // "ur" unacknowledged: nothing was received, so the previous file stays whole.
     row("upload on stops before ur", "upload", true, after(1), {Timeout + UploadFileLeft}, Previous, Held, 2000);
     row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500);
@@ -309,6 +318,7 @@ void TestFaultMatrix::lost_data()
         row("download" + m + " lost", "download", net, after(2), {PortLost}, Unchecked, {Sent[0]}, 2000);
         row("upload" + m + " lost", "upload", net, after(net ? 3 : 2), {PortLost}, FirstHeldFile, Held, 2500);
         row("clear" + m + " lost", "clear", net, after(1), {PortLost}, "", Held, 2000);
+        row("schedules" + m + " lost", "schedules", net, after(2), {PortLost}, Unchecked, {}, 2000);
     }
 }
 
@@ -333,6 +343,7 @@ void TestFaultMatrix::cell()
 
     const QString list = dir_.filePath(QStringLiteral("list.txt"));
     const QString upload = dir_.filePath(QStringLiteral("upload.txt"));
+    const QString schedules = dir_.filePath(QStringLiteral("schedule.txt"));
     {
         QFile f(list);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -341,6 +352,9 @@ void TestFaultMatrix::cell()
         QFile u(upload);
         QVERIFY(u.open(QIODevice::WriteOnly));
         u.write(Previous);
+        QFile s(schedules);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("02 03 08001700090018000000000000000000000000000000000012342359\r\n");
     }
 
     // An exchange that does not end by the bound is ended as the window's
@@ -398,6 +412,10 @@ void TestFaultMatrix::cell()
         sim.prompter.files << upload;
         AccessUpload(sim.state, link, label).run();
         actual.shown = readAll(upload);
+    } else if (op == QLatin1String("schedules")) {
+        sim.prompter.files << schedules;
+        ScheduleDownload(sim.state, link, label).run();
+        actual.shown = progressText;
     } else if (op == QLatin1String("clear")) {
         ReaderClear(sim.state, link).run(ClearKind::accessList());
     } else {

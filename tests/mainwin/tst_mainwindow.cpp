@@ -50,6 +50,8 @@ private Q_SLOTS:
     void unavailablePortReportsAndRecovers();
     // Before the closing test: once the program ends, no box is shown any more.
     void reasonOnTheSecondLine();
+    void threeWayQuestion_data();
+    void threeWayQuestion();
     void networkModeNeverTouchesPort();
     void addressFilter();
     void accessibleNames();
@@ -331,6 +333,40 @@ void TestMainWindow::reasonOnTheSecondLine()
     prompter.message(msg::unableToOpen(QStringLiteral("Cannot open /dev/x: Permission denied")));
     QCOMPARE(title, QStringLiteral("ORV"));
     QCOMPARE(text, QStringLiteral("Unable to open comm port\nCannot open /dev/x: Permission denied"));
+}
+
+void TestMainWindow::threeWayQuestion_data()
+{
+    QTest::addColumn<int>("press");  // a QMessageBox button, or 0 for Esc
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << int(Prompter::Answer::Yes);
+    QTest::newRow("No") << int(QMessageBox::No) << int(Prompter::Answer::No);
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(Prompter::Answer::Cancel);
+    QTest::newRow("Esc is Cancel") << 0 << int(Prompter::Answer::Cancel);
+}
+
+void TestMainWindow::threeWayQuestion()
+{
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    QtEventPump pump;
+    QtPrompter prompter(pump);
+    QString text;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        buttons = int(box->standardButtons());
+        if (press == 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(QMessageBox::StandardButton(press))->click();
+    });
+    const Prompter::Answer got = prompter.yesNoCancel(QStringLiteral("File x has changed\rDo you wish to save it"));
+    QCOMPARE(text, QStringLiteral("File x has changed\nDo you wish to save it"));
+    QCOMPARE(buttons, int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+    QCOMPARE(int(got), answer);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,720 @@
+// The schedule editor (schedule) as widgets, opened from the QN/QNR Utilities screen.
+
+#include "files/scheduleeditor.h"
+#include "rig.h"
+#include "tempfiles.h"
+#include "transfer/qnrutilscreen.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+using Answer = Prompter::Answer;
+
+Q_DECLARE_METATYPE(Prompter::Answer)
+
+namespace {
+const char* const Days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+QByteArray newLine(int n)
+{
+    return QByteArray::number(n).rightJustified(2, '0') + " 00 " + QByteArray(56, '0');
+}
+QByteArray newFile()
+{
+    QByteArray out;
+    for (int n = 1; n <= 99; ++n)
+        out += newLine(n) + "\r\n";
+    return out;
+}
+// Schedule 1 with associated 03 and a different pair of times each day.
+QByteArray firstLine()
+{
+    return "01 03 08001700090018001000190011002000120021001300220014002300";
+}
+QByteArray firstLineFile()
+{
+    QByteArray out = firstLine() + "\r\n";
+    for (int n = 2; n <= 99; ++n)
+        out += newLine(n) + "\r\n";
+    return out;
+}
+QList<QByteArray> linesOf(const QByteArray& file)
+{
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast();
+    for (QByteArray& l : lines)
+        l.chop(1);
+    return lines;
+}
+
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+const QString NoFile = QStringLiteral("There is no schedule file loaded");
+const QString UpdateAssociated = QStringLiteral("associated schedule must be 0 or greater than schedule #");
+const QString EnterAssociated = QStringLiteral("Associated schedule must be 0 or greater than schedule number");
+const QString BadTime = QStringLiteral("Invalid time entered in schedule (must be < 2400)");
+const QString BadNumber = QStringLiteral("Schedule # must be a number from 1 to 99");
+
+// The editor as a user opens it: "Edit/Modify" of the "Schedules" box.
+struct Editor : TempFiles {
+    Editor() : rig(sim::Line::Config{})
+    {
+        if (!rig.show(QStringLiteral("qnrutil")))
+            QTest::qFail("no screen qnrutil", __FILE__, __LINE__);
+        screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
+        open();
+    }
+    void open()
+    {
+        QTest::mouseClick(screen->button(QStringLiteral("Command12")), Qt::LeftButton);
+        editor = screen->scheduleEditor();
+    }
+
+    Rig rig;
+    QnrUtilScreen* screen = nullptr;
+    ScheduleEditor* editor = nullptr;
+
+    QAction* action(const char* name) const { return editor->findChild<QAction*>(QString::fromLatin1(name)); }
+    QString openFile(const QByteArray& content, const QString& name = QStringLiteral("sched.txt"))
+    {
+        const QString path = file(name, content);
+        rig.prompter.files << path;
+        action("fopen")->trigger();
+        return path;
+    }
+    // Types into a box as a user does: the old text selected and replaced.
+    static void retype(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
+    void enter(const QString& number)
+    {
+        retype(editor->numberBox(), number);
+        QTest::keyClick(editor->numberBox(), Qt::Key_Return);
+    }
+    void update() { QTest::mouseClick(editor->updateButton(), Qt::LeftButton); }
+    QList<QLineEdit*> entryBoxes() const
+    {
+        QList<QLineEdit*> boxes{editor->numberBox(), editor->associatedBox()};
+        for (int d = 0; d < 7; ++d)
+            boxes << editor->startBox(d) << editor->endBox(d);
+        return boxes;
+    }
+};
+}  // namespace
+
+class TestScheduleEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void opensWithoutFile();
+    void accessibleNames();
+    void newWritesTemplate();
+    void newThatCannotWrite();
+    void openShowsFirstSchedule();
+    void shortFileCompleted_data();
+    void shortFileCompleted();
+    void unreadableFileChangesNothing();
+    void numberBoxKeys();
+    void enterShowsSchedule();
+    void enterRefusesToMove_data();
+    void enterRefusesToMove();
+    void updateRefuses_data();
+    void updateRefuses();
+    void updateAccepts_data();
+    void updateAccepts();
+    void partialTimeOverwrites_data();
+    void partialTimeOverwrites();
+    void updateStoresIntoBoxNumber();
+    void saveWithoutUpdate();
+    void saveWithNonNumericAssociated();
+    void saveCancelledWritesNothing();
+    void saveThatCannotWrite();
+    void closingQuestion_data();
+    void closingQuestion();
+    void closingYesThatCannotSave();
+    void closingWithoutChangesAsksNothing();
+    void nextShowingStartsWithoutFile();
+
+private:
+    QTemporaryDir home_;
+};
+
+void TestScheduleEditor::initTestCase()
+{
+    qputenv("HOME", home_.path().toLocal8Bit());
+}
+
+void TestScheduleEditor::opensWithoutFile()
+{
+    Editor e;
+    QVERIFY(e.editor->isVisible());
+    QVERIFY(e.editor->isModal());
+    QCOMPARE(e.editor->objectName(), QStringLiteral("schedule"));
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedules (no file loaded)"));
+    for (QLineEdit* box : e.entryBoxes())
+        QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+    QVERIFY(!e.editor->updateButton()->isEnabled());
+    QCOMPARE(e.editor->updateButton()->text(), QStringLiteral("Update This Schedule"));
+    // Save with nothing loaded says why nothing is written; so does Update,
+    // should its handler run without a file.
+    e.action("fsave")->trigger();
+    e.editor->Command1_Click();
+    QCOMPARE(e.rig.prompter.shown, (QStringList{NoFile, NoFile}));
+    QCOMPARE(e.rig.prompter.dialogs.size(), 0);
+    QTest::keyClick(e.editor, Qt::Key_Escape);
+    QVERIFY(!e.editor->isVisible());
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+}
+
+void TestScheduleEditor::accessibleNames()
+{
+    Editor e;
+    QCOMPARE(accessibleName(e.editor->numberBox()), QStringLiteral("Schedule #"));
+    QCOMPARE(accessibleName(e.editor->associatedBox()), QStringLiteral("Associated Schedule #"));
+    QCOMPARE(accessibleName(e.editor->updateButton()), QStringLiteral("Update This Schedule"));
+    for (int d = 0; d < 7; ++d) {
+        QCOMPARE(accessibleName(e.editor->startBox(d)), QString::fromLatin1(Days[d]) + QStringLiteral(" Start Time"));
+        QCOMPARE(accessibleName(e.editor->endBox(d)), QString::fromLatin1(Days[d]) + QStringLiteral(" End Time"));
+        QCOMPARE(e.editor->startBox(d)->objectName(), QStringLiteral("Text2(%1)").arg(d));
+        QCOMPARE(e.editor->endBox(d)->objectName(), QStringLiteral("Text3(%1)").arg(d));
+    }
+    QCOMPARE(e.editor->numberBox()->maxLength(), 2);
+    QCOMPARE(e.editor->associatedBox()->maxLength(), 2);
+    QCOMPARE(e.editor->startBox(6)->maxLength(), 4);
+    // Every label leads to its box from the keyboard.
+    const QList<QLabel*> labels = e.editor->findChildren<QLabel*>();
+    QList<QWidget*> buddies;
+    for (QLabel* l : labels)
+        buddies << l->buddy();
+    QVERIFY(buddies.contains(e.editor->numberBox()));
+    QVERIFY(buddies.contains(e.editor->associatedBox()));
+    QVERIFY(buddies.contains(e.editor->startBox(3)));
+}
+
+void TestScheduleEditor::newWritesTemplate()
+{
+    Editor e;
+    const QString path = e.dir.filePath(QStringLiteral("new.txt"));
+    e.rig.prompter.files << path;
+    e.action("nfile")->trigger();
+    QCOMPARE(e.rig.prompter.dialogs.size(), 1);
+    QCOMPARE(e.rig.prompter.dialogs[0].title, QStringLiteral("New Schedule File"));
+    QCOMPARE(e.rig.prompter.dialogs[0].fileName, QStringLiteral("newschedule.txt"));
+    QVERIFY(e.rig.prompter.dialogs[0].save);
+    QCOMPARE(e.read(path), newFile());
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedule File: ") + path);
+    QCOMPARE(e.editor->schedfile(), path);
+    QCOMPARE(e.editor->cursched(), 1);
+    QCOMPARE(e.editor->numberBox()->text(), QStringLiteral("01"));
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("00"));
+    for (int d = 0; d < 7; ++d) {
+        QCOMPARE(e.editor->startBox(d)->text(), QStringLiteral("0000"));
+        QCOMPARE(e.editor->endBox(d)->text(), QStringLiteral("0000"));
+    }
+    for (QLineEdit* box : e.entryBoxes())
+        QVERIFY(box->isEnabled());
+    QVERIFY(e.editor->updateButton()->isEnabled());
+    // An existing file is replaced whole.
+    QFile::remove(path);
+    e.file(QStringLiteral("new.txt"), QByteArray(9000, 'x'));
+    e.rig.prompter.files << path;
+    e.action("nfile")->trigger();
+    QCOMPARE(e.read(path), newFile());
+}
+
+void TestScheduleEditor::newThatCannotWrite()
+{
+    Editor e;
+    const QString path = e.dir.filePath(QStringLiteral("missing/new.txt"));
+    e.rig.prompter.files << path;
+    e.action("nfile")->trigger();
+    QCOMPARE(e.rig.prompter.shown.size(), 1);
+    const QString prefix = QStringLiteral("Unable to write file ") + path + QLatin1Char('\r');
+    QVERIFY2(e.rig.prompter.shown[0].startsWith(prefix), qPrintable(e.rig.prompter.shown[0]));
+    QVERIFY(e.rig.prompter.shown[0].size() > prefix.size());
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedules (no file loaded)"));
+    QVERIFY(!e.editor->updateButton()->isEnabled());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestScheduleEditor::openShowsFirstSchedule()
+{
+    Editor e;
+    const QString path = e.openFile(firstLineFile());
+    QCOMPARE(e.rig.prompter.dialogs[0].title, QStringLiteral("Open Schedule File"));
+    QCOMPARE(e.rig.prompter.dialogs[0].fileName, QStringLiteral("defschedule.txt"));
+    QVERIFY(e.rig.prompter.dialogs[0].mustExist);
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedule File: ") + path);
+    QCOMPARE(e.editor->numberBox()->text(), QStringLiteral("01"));
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("03"));
+    QCOMPARE(e.editor->startBox(0)->text(), QStringLiteral("0800"));
+    QCOMPARE(e.editor->endBox(0)->text(), QStringLiteral("1700"));
+    QCOMPARE(e.editor->startBox(6)->text(), QStringLiteral("1400"));
+    QCOMPARE(e.editor->endBox(6)->text(), QStringLiteral("2300"));
+    QVERIFY(e.editor->updateButton()->isEnabled());
+    QVERIFY(!e.editor->filechanged());
+    // Saved again unchanged, the file is the same byte for byte.
+    const QString copy = e.dir.filePath(QStringLiteral("copy.txt"));
+    e.rig.prompter.files << copy;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.read(copy), firstLineFile());
+    QCOMPARE(e.rig.prompter.dialogs[1].title, QStringLiteral("Save Schedule File"));
+    QCOMPARE(e.rig.prompter.dialogs[1].fileName, QStringLiteral("defschedule.txt"));
+}
+
+void TestScheduleEditor::shortFileCompleted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("message");
+    QByteArray twoLines = firstLine() + "\r\n" + "02 05 0800\r\n";
+    QByteArray twoSaved = firstLine() + "\r\n" + "02 05 08000000" + QByteArray(48, '0') + "\r\n";
+    for (int n = 3; n <= 99; ++n)
+        twoSaved += newLine(n) + "\r\n";
+    QTest::newRow("empty file") << QByteArray() << newFile()
+                                << QStringLiteral("99 schedules were missing or short in %1 and have been completed with zeros");
+    QTest::newRow("a short line and 97 missing")
+        << twoLines << twoSaved
+        << QStringLiteral("98 schedules were missing or short in %1 and have been completed with zeros");
+    QByteArray oneShort = newFile();
+    oneShort.replace(newLine(50) + "\r\n", "50 51\n");
+    QByteArray oneSaved = newFile();
+    oneSaved.replace(newLine(50), "50 51" + newLine(50).mid(5));
+    QTest::newRow("one short line, LF") << oneShort << oneSaved
+                                        << QStringLiteral("1 schedule was missing or short in %1 and has been completed with zeros");
+    QByteArray blankInside = newFile();
+    blankInside.replace(newLine(7) + "\r\n", "\r\n");
+    QTest::newRow("a blank line keeps its place")
+        << blankInside << newFile()
+        << QStringLiteral("1 schedule was missing or short in %1 and has been completed with zeros");
+    QByteArray crOnly = newFile();
+    crOnly.replace("\r\n", "\r");
+    QTest::newRow("CR line ends, complete") << crOnly << newFile() << QString();
+    QByteArray noLastEnd = newFile();
+    noLastEnd.chop(2);
+    QTest::newRow("no line end after the last") << noLastEnd << newFile() << QString();
+    QTest::newRow("lines past 99 are left out") << newFile() + "01 00 1234\r\n" << newFile() << QString();
+}
+
+void TestScheduleEditor::shortFileCompleted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, message);
+    Editor e;
+    const QString path = e.openFile(content);
+    QCOMPARE(e.rig.prompter.shown, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
+    QCOMPARE(e.editor->schedfile(), path);
+    QCOMPARE(e.editor->schedules(), linesOf(saved));
+    const QString out = e.dir.filePath(QStringLiteral("out.txt"));
+    e.rig.prompter.files << out;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.read(out), saved);
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+}
+
+void TestScheduleEditor::unreadableFileChangesNothing()
+{
+    Editor e;
+    const QString good = e.openFile(firstLineFile());
+    const QString missing = e.dir.filePath(QStringLiteral("gone.txt"));
+    e.rig.prompter.files << missing;
+    e.action("fopen")->trigger();
+    QCOMPARE(e.rig.prompter.shown.size(), 1);
+    QVERIFY(e.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to read file ") + missing + QLatin1Char('\r')));
+    QCOMPARE(e.editor->schedfile(), good);
+    QCOMPARE(e.editor->schedules(), linesOf(firstLineFile()));
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedule File: ") + good);
+}
+
+void TestScheduleEditor::numberBoxKeys()
+{
+    Editor e;
+    e.openFile(newFile());
+    QLineEdit* box = e.editor->numberBox();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QStringLiteral("a-4 b7x9"));
+    QCOMPARE(box->text(), QStringLiteral("47"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral("4"));
+    // The time and associated boxes take any characters, up to their length.
+    Editor::retype(e.editor->startBox(0), QStringLiteral("ab:cd"));
+    QCOMPARE(e.editor->startBox(0)->text(), QStringLiteral("ab:c"));
+}
+
+void TestScheduleEditor::enterShowsSchedule()
+{
+    Editor e;
+    QByteArray content = newFile();
+    content.replace(newLine(12), "12 40 " + QByteArray("0700").repeated(14));
+    const QString path = e.openFile(content);
+    // Enter in a time box presses no button either.
+    Editor::retype(e.editor->startBox(0), QStringLiteral("1111"));
+    QTest::keyClick(e.editor->startBox(0), Qt::Key_Return);
+    QCOMPARE(e.editor->schedules(), linesOf(content));
+    QVERIFY(e.editor->isVisible());
+    // An edit not stored is dropped by Enter in "Schedule #"; no button is pressed.
+    e.enter(QStringLiteral("12"));
+    QCOMPARE(e.editor->cursched(), 12);
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("40"));
+    QCOMPARE(e.editor->startBox(0)->text(), QStringLiteral("0700"));
+    QCOMPARE(e.editor->endBox(6)->text(), QStringLiteral("0700"));
+    QCOMPARE(e.editor->schedules(), linesOf(content));
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.read(path), content);
+}
+
+void TestScheduleEditor::enterRefusesToMove_data()
+{
+    QTest::addColumn<QString>("associated");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("associated equal to the schedule") << QStringLiteral("05") << QStringLiteral("9") << EnterAssociated;
+    QTest::newRow("associated below the schedule") << QStringLiteral("3") << QStringLiteral("9") << EnterAssociated;
+    QTest::newRow("associated not a number") << QStringLiteral("x") << QStringLiteral("9") << EnterAssociated;
+    QTest::newRow("schedule 0") << QStringLiteral("00") << QStringLiteral("0") << BadNumber;
+    QTest::newRow("schedule 00") << QStringLiteral("06") << QStringLiteral("00") << BadNumber;
+    QTest::newRow("schedule empty") << QStringLiteral("06") << QString() << BadNumber;
+}
+
+void TestScheduleEditor::enterRefusesToMove()
+{
+    QFETCH(QString, associated);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    Editor e;
+    e.openFile(newFile());
+    e.enter(QStringLiteral("5"));
+    QCOMPARE(e.editor->cursched(), 5);
+    Editor::retype(e.editor->associatedBox(), associated);
+    Editor::retype(e.editor->startBox(2), QStringLiteral("0615"));
+    e.enter(number);
+    QCOMPARE(e.rig.prompter.shown, QStringList{message});
+    QCOMPARE(e.editor->cursched(), 5);
+    QCOMPARE(e.editor->associatedBox()->text(), associated);
+    QCOMPARE(e.editor->startBox(2)->text(), QStringLiteral("0615"));
+    QCOMPARE(e.editor->schedules(), linesOf(newFile()));
+    QVERIFY(e.editor->isVisible());
+}
+
+void TestScheduleEditor::updateRefuses_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("associated");
+    QTest::addColumn<int>("box");  // 0-6 start, 7-13 end
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("associated equal") << "5" << "5" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("associated below") << "05" << "04" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("associated empty") << "05" << "" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("associated letters") << "05" << "ab" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("Sunday start 2400") << "05" << "00" << 6 << "2400" << BadTime;
+    QTest::newRow("Monday end 9999") << "05" << "06" << 7 << "9999" << BadTime;
+    QTest::newRow("letters in a time") << "05" << "00" << 3 << "ab00" << BadTime;
+    QTest::newRow("a sign in a time") << "05" << "00" << 10 << "-100" << BadTime;
+    QTest::newRow("a blank in a time") << "05" << "00" << 1 << "08 0" << BadTime;
+    QTest::newRow("schedule 0") << "0" << "00" << 0 << "0800" << BadNumber;
+    QTest::newRow("schedule 00") << "00" << "07" << 0 << "0800" << BadNumber;
+    QTest::newRow("schedule empty") << "" << "07" << 0 << "0800" << BadNumber;
+}
+
+void TestScheduleEditor::updateRefuses()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, associated);
+    QFETCH(int, box);
+    QFETCH(QString, time);
+    QFETCH(QString, message);
+    Editor e;
+    const QString path = e.openFile(newFile());
+    e.enter(QStringLiteral("5"));
+    Editor::retype(e.editor->numberBox(), number);
+    Editor::retype(e.editor->associatedBox(), associated);
+    Editor::retype(box < 7 ? e.editor->startBox(box) : e.editor->endBox(box - 7), time);
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, QStringList{message});
+    QCOMPARE(e.editor->schedules(), linesOf(newFile()));
+    QCOMPARE(e.editor->cursched(), 5);
+    QCOMPARE(e.read(path), newFile());
+}
+
+void TestScheduleEditor::updateAccepts_data()
+{
+    QTest::addColumn<QString>("associated");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray zeros(56, '0');
+    QTest::newRow("Sunday start 2359") << "00" << 6 << "2359" << "05 00 " + zeros.left(48) + "23590000";
+    QTest::newRow("minutes not tested") << "6" << 7 << "0960" << "05 06 0000" + QByteArray("0960") + zeros.left(48);
+    QTest::newRow("associated 0") << "0" << 0 << "0000" << "05 00 " + zeros;
+    QTest::newRow("associated 99") << "99" << 13 << "1" << "05 99 " + zeros.left(52) + "1000";
+}
+
+void TestScheduleEditor::updateAccepts()
+{
+    QFETCH(QString, associated);
+    QFETCH(int, box);
+    QFETCH(QString, time);
+    QFETCH(QByteArray, line);
+    Editor e;
+    const QString path = e.openFile(newFile());
+    e.enter(QStringLiteral("5"));
+    Editor::retype(e.editor->associatedBox(), associated);
+    Editor::retype(box < 7 ? e.editor->startBox(box) : e.editor->endBox(box - 7), time);
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QList<QByteArray> expected = linesOf(newFile());
+    expected[4] = line;
+    QCOMPARE(e.editor->schedules(), expected);
+    QCOMPARE(e.editor->associatedBox()->text(), QString::fromLatin1(line.mid(3, 2)));
+    // Only the table changed.
+    QCOMPARE(e.read(path), newFile());
+    QVERIFY(e.editor->filechanged());
+}
+
+void TestScheduleEditor::partialTimeOverwrites_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("0800 replaces the field") << "0800" << QByteArray("0800");
+    QTest::newRow("800 replaces three characters") << "800" << QByteArray("8000");
+    QTest::newRow("12 replaces two") << "12" << QByteArray("1230");
+    QTest::newRow("empty keeps the field") << "" << QByteArray("0930");
+}
+
+void TestScheduleEditor::partialTimeOverwrites()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, field);
+    Editor e;
+    QByteArray content = newFile();
+    content.replace(newLine(1), "01 00 09301700" + QByteArray(48, '0'));
+    e.openFile(content);
+    Editor::retype(e.editor->startBox(0), typed);
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.editor->schedules()[0], "01 00 " + field + "1700" + QByteArray(48, '0'));
+    QCOMPARE(e.editor->startBox(0)->text(), QString::fromLatin1(field));
+}
+
+// Schedule # changed without Enter: times and associated number both go to
+// the schedule in the box, which is then shown.
+void TestScheduleEditor::updateStoresIntoBoxNumber()
+{
+    Editor e;
+    e.openFile(firstLineFile());
+    Editor::retype(e.editor->numberBox(), QStringLiteral("7"));
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("9"));
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QList<QByteArray> expected = linesOf(firstLineFile());
+    expected[6] = "07 09" + firstLine().mid(5);
+    QCOMPARE(e.editor->schedules(), expected);
+    QCOMPARE(e.editor->cursched(), 7);
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("09"));
+    QCOMPARE(e.editor->startBox(0)->text(), QStringLiteral("0800"));
+}
+
+// Save stores the boxes of the schedule shown, without Update's tests.
+void TestScheduleEditor::saveWithoutUpdate()
+{
+    Editor e;
+    const QString path = e.openFile(newFile());
+    e.enter(QStringLiteral("3"));
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("2"));
+    Editor::retype(e.editor->startBox(0), QStringLiteral("0800"));
+    Editor::retype(e.editor->endBox(6), QStringLiteral("2500"));
+    e.rig.prompter.files << path;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QByteArray expected = newFile();
+    expected.replace(newLine(3), "03 02 0800" + QByteArray(48, '0') + "2500");
+    QCOMPARE(e.read(path), expected);
+    QVERIFY(!e.editor->filechanged());
+    QTest::keyClick(e.editor, Qt::Key_Escape);
+    QVERIFY(!e.editor->isVisible());
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+}
+
+void TestScheduleEditor::saveWithNonNumericAssociated()
+{
+    Editor e;
+    const QString path = e.openFile(newFile());
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("x"));
+    const QString other = e.dir.filePath(QStringLiteral("other.txt"));
+    e.rig.prompter.files << other;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Associated Schedule # does not hold a number, so ") + other
+                         + QStringLiteral(" was not written")});
+    QVERIFY(!QFile::exists(other));
+    QCOMPARE(e.read(path), newFile());
+    QVERIFY(e.editor->filechanged());
+}
+
+void TestScheduleEditor::saveCancelledWritesNothing()
+{
+    Editor e;
+    const QString path = e.openFile(newFile());
+    Editor::retype(e.editor->startBox(4), QStringLiteral("1234"));
+    e.rig.prompter.files << std::nullopt;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.read(path), newFile());
+    QCOMPARE(e.editor->startBox(4)->text(), QStringLiteral("1234"));
+    QVERIFY(e.editor->filechanged());
+    // Cancelled New and Open change nothing either.
+    e.rig.prompter.files << std::nullopt << std::nullopt;
+    e.action("nfile")->trigger();
+    e.action("fopen")->trigger();
+    QCOMPARE(e.editor->schedfile(), path);
+    QCOMPARE(e.editor->startBox(4)->text(), QStringLiteral("1234"));
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+}
+
+void TestScheduleEditor::saveThatCannotWrite()
+{
+    Editor e;
+    e.openFile(newFile());
+    Editor::retype(e.editor->startBox(4), QStringLiteral("1234"));
+    const QString path = e.dir.filePath(QStringLiteral("missing/out.txt"));
+    e.rig.prompter.files << path;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.shown.size(), 1);
+    QVERIFY(e.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to write file ") + path + QLatin1Char('\r')));
+    QCOMPARE(e.editor->schedules(), linesOf(newFile()));
+    QVERIFY(e.editor->filechanged());
+}
+
+void TestScheduleEditor::closingQuestion_data()
+{
+    QTest::addColumn<bool>("viaUpdate");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Update, Esc, Yes saves") << true << true << Answer::Yes;
+    QTest::newRow("Update, close box, No discards") << true << false << Answer::No;
+    QTest::newRow("Update, Esc, Cancel keeps the window") << true << true << Answer::Cancel;
+    QTest::newRow("box edited, close box, Yes saves") << false << false << Answer::Yes;
+    QTest::newRow("box edited, Esc, No discards") << false << true << Answer::No;
+    QTest::newRow("box edited, close box, Cancel keeps the window") << false << false << Answer::Cancel;
+}
+
+void TestScheduleEditor::closingQuestion()
+{
+    QFETCH(bool, viaUpdate);
+    QFETCH(bool, escape);
+    QFETCH(Answer, answer);
+    Editor e;
+    const QString path = e.openFile(newFile());
+    e.enter(QStringLiteral("4"));
+    Editor::retype(e.editor->startBox(1), QStringLiteral("0745"));
+    if (viaUpdate) {
+        e.update();
+        e.enter(QStringLiteral("8"));
+    }
+    QVERIFY(e.editor->filechanged());
+    e.rig.prompter.choices << answer;
+    if (escape)
+        QTest::keyClick(e.editor->startBox(0), Qt::Key_Escape);
+    else
+        e.editor->close();
+
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Schedule File ") + path
+                                               + QStringLiteral(" has changed\rDo you wish to save it")});
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+    QByteArray changed = newFile();
+    changed.replace(newLine(4), "04 00 00000000" + QByteArray("0745") + QByteArray(44, '0'));
+    QCOMPARE(e.read(path), answer == Answer::Yes ? changed : newFile());
+    QCOMPARE(e.editor->isVisible(), answer == Answer::Cancel);
+    if (answer == Answer::Cancel) {
+        QVERIFY(e.editor->filechanged());
+        QCOMPARE(e.editor->schedfile(), path);
+        if (viaUpdate)
+            QCOMPARE(e.editor->schedules()[3], linesOf(changed)[3]);
+        else
+            QCOMPARE(e.editor->startBox(1)->text(), QStringLiteral("0745"));
+    }
+}
+
+// Yes with an associated box that holds no number says why nothing was
+// written and keeps the window, so the edits can be mended.
+void TestScheduleEditor::closingYesThatCannotSave()
+{
+    Editor e;
+    const QString path = e.openFile(newFile());
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("?"));
+    e.rig.prompter.choices << Answer::Yes;
+    QTest::keyClick(e.editor->associatedBox(), Qt::Key_Escape);
+    QCOMPARE(e.rig.prompter.shown,
+             (QStringList{QStringLiteral("Schedule File ") + path + QStringLiteral(" has changed\rDo you wish to save it"),
+                          QStringLiteral("Associated Schedule # does not hold a number, so ") + path
+                              + QStringLiteral(" was not written")}));
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.read(path), newFile());
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("?"));
+    // Mended, the next close saves.
+    Editor::retype(e.editor->associatedBox(), QStringLiteral("4"));
+    e.rig.prompter.choices << Answer::Yes;
+    e.editor->close();
+    QVERIFY(!e.editor->isVisible());
+    QByteArray saved = newFile();
+    saved.replace(newLine(1), "01 04" + newLine(1).mid(5));
+    QCOMPARE(e.read(path), saved);
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+}
+
+void TestScheduleEditor::closingWithoutChangesAsksNothing()
+{
+    Editor e;
+    e.openFile(newFile());
+    // Edited and put back as it was: nothing to save.
+    Editor::retype(e.editor->startBox(1), QStringLiteral("0745"));
+    Editor::retype(e.editor->startBox(1), QStringLiteral("0000"));
+    e.enter(QStringLiteral("6"));
+    QVERIFY(!e.editor->filechanged());
+    QTest::keyClick(e.editor->numberBox(), Qt::Key_Escape);
+    QVERIFY(!e.editor->isVisible());
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+}
+
+void TestScheduleEditor::nextShowingStartsWithoutFile()
+{
+    Editor e;
+    e.openFile(firstLineFile());
+    QTest::keyClick(e.editor, Qt::Key_Escape);
+    QVERIFY(!e.editor->isVisible());
+    e.open();
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedules (no file loaded)"));
+    QCOMPARE(e.editor->schedfile(), QString());
+    for (QLineEdit* box : e.entryBoxes()) {
+        QVERIFY(!box->isEnabled());
+        QCOMPARE(box->text(), QString());
+    }
+    QVERIFY(!e.editor->updateButton()->isEnabled());
+}
+
+QTEST_MAIN(TestScheduleEditor)
+#include "tst_scheduleeditor.moc"
