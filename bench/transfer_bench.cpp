@@ -1,5 +1,7 @@
-// Access list transfers at line speed: a download of 1,000 records and an
-// upload of 1,000 records through a pseudo-terminal, against the simulated
+// Transfers at line speed: an access list download of 1,000 records, an
+// upload of 1,000 records and a schedule download of a full file (99 lines,
+// 792 commands, to reader 5 and to all readers) through a pseudo-terminal,
+// against the simulated
 // reader on a thread of its own answering at 19200 baud, with the real
 // QSerialPort adapter and Qt event pump.
 //
@@ -9,15 +11,21 @@
 //                         the reply comes back while the pause runs)
 //   upload, per record:   the 100 ms doubled-terminator pause + line time of the
 //                         request and the reply
+//   schedules, per command: the 50 ms pause + line time of the frame, the
+//                         reply and the ACK after it; to all readers the frame
+//                         and the ACK, and 250 ms more after each schedule
+//                         command (the frame and the reply travel while the
+//                         pause runs, so a run may come in under this floor)
 // and the CPU seconds per wall second of the program's thread (the reader's
 // thread is reported apart, as it stands for a device on the far end).
 // During each download a 100 ms timer of the program's thread ticks, as the
 // window's timers do; how late its ticks come (the gap between two ticks less
 // 100 ms) shows whether the window stays responsive while records go out.
 //
-//   build/bench_transfer [--mode off|on|both] [--down N] [--up N]
+//   build/bench_transfer [--mode off|on|both] [--down N] [--up N] [--sched LINES]
 
 #include "files/accesslist.h"
+#include "files/schedule.h"
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "link/qteventpump.h"
@@ -25,6 +33,7 @@
 #include "ptyserver.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
+#include "transfer/scheduledownload.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -245,6 +254,43 @@ struct Bench {
         return r;
     }
 
+    // A schedule file of `lines` lines (the first of a new file, with a week in
+    // each) to reader 5, or to all readers at address 127.
+    Result schedules(int lines, bool all)
+    {
+        QList<QByteArray> held = orv::schedule::read(orv::schedule::newFile()).lines.mid(0, lines);
+        for (QByteArray& line : held)
+            line.replace(6, 16, "0800170009001800");
+        QFile f(dir.filePath(QStringLiteral("schedule.txt")));
+        f.open(QIODevice::WriteOnly);
+        f.write(orv::schedule::write(held));
+        f.close();
+        prompter.path = f.fileName();
+        prompter.shown.clear();
+        state.comm.addressText = all ? QStringLiteral("127") : QStringLiteral("5");
+        QString progress;
+        orv::ScheduleDownload engine(state, *link, orv::ProgressLabel{[&](const QString& t) { progress = t; }, {}});
+        TickWatch ticks;
+        Result r = measure([&] { engine.run(); });
+        ticks.finish(r);
+        state.comm.addressText = QStringLiteral("5");
+        const int commands = int(held.size()) * orv::ScheduleDownload::CommandsPerLine;
+        const int framing = net ? 3 : 1;
+        const int ack = net ? 1 : 0;
+        const int reply = all ? 0 : (net ? 4 : 2);
+        // Seven day commands of 14 characters and one schedule command of 8 per line.
+        const int chars = int(held.size()) * (7 * (14 + framing + reply + ack) + (8 + framing + reply + ack));
+        r.floor = commands * (orv::ScheduleDownload::PauseMs / 1000.0) + lineSeconds(chars)
+                  + (all ? held.size() * (orv::ScheduleDownload::AllReadersScheduleMs / 1000.0) : 0.0);
+        const QString complete = QStringLiteral("        Download Complete         ");
+        const QStringList expected =
+            all ? QStringList{QStringLiteral("Warning - you are downloading to all readers"), complete}
+                : QStringList{complete};
+        r.ok = prompter.shown == expected && progress == orv::AccessDownload::progressText(commands, 0);
+        r.detail = progress;
+        return r;
+    }
+
     bool net;
     QTemporaryDir dir;
     std::unique_ptr<orv::sim::PtyServer> server;
@@ -266,7 +312,7 @@ bool report(const char* what, bool net, int records, const Result& r)
                                             .arg(r.lateMaxMs, 0, 'f', 1)
                                             .arg(r.lateMeanMs, 0, 'f', 2)
                                             .arg(r.ticks);
-    std::printf("%-8s  network %-3s  %5d records  wall %7.2f s  floor %7.2f s  ratio %.3f  "
+    std::printf("%-9s  network %-3s  %5d records  wall %7.2f s  floor %7.2f s  ratio %.3f  "
                 "cpu %.4f s/s (with the reader's thread %.4f)%s  %s%s\n",
                 what, net ? "on" : "off", records, r.wall, r.floor, ratio, r.cpuMain, r.cpuProcess,
                 qPrintable(ticks), met ? "met" : "MISSED",
@@ -283,6 +329,7 @@ int main(int argc, char** argv)
     QString mode = QStringLiteral("both");
     int down = 1000;
     int up = 1000;
+    int sched = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--mode"))
@@ -291,6 +338,8 @@ int main(int argc, char** argv)
             down = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--up"))
             up = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--sched"))
+            sched = args[i + 1].toInt();
     }
     int rc = 0;
     QTimer::singleShot(0, &app, [&] {
@@ -302,6 +351,12 @@ int main(int argc, char** argv)
             if (down > 0 && !report("download", net, down, b.download(down)))
                 rc = 1;
             if (up > 0 && !report("upload", net, up, b.upload(up)))
+                rc = 1;
+            // Records here are commands: eight per line.
+            const int commands = sched * orv::ScheduleDownload::CommandsPerLine;
+            if (sched > 0 && !report("schedules", net, commands, b.schedules(sched, false)))
+                rc = 1;
+            if (sched > 0 && net && !report("sched/all", net, commands, b.schedules(sched, true)))
                 rc = 1;
         }
         app.exit(rc);

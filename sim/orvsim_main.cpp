@@ -2,7 +2,9 @@
 // its first line, then one line per frame received ("RX" and hex bytes) and per
 // answer sent ("TX"). Ends on SIGTERM or SIGINT, or when its line hangs up;
 // with --dump-records it then prints every access record the readers hold
-// ("REC", the address in decimal and the record's bytes in hex).
+// ("REC", the address in decimal and the record's bytes in hex) and every
+// schedule ("SCH", the address, the schedule number and its day entries and
+// associated schedule as digits).
 
 #include "ptyserver.h"
 #include "simoptions.h"
@@ -40,7 +42,8 @@ int main(int argc, char** argv)
     orv::sim::addSimOptions(parser);
     const QCommandLineOption dumpRecords(QStringLiteral("dump-records"),
                                          QStringLiteral("When ending, print the access records every reader holds "
-                                                        "(REC, address, bytes in hex)."));
+                                                        "(REC, address, bytes in hex) and its schedules "
+                                                        "(SCH, address, number, days and associated schedule)."));
     parser.addOption(dumpRecords);
     const int status = orv::sim::readCommandLine(parser, QCoreApplication::arguments()).report(QStringLiteral("orv-sim"));
     if (status >= 0)
@@ -71,6 +74,8 @@ int main(int argc, char** argv)
             for (int address : line.addresses()) {
                 for (const QByteArray& record : line.reader(address).accessRecords)
                     std::fprintf(stdout, "REC %d %s\n", address, record.toHex(' ').toUpper().constData());
+                for (const auto& [number, kept] : line.reader(address).schedules)
+                    std::fprintf(stdout, "SCH %d %d %s\n", address, number, kept.constData());
             }
             return 0;
         });

@@ -39,7 +39,7 @@ ScheduleDownload::Sent ScheduleDownload::send(const QByteArray& cmd, bool schedu
             return failed();
         link_.clearcomm();
         link_.write(QByteArray(1, ch::ACK));
-        return Sent::Answered;
+        return Sent::Done;
     }
     switch (waitForReply(link_, state_.net_mode ? 4 : 2)) {
     case ReplyWait::Arrived:
@@ -57,7 +57,7 @@ ScheduleDownload::Sent ScheduleDownload::send(const QByteArray& cmd, bool schedu
         link_.clearcomm();
         link_.write(QByteArray(1, ch::ACK));
     }
-    return Sent::Answered;
+    return Sent::Done;
 }
 
 void ScheduleDownload::run()
@@ -92,13 +92,13 @@ void ScheduleDownload::run()
     int errors = 0;
 
     // One line is one schedule, its fields in fixed columns as they stand.
-    Sent end = Sent::Answered;
+    Sent end = Sent::Done;
     access::LineReader lines(file, schedule::LineWidth);
     QByteArray line;
-    while (end == Sent::Answered && lines.next(line)) {
-        for (int day = 1; day <= schedule::Days && end == Sent::Answered; ++day)
+    while (end == Sent::Done && lines.next(line)) {
+        for (int day = 1; day <= schedule::Days && end == Sent::Done; ++day)
             end = send(schedule::dayCommand(line, day), false, all, sent, errors);
-        if (end == Sent::Answered)
+        if (end == Sent::Done)
             end = send(schedule::scheduleCommand(line), true, all, sent, errors);
     }
     state_.Timer4.disarm();
@@ -109,7 +109,7 @@ void ScheduleDownload::run()
     case Sent::Aborted:
         state_.downloading = false;
         return;
-    case Sent::Answered:
+    case Sent::Done:
         progress_.text(AccessDownload::progressText(sent, errors));
         if (lines.failed())
             prompter.message(t::cannotRead(*path, readError));

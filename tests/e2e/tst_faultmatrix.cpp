@@ -77,6 +77,11 @@ const QList<QByteArray> Sent{record("101", 1), record("102", 2), record("103", 3
 const QList<QByteArray> Held{record("201", 1), record("202", 2)};
 const QByteArray HeldFile = access::uploadLine("201     ", 1) + access::uploadLine("202     ", 2);
 const QByteArray FirstHeldFile = access::uploadLine("201     ", 1);
+/// The schedule the schedule download sends, as the reader keeps it when
+/// every command was stored, and after its Monday alone.
+const QByteArray Week = "08001700090018000000000000000000000000000000000012342359";
+const QList<QByteArray> Schedule{"2 " + Week + "003"};
+const QList<QByteArray> Monday{"2 " + Week.left(8) + QByteArray(48, '0') + "000"};
 /// What the upload file held before the upload began.
 const QByteArray Previous = "PREVIOUS FILE\r\n";
 
@@ -96,7 +101,7 @@ QByteArray readAll(const QString& path)
 struct Outcome {
     QStringList messages;
     QByteArray shown;          ///< identification, clock reading, progress, upload file, cmd_ok
-    QList<QByteArray> stored;  ///< the reader's access records at the end
+    QList<QByteArray> stored;  ///< the reader's access records (its schedules for a schedule download) at the end
     bool inTime = true;
     bool calm = true;          ///< CPU per wall second of the wait under 0.05
     QString note;
@@ -204,7 +209,7 @@ void TestFaultMatrix::answering_data()
         row("download" + m, "download", net, {}, {DownloadComplete}, progress(3, 0), Sent, 3000);
         row("upload" + m, "upload", net, {}, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m, "clear", net, {}, {Cleared}, "", {}, 1500);
-        row("schedules" + m, "schedules", net, {}, {DownloadComplete}, progress(8, 0), {}, 2000);
+        row("schedules" + m, "schedules", net, {}, {DownloadComplete}, progress(8, 0), Schedule, 2000);
 
         // Every second record refused: counted, and the reader holds the others.
         row("download" + m + " negative", "download", net, {"--negative", "2"}, {DownloadComplete}, progress(3, 1),
@@ -221,7 +226,7 @@ void TestFaultMatrix::answering_data()
         row("download" + m + " junk", "download", net, junk, {DownloadComplete}, progress(3, 0), Sent, 3000);
         row("upload" + m + " junk", "upload", net, junk, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m + " junk", "clear", net, junk, {Cleared}, "", {}, 1500);
-        row("schedules" + m + " junk", "schedules", net, junk, {DownloadComplete}, progress(8, 0), {}, 2000);
+        row("schedules" + m + " junk", "schedules", net, junk, {DownloadComplete}, progress(8, 0), Schedule, 2000);
     }
 }
 
@@ -269,7 +274,7 @@ void TestFaultMatrix::slow_data()
     row("download on under", "download", true, under, {DownloadComplete}, progress(3, 0), Sent, 4000);
     row("upload on under", "upload", true, under, {UploadComplete}, HeldFile, Held, 5000);
     row("clear on under", "clear", true, under, {Cleared}, "", {}, 3000);
-    row("schedules on under", "schedules", true, under, {DownloadComplete}, progress(8, 0), {}, 6000);
+    row("schedules on under", "schedules", true, under, {DownloadComplete}, progress(8, 0), Schedule, 6000);
 
     row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500);
     row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500);
@@ -296,8 +301,8 @@ void TestFaultMatrix::stopping_data()
     }
     // The reader stops after the first record: it holds that one alone.
     row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500);
-    row("schedules on stops", "schedules", true, after(2), {TimedOut}, progress(2, 0), {}, 6500);
-    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), {}, 6500);
+    row("schedules on stops", "schedules", true, after(2), {TimedOut}, progress(2, 0), Monday, 6500);
+    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), Monday, 6500);
     // "ur" unacknowledged: nothing was received, so the previous file stays whole.
     row("upload on stops before ur", "upload", true, after(1), {Timeout + UploadFileLeft}, Previous, Held, 2000);
     row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500);
@@ -318,7 +323,7 @@ void TestFaultMatrix::lost_data()
         row("download" + m + " lost", "download", net, after(2), {PortLost}, Unchecked, {Sent[0]}, 2000);
         row("upload" + m + " lost", "upload", net, after(net ? 3 : 2), {PortLost}, FirstHeldFile, Held, 2500);
         row("clear" + m + " lost", "clear", net, after(1), {PortLost}, "", Held, 2000);
-        row("schedules" + m + " lost", "schedules", net, after(2), {PortLost}, Unchecked, {}, 2000);
+        row("schedules" + m + " lost", "schedules", net, after(2), {PortLost}, Unchecked, Monday, 2000);
     }
 }
 
@@ -437,7 +442,7 @@ void TestFaultMatrix::cell()
                                 ? PortLost
                                 : text);
     sim.finish();
-    actual.stored = sim.records;
+    actual.stored = op == QLatin1String("schedules") ? sim.schedules : sim.records;
 
     for (QString& text : messages)
         text.replace(QLatin1String("{upload}"), upload);

@@ -64,8 +64,8 @@ struct SimProcess {
     }
 
     /// Ends orv-sim (if its line has not ended it already) and collects what
-    /// it printed: every frame received, and the access records its readers
-    /// hold at the end when it runs with --dump-records.
+    /// it printed: every frame received, and the access records and schedules
+    /// its readers hold at the end when it runs with --dump-records.
     void finish()
     {
         if (link)
@@ -79,7 +79,7 @@ struct SimProcess {
     }
 
     /// Takes the complete lines orv-sim has printed: RX frames into rx, REC
-    /// records into records.
+    /// records into records, SCH schedules into schedules.
     void readLines()
     {
         while (proc.canReadLine()) {
@@ -88,6 +88,8 @@ struct SimProcess {
                 rx << line.mid(3);
             else if (line.startsWith(QLatin1String("REC ")))
                 records << QByteArray::fromHex(line.section(QLatin1Char(' '), 2).toLatin1());
+            else if (line.startsWith(QLatin1String("SCH ")))
+                schedules << line.section(QLatin1Char(' '), 2).toLatin1();
         }
     }
 
@@ -101,6 +103,8 @@ struct SimProcess {
     std::unique_ptr<Link> link;
     QStringList rx;
     QList<QByteArray> records;
+    /// "<number> <days and associated schedule, as the reader keeps them>"
+    QList<QByteArray> schedules;
 };
 
 }  // namespace orv::test

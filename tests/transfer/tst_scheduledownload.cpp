@@ -53,6 +53,8 @@ private Q_SLOTS:
     void timeout();
     void lineEndsAndBlankLines();
     void busyGuard();
+    void unreadableFile();
+    void closingTheWindowEndsQuietly();
     void lostPortEndsAtOnce();
 
 private:
@@ -321,6 +323,39 @@ void TestScheduleDownload::busyGuard()
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     QCOMPARE(f.rig.line.commands().size(), 17);
+}
+
+void TestScheduleDownload::unreadableFile()
+{
+    AccessFixture f(readers(true, {4}), 4);
+    const QString path = f.dir.filePath(QStringLiteral("gone.txt"));
+    f.rig.prompter.files << path;  // chosen, then gone before it is read
+    QVERIFY(f.click("Command4"));
+    QCOMPARE(f.rig.prompter.shown.size(), 1);
+    QVERIFY2(f.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to read file ") + path + QLatin1Char('\r')),
+             qPrintable(f.rig.prompter.shown[0]));
+    QCOMPARE(hex(f.rig.written()), hex(onFrame(4, "V") + ACK + ACK + ACK));
+    QVERIFY(!f.rig.state.downloading);
+    QVERIFY(f.label28()->isHidden());
+}
+
+// Closing the window while commands go out ends the download at once and
+// writes nothing more.
+void TestScheduleDownload::closingTheWindowEndsQuietly()
+{
+    AccessFixture f(readers(true, {1}), 1);
+    f.rig.prompter.files << f.file("schedule.txt", twoLines());
+    qsizetype writtenAtClose = -1;
+    f.rig.pump.at(f.rig.pump.nowMs() + 300, [&] {
+        writtenAtClose = f.rig.port.written().size();
+        f.rig.window->close();
+    });
+    QVERIFY(f.click("Command4"));
+    QVERIFY(writtenAtClose > 0);
+    QCOMPARE(f.rig.port.written().size(), writtenAtClose);
+    QCOMPARE(f.rig.prompter.shown, QStringList());
+    QVERIFY(!f.rig.state.downloading);
+    QVERIFY(f.rig.line.commands().size() < 17);
 }
 
 void TestScheduleDownload::lostPortEndsAtOnce()
