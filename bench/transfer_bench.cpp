@@ -11,11 +11,11 @@
 //                         the reply comes back while the pause runs)
 //   upload, per record:   the 100 ms doubled-terminator pause + line time of the
 //                         request and the reply
-//   schedules, per command: the 50 ms pause + line time of the frame, the
-//                         reply and the ACK after it; to all readers the frame
-//                         and the ACK, and 250 ms more after each schedule
-//                         command (the frame and the reply travel while the
-//                         pause runs, so a run may come in under this floor)
+//   schedules, per command: the 50 ms pause, or the line time of the frame,
+//                         the reply and the ACK after it if that were longer
+//                         (they travel while the pause runs); to all readers
+//                         the frame and the ACK, and 250 ms more after each
+//                         schedule command
 // and the CPU seconds per wall second of the program's thread (the reader's
 // thread is reported apart, as it stands for a device on the far end).
 // During each download a 100 ms timer of the program's thread ticks, as the
@@ -278,9 +278,13 @@ struct Bench {
         const int framing = net ? 3 : 1;
         const int ack = net ? 1 : 0;
         const int reply = all ? 0 : (net ? 4 : 2);
-        // Seven day commands of 14 characters and one schedule command of 8 per line.
-        const int chars = int(held.size()) * (7 * (14 + framing + reply + ack) + (8 + framing + reply + ack));
-        r.floor = commands * (orv::ScheduleDownload::PauseMs / 1000.0) + lineSeconds(chars)
+        // Seven day commands of 14 characters and one schedule command of 8 per
+        // line; each is on the line while its pause runs.
+        const double pause = orv::ScheduleDownload::PauseMs / 1000.0;
+        const double perLine = 7 * qMax(pause, lineSeconds(14 + framing + reply + ack))
+                               + qMax(pause, lineSeconds(8 + framing + reply + ack));
+        Q_ASSERT(commands == int(held.size()) * 8);
+        r.floor = double(held.size()) * perLine
                   + (all ? held.size() * (orv::ScheduleDownload::AllReadersScheduleMs / 1000.0) : 0.0);
         const QString complete = QStringLiteral("        Download Complete         ");
         const QStringList expected =
