@@ -12,6 +12,7 @@ void addAllCommands(CommandTable& table)
     addPxSetupCommands(table);
     addGxSetupCommands(table);
     addAccessCommands(table);
+    addLogCommands(table);
 }
 
 }  // namespace orv::sim

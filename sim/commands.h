@@ -13,6 +13,7 @@ void addQnSetupCommands(CommandTable& table);    // QN/QNR general parameters an
 void addPxSetupCommands(CommandTable& table);    // PX data-collection settings and IDs
 void addGxSetupCommands(CommandTable& table);    // GX ages, logging, symbologies and tracks
 void addAccessCommands(CommandTable& table);     // access list records, upload, clear
+void addLogCommands(CommandTable& table);        // the reader's log: upload and clear
 
 /// Every command a simulated reader understands.
 void addAllCommands(CommandTable& table);

@@ -62,6 +62,7 @@ struct ReaderState {
     /// Schedules by number, and the access log, as the reader keeps them.
     std::map<int, QByteArray> schedules;
     QList<QByteArray> log;
+    int logUploadNext = 0;          ///< index of the record the next log upload request gets
     /// Setting the general parameters erases the reader's data, as on a real reader.
     void eraseData()
     {
@@ -114,6 +115,8 @@ public:
         /// Access records every reader holds from the start: an ID and its
         /// schedule number, stored as an "AC" command would store them.
         QList<std::pair<QByteArray, int>> accessRecords;
+        /// Log records every reader holds from the start, as the reader keeps them.
+        QList<QByteArray> logRecords;
     };
 
     explicit Line(Config config);

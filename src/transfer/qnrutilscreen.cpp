@@ -47,6 +47,7 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
       label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
       download_(services.state, services.link, labelProgress(label28_)),
       upload_(services.state, services.link, labelProgress(label28_)),
+      logUpload_(services.state, services.link, labelProgress(label28_)),
       clear_(services.state, services.link)
 {
     auto* row = new QHBoxLayout;
@@ -98,6 +99,10 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
     connect(button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] { upload_.run(); });
     connect(button(QStringLiteral("Command17")), &QPushButton::clicked, this,
             [this] { clear_.run(ClearKind::accessList()); });
+    connect(button(QStringLiteral("Command8")), &QPushButton::clicked, this,
+            [this] { logUpload_.run(LogUploadKind::qnr()); });
+    connect(button(QStringLiteral("Command9")), &QPushButton::clicked, this,
+            [this] { clear_.run(ClearKind::qnrLog()); });
 }
 
 void QnrUtilScreen::beforeShow()

@@ -3,6 +3,7 @@
 #include "widgets/screen.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
+#include "transfer/logupload.h"
 #include "transfer/readerclear.h"
 
 class QLabel;
@@ -39,6 +40,7 @@ private:
     QList<QPushButton*> buttons_;
     AccessDownload download_;
     AccessUpload upload_;
+    LogUpload logUpload_;
     ReaderClear clear_;
     AccessEditor* editor_ = nullptr;
 };
