@@ -1,5 +1,5 @@
-// Access list transfers at line speed: a download of 1,000 records and an
-// upload of 1,000 records through a pseudo-terminal, against the simulated
+// Access list transfers and the log upload at line speed: a download of 1,000
+// records, an upload of 1,000 records and a log upload of 1,000 records through a pseudo-terminal, against the simulated
 // reader on a thread of its own answering at 19200 baud, with the real
 // QSerialPort adapter and Qt event pump.
 //
@@ -9,13 +9,14 @@
 //                         the reply comes back while the pause runs)
 //   upload, per record:   the 100 ms doubled-terminator pause + line time of the
 //                         request and the reply
+//   log, per record:      the same, for "l" and a log record
 // and the CPU seconds per wall second of the program's thread (the reader's
 // thread is reported apart, as it stands for a device on the far end).
 // During each download a 100 ms timer of the program's thread ticks, as the
 // window's timers do; how late its ticks come (the gap between two ticks less
 // 100 ms) shows whether the window stays responsive while records go out.
 //
-//   build/bench_transfer [--mode off|on|both] [--down N] [--up N]
+//   build/bench_transfer [--mode off|on|both] [--down N] [--up N] [--log N]
 
 #include "files/accesslist.h"
 #include "link/link.h"
@@ -25,6 +26,7 @@
 #include "ptyserver.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
+#include "transfer/logupload.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -240,6 +242,35 @@ struct Bench {
         return r;
     }
 
+    Result logUpload(int records)
+    {
+        constexpr int LogRecordSize = 24;
+        server->withLine([records](orv::sim::Line& l) {
+            auto& log = l.reader(5).log;
+            log.clear();
+            // Records without the line's terminator, so no reply is doubled.
+            for (int i = 0; i < records; ++i)
+                log << ("0101 1200 IN " + QByteArray::number(300000 + i)).leftJustified(LogRecordSize, ' ');
+            return 0;
+        });
+        prompter.path = dir.filePath(QStringLiteral("log.txt"));
+        prompter.shown.clear();
+        QString progress;
+        orv::LogUpload engine(state, *link, orv::ProgressLabel{[&](const QString& t) { progress = t; }, {}});
+        Result r = measure([&] { engine.run(orv::LogUploadKind::qnr()); });
+        // Request "l" framed (and the ACK after each reply in Network Mode On);
+        // reply: the record, framed.
+        const int request = net ? 4 + 1 : 2;
+        const int reply = LogRecordSize + (net ? 3 : 1);
+        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply));
+        QFile out(prompter.path);
+        out.open(QIODevice::ReadOnly);
+        const qint64 lines = out.readAll().count("\r\n");
+        r.ok = prompter.shown == QStringList{QStringLiteral("Upload Complete")} && lines == records;
+        r.detail = progress;
+        return r;
+    }
+
     bool net;
     QTemporaryDir dir;
     std::unique_ptr<orv::sim::PtyServer> server;
@@ -278,6 +309,7 @@ int main(int argc, char** argv)
     QString mode = QStringLiteral("both");
     int down = 1000;
     int up = 1000;
+    int logRecords = 1000;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--mode"))
@@ -286,6 +318,8 @@ int main(int argc, char** argv)
             down = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--up"))
             up = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--log"))
+            logRecords = args[i + 1].toInt();
     }
     int rc = 0;
     QTimer::singleShot(0, &app, [&] {
@@ -297,6 +331,8 @@ int main(int argc, char** argv)
             if (down > 0 && !report("download", net, down, b.download(down)))
                 rc = 1;
             if (up > 0 && !report("upload", net, up, b.upload(up)))
+                rc = 1;
+            if (logRecords > 0 && !report("log", net, logRecords, b.logUpload(logRecords)))
                 rc = 1;
         }
         app.exit(rc);
