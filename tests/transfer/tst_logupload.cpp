@@ -110,6 +110,8 @@ private Q_SLOTS:
     void fileCannotBeCreated();
     void clear_data();
     void clear();
+    void clearPresenceCheck_data();
+    void clearPresenceCheck();
     void clearTimesOut();
     void clearRefusedWhileUploading_data();
     void clearRefusedWhileUploading();
@@ -430,6 +432,35 @@ void TestLogUpload::clear()
     }
 }
 
+void TestLogUpload::clearPresenceCheck_data()
+{
+    QTest::addColumn<const UtilScreen*>("screen");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("cleared");
+    // QN/QNR checks the reader first; PX/GX sends at once, and a direct line
+    // awaits no answer.
+    QTest::newRow("qnr") << &Qnr << QStringList{"Reader is not Connected"} << QByteArray("V\r") << false;
+    QTest::newRow("px") << &Px << QStringList{Cleared} << QByteArray("cl\r") << true;
+}
+
+// A reader that obeys but never answers.
+void TestLogUpload::clearPresenceCheck()
+{
+    QFETCH(const UtilScreen*, screen);
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, cleared);
+    sim::Faults silent;
+    silent.silent = true;
+    LogFixture f(*screen, readers(false, {0}, silent));
+    f.rig.line.reader(0).log = records(false);
+    QVERIFY(f.clickClear());
+    QCOMPARE(f.rig.prompter.shown, messages);
+    QCOMPARE(hex(f.rig.written()), hex(line));
+    QCOMPARE(f.rig.line.reader(0).log.isEmpty(), cleared);
+}
+
 void TestLogUpload::clearTimesOut()
 {
     LogFixture f(Px, readers(true, {3}), 3);
@@ -446,8 +477,9 @@ void TestLogUpload::clearRefusedWhileUploading_data()
     upload_data();
 }
 
-// A clear pressed while an upload runs is refused with its message; the upload
-// goes on and keeps every record.
+// A clear pressed while an upload runs is refused with its message, a second
+// upload click does nothing and the menu keeps the screen; the upload goes on
+// and keeps every record.
 void TestLogUpload::clearRefusedWhileUploading()
 {
     QFETCH(const UtilScreen*, screen);
@@ -462,10 +494,14 @@ void TestLogUpload::clearRefusedWhileUploading()
         QVERIFY(f.rig.state.uploading);
         clicked = f.clickClear();
         QVERIFY(f.clickUpload());
+        QTest::mouseClick(f.rig.window->menuEntry(0), Qt::LeftButton);  // Communication
     });
     QVERIFY(f.clickUpload());
     QVERIFY(clicked);
-    QCOMPARE(f.rig.prompter.shown, (QStringList{WaitMessage, Complete}));
+    QCOMPARE(f.rig.prompter.shown,
+             (QStringList{WaitMessage, "You are currently uploading and the upload must finish before changing screens",
+                          Complete}));
+    QCOMPARE(f.rig.window->currentScreen(), f.rig.window->screen(QString::fromLatin1(screen->container)));
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     QCOMPARE(hex(f.read(path)), hex(linesOf(recs)));
     QCOMPARE(f.rig.line.reader(1).log, recs);
