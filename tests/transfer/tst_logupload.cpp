@@ -45,12 +45,13 @@ struct LogFixture : TempFiles {
     QLabel* label() const { return rig.find<QLabel>(QString::fromLatin1(screen.label)); }
 };
 
-/// The records of the tests' logs, each as the reader keeps it.
+/// The records of the tests' logs, each as the reader keeps it (an empty one
+/// is an empty line).
 QList<QByteArray> records(bool net)
 {
     const char end = net ? 0x03 : 0x0D;
     return {QByteArray("0101 IN  1234"), QByteArray("CR") + end + QByteArray("INSIDE"),
-            QByteArray("ENDS IN ") + end, QByteArray("\x80\xFF" "HIGH"), QByteArray("END OF DAY")};
+            QByteArray("ENDS IN ") + end, QByteArray("\x80\xFF" "HIGH"), QByteArray(), QByteArray("END OF DAY")};
 }
 
 QByteArray linesOf(const QList<QByteArray>& recs)
