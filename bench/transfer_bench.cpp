@@ -1,7 +1,7 @@
 // Transfers at line speed: an access list download of 1,000 records, an
-// upload of 1,000 records and a schedule download of a full file (99 lines,
-// 792 commands, to reader 5 and to all readers) through a pseudo-terminal,
-// against the simulated
+// upload of 1,000 records, a log upload of 1,000 records and a schedule
+// download of a full file (99 lines, 792 commands, to reader 5 and to all
+// readers) through a pseudo-terminal, against the simulated
 // reader on a thread of its own answering at 19200 baud, with the real
 // QSerialPort adapter and Qt event pump.
 //
@@ -11,6 +11,7 @@
 //                         the reply comes back while the pause runs)
 //   upload, per record:   the 100 ms doubled-terminator pause + line time of the
 //                         request and the reply
+//   log, per record:      the same, for "l" and a log record
 //   schedules, per command: the 50 ms pause, or the line time of the frame,
 //                         the reply and the ACK after it if that were longer
 //                         (they travel while the pause runs); to all readers
@@ -22,7 +23,7 @@
 // window's timers do; how late its ticks come (the gap between two ticks less
 // 100 ms) shows whether the window stays responsive while records go out.
 //
-//   build/bench_transfer [--mode off|on|both] [--down N] [--up N] [--sched LINES]
+//   build/bench_transfer [--mode off|on|both] [--down N] [--up N] [--log N] [--sched LINES]
 
 #include "files/accesslist.h"
 #include "files/schedule.h"
@@ -33,6 +34,7 @@
 #include "ptyserver.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
+#include "transfer/logupload.h"
 #include "transfer/scheduledownload.h"
 
 #include <QCoreApplication>
@@ -295,6 +297,35 @@ struct Bench {
         return r;
     }
 
+    Result logUpload(int records)
+    {
+        constexpr int LogRecordSize = 24;
+        server->withLine([records](orv::sim::Line& l) {
+            auto& log = l.reader(5).log;
+            log.clear();
+            // Records without the line's terminator, so no reply is doubled.
+            for (int i = 0; i < records; ++i)
+                log << ("0101 1200 IN " + QByteArray::number(300000 + i)).leftJustified(LogRecordSize, ' ');
+            return 0;
+        });
+        prompter.path = dir.filePath(QStringLiteral("log.txt"));
+        prompter.shown.clear();
+        QString progress;
+        orv::LogUpload engine(state, *link, orv::ProgressLabel{[&](const QString& t) { progress = t; }, {}});
+        Result r = measure([&] { engine.run(orv::LogUploadKind::qnr()); });
+        // Request "l" framed (and the ACK after each reply in Network Mode On);
+        // reply: the record, framed.
+        const int request = net ? 4 + 1 : 2;
+        const int reply = LogRecordSize + (net ? 3 : 1);
+        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply));
+        QFile out(prompter.path);
+        out.open(QIODevice::ReadOnly);
+        const qint64 lines = out.readAll().count("\r\n");
+        r.ok = prompter.shown == QStringList{QStringLiteral("Upload Complete")} && lines == records;
+        r.detail = progress;
+        return r;
+    }
+
     bool net;
     QTemporaryDir dir;
     std::unique_ptr<orv::sim::PtyServer> server;
@@ -334,6 +365,7 @@ int main(int argc, char** argv)
     int down = 1000;
     int up = 1000;
     int sched = 0;
+    int logRecords = 1000;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--mode"))
@@ -344,6 +376,8 @@ int main(int argc, char** argv)
             up = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--sched"))
             sched = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--log"))
+            logRecords = args[i + 1].toInt();
     }
     int rc = 0;
     QTimer::singleShot(0, &app, [&] {
@@ -361,6 +395,8 @@ int main(int argc, char** argv)
             if (sched > 0 && !report("schedules", net, commands, b.schedules(sched, false)))
                 rc = 1;
             if (sched > 0 && net && !report("sched/all", net, commands, b.schedules(sched, true)))
+                rc = 1;
+            if (logRecords > 0 && !report("log", net, logRecords, b.logUpload(logRecords)))
                 rc = 1;
         }
         app.exit(rc);

@@ -55,24 +55,90 @@ struct Arrival {
     qint64 offsetUs;  // after the call starts
 };
 
+// How each read may wait, as the rules speak of it.
+enum class Wait {
+    Char,      ///< a character wait: taken as soon as it was there, within one interval
+    Look,      ///< the doubled-terminator look: one byte, only if buffered after the pause
+    GoingOn    ///< after a doubled terminator: taken as soon as it was there, within the check window
+};
+
 // The procedure's reads laid out as the rules speak of them: for each read, the
 // time it could wait from (the call's start or the previous read).
-void checkWaits(const FuzzPort& port, qint64 startUs, int timeout, qsizetype afterSleep)
+void checkWaits(const FuzzPort& port, qint64 startUs, int timeout, const QList<Wait>& waits)
 {
     qint64 from = startUs;
     for (qsizetype i = 0; i < port.reads().size(); ++i) {
         const FuzzPort::Read& r = port.reads()[i];
+        const Wait w = i < waits.size() ? waits[i] : Wait::Char;
         FUZZ_CHECK(r.readUs >= r.arrivedUs);
-        if (i == afterSleep) {
-            // The doubled-terminator look: one byte, only if buffered after the sleep.
+        if (w == Wait::Look) {
             FUZZ_CHECK(r.readUs == from + Link::BinaryCheckMs * Ms);
         } else {
-            // Taken as soon as it was there, and never more than one interval on.
             FUZZ_CHECK(r.readUs == std::max(from, r.arrivedUs));
-            FUZZ_CHECK(r.readUs - from <= timeout * Ms);
+            FUZZ_CHECK(r.readUs - from <= (w == Wait::GoingOn ? Link::BinaryCheckMs : timeout) * Ms);
         }
         from = r.readUs;
     }
+}
+
+// The documented rule applied to the bytes a reply reader took (after the ACK
+// in Network Mode On): what it collects before the stripping, how each read
+// waited, and how the reply ended.
+struct Walk {
+    enum class End {
+        RanOut,       ///< the bytes taken ended in a character wait (a failure, if any)
+        Terminator,   ///< a single terminator, with nothing buffered after the pause
+        Discarded,    ///< a single terminator, and the other byte after the pause discarded
+        PairQuiet,    ///< a doubled terminator, and nothing within the check window after it
+        Full          ///< numchars characters collected
+    } end = End::RanOut;
+    QByteArray collected;
+    QList<Wait> waits;
+    qsizetype used = 0;  ///< bytes of the reply the rule reads
+};
+
+Walk walk(const QByteArray& body, char term, bool binary, int numchars)
+{
+    Walk w;
+    int count = 0;
+    Wait nextWait = Wait::Char;
+    for (qsizetype i = 0; i < body.size();) {
+        w.waits << nextWait;
+        nextWait = Wait::Char;
+        const char c = body[i];
+        if (c != term) {
+            w.collected.append(c);
+            w.used = ++i;
+            if (++count == numchars) {
+                w.end = Walk::End::Full;
+                break;
+            }
+            continue;
+        }
+        if (!binary || i + 1 >= body.size()) {
+            w.end = Walk::End::Terminator;
+            w.used = i + 1;
+            break;
+        }
+        w.waits << Wait::Look;
+        w.used = i + 2;
+        if (body[i + 1] != term) {
+            w.end = Walk::End::Discarded;
+            break;
+        }
+        w.collected.append(term);
+        i += 2;
+        if (++count == numchars) {
+            w.end = Walk::End::Full;
+            break;
+        }
+        if (i >= body.size()) {
+            w.end = Walk::End::PairQuiet;
+            break;
+        }
+        nextWait = Wait::GoingOn;
+    }
+    return w;
 }
 
 // getinput against its documented outcome, from the bytes it took.
@@ -90,58 +156,50 @@ void checkGetinput(const Call& call, bool result, const QByteArray& datastr, Rig
     // Only a good Network Mode On reply is answered, with one ACK when asked.
     FUZZ_CHECK(port.written() == (result && call.net && call.ack ? QByteArray(1, ACK) : QByteArray()));
 
-    // Where the terminator came, if it did within the characters allowed.
-    const qsizetype lead = call.net ? 1 : 0;  // the ACK before the reply
-    const QByteArray body = taken.mid(lead);
-    const qsizetype stop = body.left(call.numchars).indexOf(end);
-
-    qsizetype afterSleep = -1;
-    if (call.binary && stop >= 0 && body.size() == stop + 2)
-        afterSleep = lead + stop + 1;
-    checkWaits(port, startUs, call.timeout, afterSleep);
-
     if (call.net && (taken.isEmpty() || taken[0] != ACK)) {
         // No ACK first: nothing collected, at most the one byte read.
         FUZZ_CHECK(!result);
         FUZZ_CHECK(datastr.isEmpty());
         FUZZ_CHECK(taken.size() <= 1);
+        checkWaits(port, startUs, call.timeout, {});
         if (taken.isEmpty())
             FUZZ_CHECK(endUs - startUs == call.timeout * Ms);
         return;
     }
+
+    const qsizetype lead = call.net ? 1 : 0;  // the ACK before the reply
+    const Walk w = walk(taken.mid(lead), end, call.binary, call.numchars);
+    FUZZ_CHECK(w.used == taken.size() - lead);
+    QList<Wait> waits = w.waits;
+    if (lead > 0)
+        waits.prepend(Wait::Char);
+    checkWaits(port, startUs, call.timeout, waits);
+    const qint64 nextDue = port.nextDueUs();
+
     if (!result) {
-        // A wait ran out: the characters so far kept as they came, no terminator
-        // among them, and the next byte (if any) later than one interval.
-        FUZZ_CHECK(datastr == body);
-        FUZZ_CHECK(stop < 0 && body.size() < call.numchars);
+        // A character wait ran out: the characters so far kept as collected
+        // (a doubled terminator as one), and the next byte (if any) later than
+        // one interval.
+        FUZZ_CHECK(w.end == Walk::End::RanOut);
+        FUZZ_CHECK(datastr == w.collected);
         FUZZ_CHECK(endUs - lastUs == call.timeout * Ms);
-        FUZZ_CHECK(port.nextDueUs() < 0 || port.nextDueUs() > lastUs + call.timeout * Ms);
+        FUZZ_CHECK(nextDue < 0 || nextDue > lastUs + call.timeout * Ms);
         return;
     }
-
-    QByteArray collected;  // what the loop collects before the stripping
-    if (stop < 0) {
-        // numchars characters, no terminator: collection stopped there.
-        FUZZ_CHECK(body.size() == call.numchars);
-        collected = body;
-    } else {
-        const bool looked = call.binary && afterSleep >= 0;
-        FUZZ_CHECK(body.size() == stop + 1 + (looked ? 1 : 0));
-        const bool doubled = looked && body[stop + 1] == end;
-        if (call.binary && !looked) {
-            // Nothing was buffered when the sleep ended.
-            FUZZ_CHECK(endUs == lastUs + Link::BinaryCheckMs * Ms);
-            FUZZ_CHECK(port.nextDueUs() < 0 || port.nextDueUs() > endUs);
-        }
-        collected = body.left(stop);
-        if (call.net) {
-            collected.append(ETX);
-            if (doubled)
-                collected.append(ETX);
-        } else if (doubled) {
-            collected.append(CR);
-        }
+    FUZZ_CHECK(w.end != Walk::End::RanOut);
+    if (w.end == Walk::End::Terminator && call.binary) {
+        // Nothing was buffered when the pause ended.
+        FUZZ_CHECK(endUs == lastUs + Link::BinaryCheckMs * Ms);
+        FUZZ_CHECK(nextDue < 0 || nextDue > endUs);
     }
+    if (w.end == Walk::End::PairQuiet) {
+        // Nothing came within the check window after the pair.
+        FUZZ_CHECK(endUs == lastUs + Link::BinaryCheckMs * Ms);
+        FUZZ_CHECK(nextDue < 0 || nextDue > endUs);
+    }
+    QByteArray collected = w.collected;
+    if (call.net && w.end != Walk::End::Full)
+        collected.append(ETX);
     // Network Mode On drops the lead character and the last one; Off keeps all.
     const QByteArray expected = !call.net ? collected
                                 : collected.size() >= 2 ? collected.mid(1, collected.size() - 2)
@@ -181,7 +239,7 @@ void runGetack(const QList<Arrival>& line, bool net)
     FUZZ_CHECK(rig.port.emptyReads() == 0);
     FUZZ_CHECK(rig.port.written().isEmpty());
     FUZZ_CHECK(rig.prompter.shown.isEmpty());
-    checkWaits(rig.port, start, Link::AckWaitMs, -1);
+    checkWaits(rig.port, start, Link::AckWaitMs, {});
     for (const FuzzPort::Read& r : rig.port.reads())
         FUZZ_CHECK(r.readUs <= limit);
     if (result) {

@@ -13,6 +13,7 @@ void addAllCommands(CommandTable& table)
     addGxSetupCommands(table);
     addAccessCommands(table);
     addScheduleCommands(table);
+    addLogCommands(table);
 }
 
 }  // namespace orv::sim

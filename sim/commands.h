@@ -14,6 +14,7 @@ void addPxSetupCommands(CommandTable& table);    // PX data-collection settings 
 void addGxSetupCommands(CommandTable& table);    // GX ages, logging, symbologies and tracks
 void addAccessCommands(CommandTable& table);     // access list records, upload, clear
 void addScheduleCommands(CommandTable& table);   // schedule days and associated schedules
+void addLogCommands(CommandTable& table);        // the reader's log: upload and clear
 
 /// Every command a simulated reader understands.
 void addAllCommands(CommandTable& table);

@@ -46,6 +46,7 @@ ReaderState& Line::reader(int address)
         r.ident = config_.ident;
         for (const auto& [id, schedule] : config_.accessRecords)
             r.accessRecords.append(storedRecord(id, schedule, r.recordSize));
+        r.log = config_.logRecords;
         it = readers_.insert(address, r);
     }
     return it.value();

@@ -64,6 +64,7 @@ struct ReaderState {
     /// log, as the reader keeps them.
     std::map<int, QByteArray> schedules;
     QList<QByteArray> log;
+    int logUploadNext = 0;          ///< index of the record the next log upload request gets
     /// Setting the general parameters erases the reader's data, as on a real reader.
     void eraseData()
     {
@@ -116,6 +117,8 @@ public:
         /// Access records every reader holds from the start: an ID and its
         /// schedule number, stored as an "AC" command would store them.
         QList<std::pair<QByteArray, int>> accessRecords;
+        /// Log records every reader holds from the start, as the reader keeps them.
+        QList<QByteArray> logRecords;
     };
 
     explicit Line(Config config);

@@ -30,6 +30,7 @@ const SimOption simOptions[] = {
     {"stop-after", "N", "Stop working after N answers: later commands are neither answered nor obeyed."},
     {"hang-up-after", "N", "Close the line at the first command after N answers, as a pulled cable does."},
     {"records", "ID:S[,ID:S...]", "Access records held from the start: an ID and a schedule number (0 to 255) each."},
+    {"log", "TEXT[,TEXT...]", "Log records held from the start; %XX is the byte of hex value XX (%0D a CR, %2C a comma)."},
 };
 }  // namespace
 
@@ -153,6 +154,10 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
             }
             c.accessRecords.append({part.left(colon).toLatin1(), int(*schedule)});
         }
+    }
+    if (isSet("log")) {
+        for (const QString& part : value("log").split(QLatin1Char(',')))
+            c.logRecords.append(QByteArray::fromPercentEncoding(part.toLatin1()));
     }
     if (!ok)
         return std::nullopt;

@@ -138,54 +138,51 @@ bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bo
         c = port_.readByte();
         return c >= 0;
     };
+    // At a terminator in a binary reply: the pause, then one byte if one is
+    // buffered. True when it is a second terminator (the pair is one data
+    // character); any other byte read here is discarded.
+    auto doubled = [this](char end) {
+        pause(BinaryCheckMs);
+        return port_.bytesWaiting() > 0 && port_.readByte() == static_cast<unsigned char>(end);
+    };
+    // After a doubled terminator the reply goes on only while its characters
+    // keep coming within the check window; with nothing more, the pair ended it.
+    auto goesOn = [this] { return waitForByte(BinaryCheckMs); };
+    const char end = state_.net_mode ? ch::ETX : ch::CR;
     int c = 0;
-    if (state_.net_mode) {
-        if (!next(c) || c != ch::ACK)
+    if (state_.net_mode && (!next(c) || c != ch::ACK))
+        return false;
+    bool full = false;
+    for (;;) {
+        if (!next(c))
             return false;
-        bool full = false;
-        for (;;) {
-            if (!next(c))
-                return false;
-            if (c == ch::ETX)
+        if (c == static_cast<unsigned char>(end)) {
+            if (!dobinary || !doubled(end))
                 break;
-            datastr.append(char(c));
+            datastr.append(end);
             if (++count == numchars) {
                 full = true;
                 break;
             }
+            if (!goesOn())
+                break;
+            continue;
         }
-        if (!full) {
-            bool doubled = false;
-            if (dobinary) {
-                pause(BinaryCheckMs);
-                if (port_.bytesWaiting() > 0)
-                    doubled = port_.readByte() == ch::ETX;
-            }
-            datastr.append(ch::ETX);
-            if (doubled)
-                datastr.append(ch::ETX);
-        }
-        // Drop the lead character and the last one (the terminator, or the
-        // last collected character when numchars was reached).
-        datastr = datastr.size() >= 2 ? datastr.mid(1, datastr.size() - 2) : QByteArray();
-        if (ack)
-            write(QByteArray(1, ch::ACK));
-        return true;
-    }
-    for (;;) {
-        if (!next(c))
-            return false;
-        if (c == ch::CR)
-            break;
         datastr.append(char(c));
-        if (++count == numchars)
-            return true;
+        if (++count == numchars) {
+            full = true;
+            break;
+        }
     }
-    if (dobinary) {
-        pause(BinaryCheckMs);
-        if (port_.bytesWaiting() > 0 && port_.readByte() == ch::CR)
-            datastr.append(ch::CR);
-    }
+    if (!state_.net_mode)
+        return true;
+    if (!full)
+        datastr.append(ch::ETX);
+    // Drop the lead character and the last one (the terminator, or the last
+    // collected character when numchars was reached).
+    datastr = datastr.size() >= 2 ? datastr.mid(1, datastr.size() - 2) : QByteArray();
+    if (ack)
+        write(QByteArray(1, ch::ACK));
     return true;
 }
 

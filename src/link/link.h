@@ -95,7 +95,10 @@ public:
     /// timeout milliseconds allowed before each character. Network Mode On: ACK
     /// first, the lead character dropped, ETX ends, and ack writes one ACK back
     /// on success. Network Mode Off: CR ends. dobinary: a doubled terminator
-    /// stands for one data character. On false, datastr keeps what came so far.
+    /// stands for one data character, and the reply goes on after it while its
+    /// characters keep coming within BinaryCheckMs; a single terminator, or a
+    /// doubled one, with nothing after it ends the reply. On false, datastr
+    /// keeps what came so far.
     bool getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bool dobinary);
 
     /// Waits up to about 200 ms for an ACK, consuming any other byte; true at

@@ -29,13 +29,9 @@ public:
     /// "Records Uploaded: 00012"
     static QString progressText(int written);
 
-    static constexpr int StartAckMs = 100;     ///< Network Mode On: wait for the ACK of "ur"
-    static constexpr int ReplyChars = 500;     ///< most characters of one reply
     static constexpr int CharLimitMs = 1000;   ///< most time before each reply character
 
 private:
-    void ackTwice();
-
     LinkState& state_;
     Link& link_;
     ProgressLabel progress_;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "widgets/screen.h"
+#include "transfer/logupload.h"
+#include "transfer/readerclear.h"
 
 class QLabel;
+class QPushButton;
 
 namespace orv {
 
@@ -18,9 +21,15 @@ public:
     void beforeShow() override;
 
     QLabel* progressLabel() const { return progress_; }
+    /// The button with this reference name ("Command84", "Command83"), or nullptr.
+    QPushButton* button(const QString& name) const;
 
 private:
     QLabel* progress_;
+    QPushButton* upload_;
+    QPushButton* clear_;
+    LogUpload logUpload_;
+    ReaderClear logClear_;
 };
 
 }  // namespace orv

@@ -48,6 +48,7 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
       label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
       download_(services.state, services.link, labelProgress(label28_)),
       upload_(services.state, services.link, labelProgress(label28_)),
+      logUpload_(services.state, services.link, labelProgress(label28_)),
       clear_(services.state, services.link),
       schedules_(services.state, services.link, labelProgress(label28_))
 {
@@ -106,6 +107,10 @@ QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
         scheduleEditor_->showEditor();
     });
     connect(button(QStringLiteral("Command4")), &QPushButton::clicked, this, [this] { schedules_.run(); });
+    connect(button(QStringLiteral("Command8")), &QPushButton::clicked, this,
+            [this] { logUpload_.run(LogUploadKind::qnr()); });
+    connect(button(QStringLiteral("Command9")), &QPushButton::clicked, this,
+            [this] { clear_.run(ClearKind::qnrLog()); });
 }
 
 void QnrUtilScreen::beforeShow()

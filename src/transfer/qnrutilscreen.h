@@ -3,6 +3,7 @@
 #include "widgets/screen.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
+#include "transfer/logupload.h"
 #include "transfer/readerclear.h"
 #include "transfer/scheduledownload.h"
 
@@ -43,6 +44,7 @@ private:
     QList<QPushButton*> buttons_;
     AccessDownload download_;
     AccessUpload upload_;
+    LogUpload logUpload_;
     ReaderClear clear_;
     ScheduleDownload schedules_;
     AccessEditor* editor_ = nullptr;

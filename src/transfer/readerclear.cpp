@@ -15,6 +15,16 @@ ClearKind ClearKind::accessList()
     return ClearKind{QByteArrayLiteral("cd"), true, true, t::AccessListCleared};
 }
 
+ClearKind ClearKind::qnrLog()
+{
+    return ClearKind{QByteArrayLiteral("cl"), false, true, t::LogCleared};
+}
+
+ClearKind ClearKind::pxLog()
+{
+    return ClearKind{QByteArrayLiteral("cl"), false, false, t::LogCleared};
+}
+
 ReaderClear::ReaderClear(LinkState& state, Link& link) : state_(state), link_(link) {}
 
 void ReaderClear::run(const ClearKind& kind)

@@ -17,6 +17,10 @@ struct ClearKind {
 
     /// The "Clear" button of the "Access List" box.
     static ClearKind accessList();
+    /// The "Clear" button of the "Log" box on QN/QNR Utilities (with the presence check).
+    static ClearKind qnrLog();
+    /// The "Clear" button of the "Log" box on PX/GX Utilities (no presence check).
+    static ClearKind pxLog();
 };
 
 /// Erasing a reader's access list or log: one command, a 250 ms pause and, in

@@ -1,5 +1,8 @@
 #include "transfer/upload.h"
 
+#include "link/framing.h"
+#include "transfer/transfertexts.h"
+
 namespace orv {
 
 namespace upload {
@@ -15,6 +18,113 @@ QByteArray withoutLeadingControls(const QByteArray& text)
 bool isEnd(const QByteArray& reply)
 {
     return withoutLeadingControls(reply) == "END";
+}
+
+QString progressText(int written)
+{
+    return QStringLiteral("Records Uploaded: %1").arg(written, 5, 10, QLatin1Char('0'));
+}
+
+namespace {
+void ackTwice(const LinkState& state, Link& link)
+{
+    if (state.net_mode && !link.pump().aborted())
+        link.write(QByteArray(2, ch::ACK));
+}
+}  // namespace
+
+void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
+              int maxRecords)
+{
+    namespace t = transfertext;
+    Prompter& prompter = link.prompter();
+    EventPump& pump = link.pump();
+    SerialPort& port = link.port();
+
+    state.uploading = true;
+    progress.text(QStringLiteral("Records Uploaded:"));
+    progress.show(true);
+    UploadFile file(state.uploadfile);
+    if (!file.open()) {
+        prompter.message(t::cannotWrite(state.uploadfile, file.errorString()));
+        progress.show(false);
+        state.uploading = false;
+        return;
+    }
+    // An int: a reader with more than 32767 records goes on counting.
+    int written = 0;
+    ackTwice(state, link);
+    link.clearcomm();
+    link.write(link.frame(records.start));
+
+    enum class End { Complete, TimedOut, PortLost, WriteFailed, TooMany, Aborted };
+    End end = End::Complete;
+    if (state.net_mode) {
+        pump.sleepMs(StartAckMs);
+        if (pump.aborted())
+            end = End::Aborted;
+        else if (link.portLost())
+            end = End::PortLost;
+        else if (port.bytesWaiting() == 0 || port.readByte() != ch::ACK)
+            end = End::TimedOut;
+    }
+    while (end == End::Complete) {
+        link.write(link.frame(records.next));
+        QByteArray reply;
+        if (!link.getinput(reply, ReplyChars, records.charLimitMs, true, true)) {
+            end = pump.aborted() ? End::Aborted : link.portLost() ? End::PortLost : End::TimedOut;
+            break;
+        }
+        if (isEnd(reply))
+            break;
+        const std::optional<QByteArray> line = records.lineOf(reply);
+        if (!line) {
+            end = End::TimedOut;
+            break;
+        }
+        // The bound is tested on the reply after the last record taken, so a
+        // reader holding exactly maxRecords records still ends with "END".
+        if (written >= maxRecords) {
+            end = End::TooMany;
+            break;
+        }
+        if (!file.write(*line)) {
+            end = End::WriteFailed;
+            break;
+        }
+        ++written;
+        progress.text(progressText(written));
+    }
+    if (end == End::Complete && !file.finish())
+        end = End::WriteFailed;
+    if (end != End::Complete)
+        file.abandon();
+
+    switch (end) {
+    case End::Aborted:
+        state.uploading = false;
+        return;
+    case End::Complete:
+        prompter.message(t::UploadComplete);
+        break;
+    case End::TimedOut:
+        prompter.message(file.replaced() ? t::ReaderTimeout
+                                         : t::ReaderTimeout + QLatin1Char('\r')
+                                               + t::fileLeftAsItWas(state.uploadfile, file.existed()));
+        break;
+    case End::PortLost:
+        link.portlost();
+        break;
+    case End::WriteFailed:
+        prompter.message(t::cannotWrite(state.uploadfile, file.errorString()));
+        break;
+    case End::TooMany:
+        prompter.message(t::uploadStopped(maxRecords));
+        break;
+    }
+    progress.show(false);
+    state.uploading = false;
+    ackTwice(state, link);
 }
 
 }  // namespace upload

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "link/link.h"
+#include "link/linkstate.h"
+#include "transfer/progress.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace orv {
 
@@ -27,6 +34,30 @@ QByteArray withoutLeadingControls(const QByteArray& text);
 /// before the "END" is control bytes (noise in front of the reply). "END" with
 /// anything printable before or after it is a record.
 bool isEnd(const QByteArray& reply);
+
+/// "Records Uploaded: 00012"
+QString progressText(int written);
+
+/// What one kind of upload asks and how it writes a record.
+struct Records {
+    QByteArray start;   ///< sent once, first ("ur", "lr")
+    QByteArray next;    ///< asks for the next record ("u", "l")
+    int charLimitMs;    ///< getinput's limit per character
+    /// The output line of one reply; nothing when the reply cannot be a record
+    /// (the upload then ends as unfinished).
+    std::function<std::optional<QByteArray>(const QByteArray& reply)> lineOf;
+};
+
+constexpr int StartAckMs = 100;  ///< Network Mode On: wait for the ACK of the start command
+constexpr int ReplyChars = 500;  ///< most characters of one reply
+
+/// The transfer of an upload whose checks have all passed: uploading goes up,
+/// the records are asked for and written to state.uploadfile one by one, and
+/// the end is shown ("Upload Complete", "Reader Timeout", the lost port, a
+/// file that cannot be written, the bound on records); uploading is False again
+/// afterwards, whatever happened.
+void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
+              int maxRecords);
 
 }  // namespace upload
 

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void refused();
     void programs_data();
     void programs();
+    void logRecords_data();
+    void logRecords();
     void helpListsEveryOption_data();
     void helpListsEveryOption();
 };
@@ -265,6 +267,30 @@ void TestOptions::programs()
     QCOMPARE(r.err, err);
 }
 
+void TestOptions::logRecords_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::newRow("plain") << QStringLiteral("0101 IN,0102 OUT") << QList<QByteArray>{"0101 IN", "0102 OUT"};
+    QTest::newRow("terminators and high bytes")
+        << QStringLiteral("IN%0D1,OUT%03,%80%ff") << QList<QByteArray>{"IN\r1", "OUT\x03", "\x80\xFF"};
+    QTest::newRow("a comma and a percent inside") << QStringLiteral("A%2CB,100%25")
+                                                  << QList<QByteArray>{"A,B", "100%"};
+    QTest::newRow("an empty record between two") << QStringLiteral("A,,B") << QList<QByteArray>{"A", "", "B"};
+}
+
+// The log every reader holds from the start, byte for byte.
+void TestOptions::logRecords()
+{
+    QFETCH(QString, value);
+    QFETCH(QList<QByteArray>, records);
+    const ParsedOptions p = parseOptions(withProgram({"--simulate", "--sim-log", value}));
+    QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Run);
+    QCOMPARE(p.options.sim.logRecords, records);
+    sim::Line line(p.options.sim);
+    QCOMPARE(line.reader(0).log, records);
+}
+
 void TestOptions::helpListsEveryOption_data()
 {
     QTest::addColumn<QString>("program");
@@ -279,7 +305,8 @@ void TestOptions::helpListsEveryOption()
     QFETCH(QString, prefix);
     const QString help = QString::fromLocal8Bit(run(program, {QStringLiteral("--help")}).out);
     for (const char* o : {"network ", "address <N[,N...]>", "ident <TEXT>", "baud <N>", "silent ", "no-ack ",
-                          "junk-before-ack ", "char-delay <MS>", "refuse <N>", "negative <N>"})
+                          "junk-before-ack ", "char-delay <MS>", "refuse <N>", "negative <N>",
+                          "log <TEXT[,TEXT...]>"})
         QVERIFY2(help.contains(QStringLiteral("  ") + prefix + QLatin1String(o)), o);
     QVERIFY(help.contains(QStringLiteral("-h, --help")));
     QVERIFY(help.contains(QStringLiteral("-v, --version")));

@@ -16,6 +16,7 @@
 #include "simprocess.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
+#include "transfer/logupload.h"
 #include "transfer/readerclear.h"
 #include "transfer/scheduledownload.h"
 
@@ -56,6 +57,7 @@ const QString Timeout = QStringLiteral("Reader Timeout");
 /// for the upload file's path.
 const QString UploadFileLeft = QStringLiteral("\rThe file {upload} was left as it was");
 const QString Cleared = QStringLiteral("        Reader Access List Cleared         ");
+const QString LogCleared = QStringLiteral("        Reader Log Data Cleared         ");
 /// Stands for a message about the lost port: any message naming its device.
 /// "The comm port was lost", then the device and why (the system's words vary).
 const QString PortLost = QStringLiteral("The comm port was lost\r<device> stopped working: <reason>");
@@ -82,6 +84,18 @@ const QByteArray FirstHeldFile = access::uploadLine("201     ", 1);
 const QByteArray Week = "08001700090018000000000000000000000000000000000012342359";
 const QList<QByteArray> Schedule{"2 " + Week + "003"};
 const QList<QByteArray> Monday{"2 " + Week.left(8) + QByteArray(48, '0') + "000"};
+/// The log the reader holds from the start (as orv-sim's option gives it): one
+/// record with a CR inside, one ending in ETX, each the line's terminator in
+/// one mode; and the log file each gives, the byte kept once. A stray byte in
+/// front of a record's text is the reader's record as it came.
+const QString HeldLog = QStringLiteral("IN%0D1,OUT%03");
+const QByteArray LogFile = "IN\r1\r\nOUT\x03\r\n";
+const QByteArray FirstLogFile = "IN\r1\r\n";
+QByteArray junkLogFile(bool net)
+{
+    const QByteArray junk = net ? QByteArray("\x02") : QByteArray(1, '\0');
+    return junk + "IN\r1\r\n" + junk + "OUT\x03\r\n";
+}
 /// What the upload file held before the upload began.
 const QByteArray Previous = "PREVIOUS FILE\r\n";
 
@@ -210,6 +224,8 @@ void TestFaultMatrix::answering_data()
         row("upload" + m, "upload", net, {}, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m, "clear", net, {}, {Cleared}, "", {}, 1500);
         row("schedules" + m, "schedules", net, {}, {DownloadComplete}, progress(8, 0), Schedule, 2000);
+        row("log upload" + m, "logupload", net, {}, {UploadComplete}, LogFile, {}, 2000);
+        row("log clear" + m, "logclear", net, {}, {LogCleared}, "", {}, 1500);
 
         // Every second record refused: counted, and the reader holds the others.
         row("download" + m + " negative", "download", net, {"--negative", "2"}, {DownloadComplete}, progress(3, 1),
@@ -227,6 +243,8 @@ void TestFaultMatrix::answering_data()
         row("upload" + m + " junk", "upload", net, junk, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m + " junk", "clear", net, junk, {Cleared}, "", {}, 1500);
         row("schedules" + m + " junk", "schedules", net, junk, {DownloadComplete}, progress(8, 0), Schedule, 2000);
+        row("log upload" + m + " junk", "logupload", net, junk, {UploadComplete}, junkLogFile(net), {}, 2000);
+        row("log clear" + m + " junk", "logclear", net, junk, {LogCleared}, "", {}, 1500);
     }
 }
 
@@ -248,6 +266,8 @@ void TestFaultMatrix::unanswered_data()
         row("upload" + m + " silent", "upload", net, silent, {NotConnected}, Previous, Held, 1500);
         row("clear" + m + " silent", "clear", net, silent, {NotConnected}, "", Held, 1500);
         row("schedules" + m + " silent", "schedules", net, silent, {NotConnected}, "", {}, 1500);
+        row("log upload" + m + " silent", "logupload", net, silent, {NotConnected}, Previous, {}, 1500);
+        row("log clear" + m + " silent", "logclear", net, silent, {NotConnected}, "", {}, 1500);
     }
     // Answers without their acknowledgement count as no answer.
     const QStringList noAck{"--no-ack"};
@@ -258,6 +278,8 @@ void TestFaultMatrix::unanswered_data()
     row("upload on no ack", "upload", true, noAck, {NotConnected}, Previous, Held, 1500);
     row("clear on no ack", "clear", true, noAck, {NotConnected}, "", Held, 1500);
     row("schedules on no ack", "schedules", true, noAck, {NotConnected}, "", {}, 1500);
+    row("log upload on no ack", "logupload", true, noAck, {NotConnected}, Previous, {}, 1500);
+    row("log clear on no ack", "logclear", true, noAck, {NotConnected}, "", {}, 1500);
 }
 
 void TestFaultMatrix::slow_data()
@@ -275,6 +297,8 @@ void TestFaultMatrix::slow_data()
     row("upload on under", "upload", true, under, {UploadComplete}, HeldFile, Held, 5000);
     row("clear on under", "clear", true, under, {Cleared}, "", {}, 3000);
     row("schedules on under", "schedules", true, under, {DownloadComplete}, progress(8, 0), Schedule, 6000);
+    row("log upload on under", "logupload", true, under, {UploadComplete}, LogFile, {}, 5000);
+    row("log clear on under", "logclear", true, under, {LogCleared}, "", {}, 3000);
 
     row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500);
     row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500);
@@ -284,6 +308,8 @@ void TestFaultMatrix::slow_data()
     row("upload on over", "upload", true, over, {NotConnected}, Previous, Held, 1500);
     row("clear on over", "clear", true, over, {NotConnected}, "", Held, 1500);
     row("schedules on over", "schedules", true, over, {NotConnected}, "", {}, 1500);
+    row("log upload on over", "logupload", true, over, {NotConnected}, Previous, {}, 1500);
+    row("log clear on over", "logclear", true, over, {NotConnected}, "", {}, 1500);
 }
 
 void TestFaultMatrix::stopping_data()
@@ -298,6 +324,7 @@ void TestFaultMatrix::stopping_data()
         row("clock" + m + " stops", "clock", net, after(net ? 2 : 1), {DateTimeSet, ErrorReading}, "", {}, 1500);
         // The record answered before the reader stopped is in the file.
         row("upload" + m + " stops", "upload", net, after(net ? 3 : 2), {Timeout}, FirstHeldFile, Held, 3000);
+        row("log upload" + m + " stops", "logupload", net, after(net ? 3 : 2), {Timeout}, FirstLogFile, {}, 3000);
     }
     // The reader stops after the first record: it holds that one alone.
     row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500);
@@ -308,6 +335,10 @@ void TestFaultMatrix::stopping_data()
     row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500);
     // A direct line awaits nothing after "cd": the program cannot tell.
     row("clear off stops", "clear", false, after(1), {Cleared}, "", Held, 1500);
+    row("log upload on stops before lr", "logupload", true, after(1), {Timeout + UploadFileLeft}, Previous, {},
+        2000);
+    row("log clear on stops", "logclear", true, after(1), {TimedOut}, "", {}, 7500);
+    row("log clear off stops", "logclear", false, after(1), {LogCleared}, "", {}, 1500);
 }
 
 void TestFaultMatrix::lost_data()
@@ -324,6 +355,8 @@ void TestFaultMatrix::lost_data()
         row("upload" + m + " lost", "upload", net, after(net ? 3 : 2), {PortLost}, FirstHeldFile, Held, 2500);
         row("clear" + m + " lost", "clear", net, after(1), {PortLost}, "", Held, 2000);
         row("schedules" + m + " lost", "schedules", net, after(2), {PortLost}, Unchecked, Monday, 2000);
+        row("log upload" + m + " lost", "logupload", net, after(net ? 3 : 2), {PortLost}, FirstLogFile, {}, 2500);
+        row("log clear" + m + " lost", "logclear", net, after(1), {PortLost}, "", {}, 2000);
     }
 }
 
@@ -342,6 +375,8 @@ void TestFaultMatrix::cell()
         options << "--network" << "--address" << "5";
     if (op == QLatin1String("upload") || op == QLatin1String("clear"))
         options << "--records" << "201:1,202:2";
+    if (op.startsWith(QLatin1String("log")))
+        options << "--log" << HeldLog;
     SimProcess sim(options + faults);
     QVERIFY(sim.open(net, net ? "5" : "0", 19200));
     Link& link = *sim.link;
@@ -423,6 +458,14 @@ void TestFaultMatrix::cell()
         actual.shown = progressText;
     } else if (op == QLatin1String("clear")) {
         ReaderClear(sim.state, link).run(ClearKind::accessList());
+    } else if (op == QLatin1String("logupload")) {
+        // As PX/GX Utilities' "Upload" does (with the presence check).
+        sim.prompter.files << upload;
+        LogUpload(sim.state, link, label).run(LogUploadKind::px());
+        actual.shown = readAll(upload);
+    } else if (op == QLatin1String("logclear")) {
+        // As QN/QNR Utilities' "Clear" of the "Log" box does (with the presence check).
+        ReaderClear(sim.state, link).run(ClearKind::qnrLog());
     } else {
         QFAIL(qPrintable(QStringLiteral("no such exchange: ") + op));
     }

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void offModeDiscardsReply();
     void getinput_data();
     void getinput();
+    void getinputDoubledThenQuiet_data();
+    void getinputDoubledThenQuiet();
     void getinputCharacterTimeout_data();
     void getinputCharacterTimeout();
     void getack_data();
@@ -191,6 +193,29 @@ void TestLink::getinput_data()
         << false << QByteArray("AB") + CR + "Q" << 100 << true << true << true << QByteArray("AB") << QByteArray();
     QTest::newRow("off: numchars cut")
         << false << QByteArray("ABCDEFG") + CR << 5 << true << false << true << QByteArray("ABCDE") << QByteArray();
+    QTest::newRow("on: doubled ETX inside a reply, the reply goes on")
+        << true << ACK + STX + "AB" + ETX + ETX + "CD" + ETX << 100 << true << true << true
+        << QByteArray("AB") + ETX + "CD" << ACK;
+    QTest::newRow("on: data ending in a doubled ETX, then the frame's ETX")
+        << true << ACK + STX + "AB" + ETX + ETX + ETX << 100 << true << true << true << QByteArray("AB") + ETX
+        << ACK;
+    QTest::newRow("on: two data ETX in a row")
+        << true << ACK + STX + "A" + ETX + ETX + ETX + ETX + "B" + ETX << 100 << true << true << true
+        << QByteArray("A") + ETX + ETX + "B" << ACK;
+    QTest::newRow("on: numchars reached at a doubled ETX")
+        << true << ACK + STX + "A" + ETX + ETX + "BC" + ETX << 3 << true << true << true << QByteArray("A") << ACK;
+    QTest::newRow("on: doubled ETX inside, without dobinary ends at the first")
+        << true << ACK + STX + "AB" + ETX + ETX + "CD" + ETX << 100 << true << false << true << QByteArray("AB")
+        << ACK;
+    QTest::newRow("off: doubled CR inside a reply, the reply goes on")
+        << false << QByteArray("AB") + CR + CR + "CD" + CR << 100 << true << true << true
+        << QByteArray("AB") + CR + "CD" << QByteArray();
+    QTest::newRow("off: data ending in a doubled CR, then the frame's CR")
+        << false << QByteArray("AB") + CR + CR + CR << 100 << true << true << true << QByteArray("AB") + CR
+        << QByteArray();
+    QTest::newRow("off: a single CR followed by another byte still ends the reply")
+        << false << QByteArray("AB") + CR + "QCD" + CR << 100 << true << true << true << QByteArray("AB")
+        << QByteArray();
     QTest::newRow("off: ACK is data here")
         << false << ACK + "AB" + CR << 100 << true << false << true << ACK + "AB" << QByteArray();
 }
@@ -212,6 +237,38 @@ void TestLink::getinput()
     QCOMPARE(rig.link.getinput(got, numchars, 100, ack, dobinary), result);
     QCOMPARE(hex(got), hex(data));
     QCOMPARE(hex(rig.written()), hex(writtenBack));
+}
+
+void TestLink::getinputDoubledThenQuiet_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("on") << true << ACK + STX + "AB" + ETX + ETX << QByteArray("AB") + ETX;
+    QTest::newRow("off") << false << QByteArray("AB") + CR + CR << QByteArray("AB") + CR;
+}
+
+// A doubled terminator with nothing after it within the check window ends the
+// reply: what comes later is the next reply's, and is left for it.
+void TestLink::getinputDoubledThenQuiet()
+{
+    QFETCH(bool, net);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, data);
+    LineRig rig;
+    rig.state.net_mode = net;
+    const qint64 t0 = rig.pump.nowUs();
+    rig.port.inject(reply, t0 + 1000, 1000);
+    const qint64 pairEnd = t0 + reply.size() * 1000;
+    rig.port.inject("Z", pairEnd + (Link::BinaryCheckMs + Link::BinaryCheckMs + 20) * 1000);
+    QByteArray got;
+    QVERIFY(rig.link.getinput(got, 100, 250, false, true));
+    QCOMPARE(hex(got), hex(data));
+    // The pair was seen after the check's pause, and the reply waited one more
+    // window for a character that did not come.
+    QCOMPARE(rig.pump.nowUs(), pairEnd - 1000 + 2 * Link::BinaryCheckMs * 1000);
+    rig.pump.sleepMs(200);
+    QCOMPARE(rig.port.bytesWaiting(), 1);
 }
 
 void TestLink::getinputCharacterTimeout_data()

@@ -1,0 +1,64 @@
+#include "transfer/logupload.h"
+
+#include "link/exchange.h"
+#include "transfer/transfertexts.h"
+
+#include <QScopeGuard>
+
+namespace orv {
+
+namespace t = transfertext;
+
+LogUploadKind LogUploadKind::qnr()
+{
+    return LogUploadKind{QStringLiteral("Upload Access Log"), false};
+}
+
+LogUploadKind LogUploadKind::px()
+{
+    return LogUploadKind{QStringLiteral("Upload Reader Log"), true};
+}
+
+LogUpload::LogUpload(LinkState& state, Link& link, ProgressLabel progress)
+    : state_(state), link_(link), progress_(std::move(progress))
+{
+}
+
+void LogUpload::run(const LogUploadKind& kind, int maxRecords)
+{
+    Prompter& prompter = link_.prompter();
+
+    if (!link_.checkcom())
+        return;
+    if (state_.downloading || state_.uploading || state_.line_claimed)
+        return;
+    // The line is this upload's from here: a click while it still checks the
+    // reader (before uploading goes up) starts nothing.
+    state_.line_claimed = true;
+    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
+    const std::optional<QString> path =
+        prompter.fileDialog(FileDialogSpec::textFile(true, kind.dialogTitle, QStringLiteral("uploadlog.txt")));
+    if (!path) {
+        state_.uploading = false;
+        return;
+    }
+    state_.uploadfile = *path;
+
+    ReaderGuard guard;
+    guard.portTest = false;
+    guard.address = ReaderGuard::Address::NetworkModeOn;
+    guard.globalMessage = t::NoUploadFrom127;
+    guard.presenceCheck = kind.presenceCheck;
+    if (guardReader(link_, guard) == GuardResult::Refused)
+        return;
+
+    upload::Records records;
+    records.start = QByteArrayLiteral("lr");
+    records.next = QByteArrayLiteral("l");
+    records.charLimitMs = CharLimitMs;
+    // The record's layout is the reader's: it is written as it came.
+    records.lineOf = [](const QByteArray& reply) { return std::optional<QByteArray>(reply + "\r\n"); };
+    upload::transfer(state_, link_, progress_, records, maxRecords);
+}
+
+}  // namespace orv
