@@ -75,11 +75,50 @@ std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLa
     return target == GuardResult::AllReaders;
 }
 
+DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLabel& progress, const QByteArray& cmd,
+                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors)
+{
+    const auto failed = [&link] { return link.pump().aborted() ? DownloadSend::Aborted : DownloadSend::PortLost; };
+    link.clearcomm();
+    startTimer4(link, all);
+    link.write(link.frame(cmd));
+    ++sent;
+    progress.text(AccessDownload::progressText(sent, errors));
+    // The frame travels while the pause runs on the event loop: the window
+    // repaints and handles a close meanwhile.
+    if (!link.pause(pauseMs))
+        return failed();
+    if (all) {
+        // Nothing answers the global address; readers may get longer to store.
+        if (allReadersMs > 0 && !link.pause(allReadersMs))
+            return failed();
+        link.clearcomm();
+        link.write(QByteArray(1, ch::ACK));
+        return DownloadSend::Done;
+    }
+    // The reply has arrived once its characters are buffered.
+    switch (waitForReply(link, state.net_mode ? 4 : 2)) {
+    case ReplyWait::Arrived:
+        break;
+    case ReplyWait::TimedOut:
+        return DownloadSend::TimedOut;
+    case ReplyWait::Lost:
+        return DownloadSend::PortLost;
+    case ReplyWait::Aborted:
+        return DownloadSend::Aborted;
+    }
+    if (AccessDownload::answerOf(link.port()) != 'A')
+        ++errors;
+    if (state.net_mode) {
+        link.clearcomm();
+        link.write(QByteArray(1, ch::ACK));
+    }
+    return DownloadSend::Done;
+}
+
 void AccessDownload::run(const QString& recordLengthText)
 {
     Prompter& prompter = link_.prompter();
-    EventPump& pump = link_.pump();
-    SerialPort& port = link_.port();
 
     if (!link_.checkcom())
         return;
@@ -120,46 +159,22 @@ void AccessDownload::run(const QString& recordLengthText)
 
     enum class End { Complete, TimedOut, PortLost, ReadFailed, Aborted };
     End end = End::Complete;
-    const int threshold = state_.net_mode ? 4 : 2;
     access::LineReader lines(file);
     QByteArray line;
-    while (lines.next(line)) {
-        const QByteArray cmd = access::recordCommand(line, int(size), all);
-        link_.clearcomm();
-        startTimer4(link_, all);
-        link_.write(link_.frame(cmd));
-        ++sent;
-        progress_.text(progressText(sent, errors));
-        // The frame travels while the pause runs on the event loop: the window
-        // repaints and handles a close meanwhile.
-        if (!link_.pause(PauseMs)) {
-            end = pump.aborted() ? End::Aborted : End::PortLost;
+    while (end == End::Complete && lines.next(line)) {
+        switch (sendDownloadCommand(state_, link_, progress_, access::recordCommand(line, int(size), all), PauseMs,
+                                    0, all, sent, errors)) {
+        case DownloadSend::Done:
             break;
-        }
-        if (all) {
-            link_.clearcomm();
-            link_.write(QByteArray(1, ch::ACK));
-            continue;
-        }
-        // The reply has arrived once its characters are buffered.
-        const ReplyWait reply = waitForReply(link_, threshold);
-        if (reply == ReplyWait::Aborted) {
-            end = End::Aborted;
-            break;
-        }
-        if (reply == ReplyWait::TimedOut) {
+        case DownloadSend::TimedOut:
             end = End::TimedOut;
             break;
-        }
-        if (reply == ReplyWait::Lost) {
+        case DownloadSend::PortLost:
             end = End::PortLost;
             break;
-        }
-        if (answerOf(port) != 'A')
-            ++errors;
-        if (state_.net_mode) {
-            link_.clearcomm();
-            link_.write(QByteArray(1, ch::ACK));
+        case DownloadSend::Aborted:
+            end = End::Aborted;
+            break;
         }
     }
     if (end == End::Complete && lines.failed())

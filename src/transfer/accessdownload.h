@@ -25,6 +25,22 @@ void downloadAcks(LinkState& state, Link& link);
 /// when the download does not go on (its message shown, `downloading` clear).
 std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLabel& progress, QFile& file);
 
+/// How one command of a download went.
+enum class DownloadSend {
+    Done,      ///< answered (errors counts an answer other than "A"), or sent to all readers
+    TimedOut,  ///< Timer4 fired before the reply
+    PortLost,  ///< the port failed meanwhile
+    Aborted    ///< the program is ending
+};
+
+/// One command of a download: clear, Timer4 (unless all readers), the frame,
+/// sent counted and the progress line repainted, then pauseMs on the event loop
+/// while the frame travels. To all readers: allReadersMs more, then one ACK.
+/// Otherwise the reply (4 characters in Network Mode On, 2 Off) within Timer4,
+/// its answer read with AccessDownload::answerOf, and one ACK in Network Mode On.
+DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLabel& progress, const QByteArray& cmd,
+                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors);
+
 /// The access list download (the "Download" button of the "Access List" box):
 /// every line of an access list file becomes one record command to the reader
 /// ("AC", or "AN" to all readers), each followed by a 250 ms pause and, unless

@@ -19,47 +19,6 @@ ScheduleDownload::ScheduleDownload(LinkState& state, Link& link, ProgressLabel p
 {
 }
 
-ScheduleDownload::Sent ScheduleDownload::send(const QByteArray& cmd, bool schedule, bool all, int& sent,
-                                              int& errors)
-{
-    link_.clearcomm();
-    startTimer4(link_, all);
-    link_.write(link_.frame(cmd));
-    ++sent;
-    progress_.text(AccessDownload::progressText(sent, errors));
-    const auto failed = [this] { return link_.pump().aborted() ? Sent::Aborted : Sent::PortLost; };
-    if (!link_.pause(PauseMs))
-        return failed();
-    if (all) {
-        // Nothing answers the global address; readers get longer to store a
-        // whole schedule.
-        state_.Timer4.disarm();
-        state_.timer4_fired = false;
-        if (schedule && !link_.pause(AllReadersScheduleMs))
-            return failed();
-        link_.clearcomm();
-        link_.write(QByteArray(1, ch::ACK));
-        return Sent::Done;
-    }
-    switch (waitForReply(link_, state_.net_mode ? 4 : 2)) {
-    case ReplyWait::Arrived:
-        break;
-    case ReplyWait::TimedOut:
-        return Sent::TimedOut;
-    case ReplyWait::Lost:
-        return Sent::PortLost;
-    case ReplyWait::Aborted:
-        return Sent::Aborted;
-    }
-    if (AccessDownload::answerOf(link_.port()) != 'A')
-        ++errors;
-    if (state_.net_mode) {
-        link_.clearcomm();
-        link_.write(QByteArray(1, ch::ACK));
-    }
-    return Sent::Done;
-}
-
 void ScheduleDownload::run()
 {
     Prompter& prompter = link_.prompter();
@@ -91,25 +50,29 @@ void ScheduleDownload::run()
     int sent = 0;
     int errors = 0;
 
-    // One line is one schedule, its fields in fixed columns as they stand.
-    Sent end = Sent::Done;
+    // One line is one schedule, its fields in fixed columns as they stand;
+    // readers addressed all at once get longer to store a whole schedule.
+    const auto send = [&](const QByteArray& cmd, int allReadersMs) {
+        return sendDownloadCommand(state_, link_, progress_, cmd, PauseMs, allReadersMs, all, sent, errors);
+    };
+    DownloadSend end = DownloadSend::Done;
     access::LineReader lines(file, schedule::LineWidth);
     QByteArray line;
-    while (end == Sent::Done && lines.next(line)) {
-        for (int day = 1; day <= schedule::Days && end == Sent::Done; ++day)
-            end = send(schedule::dayCommand(line, day), false, all, sent, errors);
-        if (end == Sent::Done)
-            end = send(schedule::scheduleCommand(line), true, all, sent, errors);
+    while (end == DownloadSend::Done && lines.next(line)) {
+        for (int day = 1; day <= schedule::Days && end == DownloadSend::Done; ++day)
+            end = send(schedule::dayCommand(line, day), 0);
+        if (end == DownloadSend::Done)
+            end = send(schedule::scheduleCommand(line), AllReadersScheduleMs);
     }
     state_.Timer4.disarm();
     const QString readError = file.errorString();
     file.close();
 
     switch (end) {
-    case Sent::Aborted:
+    case DownloadSend::Aborted:
         state_.downloading = false;
         return;
-    case Sent::Done:
+    case DownloadSend::Done:
         progress_.text(AccessDownload::progressText(sent, errors));
         if (lines.failed())
             prompter.message(t::cannotRead(*path, readError));
@@ -118,10 +81,10 @@ void ScheduleDownload::run()
                                  ? t::DownloadComplete + QLatin1Char('\r') + t::blankLinesSkipped(lines.skipped())
                                  : t::DownloadComplete);
         break;
-    case Sent::TimedOut:
+    case DownloadSend::TimedOut:
         prompter.message(t::ReaderTimedOut);
         break;
-    case Sent::PortLost:
+    case DownloadSend::PortLost:
         link_.portlost();
         break;
     }

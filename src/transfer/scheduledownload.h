@@ -27,11 +27,6 @@ public:
     static constexpr int CommandsPerLine = 8;
 
 private:
-    enum class Sent { Done, TimedOut, PortLost, Aborted };
-    /// Sends one command and takes its reply (Done: answered, or sent to all
-    /// readers); errors rises when the reply is not "A".
-    Sent send(const QByteArray& cmd, bool schedule, bool all, int& sent, int& errors);
-
     LinkState& state_;
     Link& link_;
     ProgressLabel progress_;
