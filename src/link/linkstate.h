@@ -4,7 +4,6 @@
 #include "link/eventpump.h"
 
 #include <QByteArray>
-#include <QScopeGuard>
 #include <QString>
 
 namespace orv {
@@ -40,6 +39,9 @@ struct LinkState {
     bool timer4_fired = false;
     bool timer5_fired = false;
 
+    /// A transfer runs or an exchange holds the line: no transfer or clear starts.
+    bool lineBusy() const { return downloading || uploading || line_claimed; }
+
     /// Latches timer4_fired / timer5_fired when their interval has passed.
     bool pollTimer4(const EventPump& pump)
     {
@@ -55,16 +57,28 @@ struct LinkState {
     }
 };
 
+/// Holds line_claimed for its lifetime: one handler's exchange with a reader,
+/// from the click to the end, whichever way it ends.
+class LineClaim {
+public:
+    explicit LineClaim(LinkState& state) : state_(state) { state_.line_claimed = true; }
+    ~LineClaim() { state_.line_claimed = false; }
+    LineClaim(const LineClaim&) = delete;
+    LineClaim& operator=(const LineClaim&) = delete;
+
+private:
+    LinkState& state_;
+};
+
 /// Runs fn with the line claimed, as one button's exchange with a reader; does
 /// nothing and returns false while another exchange, transfer or poll holds the
 /// line (a second click in the middle of a wait starts nothing).
 template <class Fn>
 bool exclusive(LinkState& state, Fn&& fn)
 {
-    if (state.line_claimed || state.downloading || state.uploading || state.polling)
+    if (state.lineBusy() || state.polling)
         return false;
-    state.line_claimed = true;
-    const auto released = qScopeGuard([&state] { state.line_claimed = false; });
+    const LineClaim claim(state);
     fn();
     return true;
 }

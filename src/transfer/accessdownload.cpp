@@ -7,7 +7,6 @@
 #include "transfer/transfertexts.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 namespace orv {
 
@@ -50,6 +49,23 @@ void downloadAcks(LinkState& state, Link& link)
 {
     if (state.net_mode && !link.pump().aborted())
         link.write(QByteArray(2, ch::ACK));
+}
+
+std::optional<QString> chooseDownloadFile(LinkState& state, Link& link, const FileDialogSpec& dialog)
+{
+    std::optional<QString> path = link.prompter().fileDialog(dialog);
+    if (!path) {
+        state.downloading = false;
+        downloadAcks(state, link);
+    }
+    return path;
+}
+
+void finishDownload(LinkState& state, Link& link, const ProgressLabel& progress)
+{
+    progress.show(false);
+    state.downloading = false;
+    downloadAcks(state, link);
 }
 
 std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLabel& progress, QFile& file)
@@ -122,12 +138,11 @@ void AccessDownload::run(const QString& recordLengthText)
 
     if (!link_.checkcom())
         return;
-    if (state_.downloading || state_.uploading || state_.line_claimed)
+    if (state_.lineBusy())
         return;
     // The line is this download's from here: a click while it still checks
     // the reader (before downloading goes up) starts nothing.
-    state_.line_claimed = true;
-    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
+    const LineClaim claim(state_);
     const qint64 size = recordSize(recordLengthText);
     // A reader's record length is one the QN/QNR Setup screen sets, from 4 up;
     // a smaller number, like text that is no whole number, is no size set there.
@@ -141,12 +156,9 @@ void AccessDownload::run(const QString& recordLengthText)
     }
 
     const std::optional<QString> path =
-        prompter.fileDialog(access::accessFileDialog(false, QStringLiteral("Download Access List File")));
-    if (!path) {
-        state_.downloading = false;
-        downloadAcks(state_, link_);
+        chooseDownloadFile(state_, link_, access::accessFileDialog(false, QStringLiteral("Download Access List File")));
+    if (!path)
         return;
-    }
 
     QFile file(*path);
     const std::optional<bool> target = startDownload(state_, link_, progress_, file);
@@ -204,9 +216,7 @@ void AccessDownload::run(const QString& recordLengthText)
         prompter.message(t::cannotRead(*path, readError));
         break;
     }
-    progress_.show(false);
-    state_.downloading = false;
-    downloadAcks(state_, link_);
+    finishDownload(state_, link_, progress_);
 }
 
 }  // namespace orv

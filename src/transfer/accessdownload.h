@@ -16,6 +16,14 @@ namespace orv {
 /// unless the program is ending.
 void downloadAcks(LinkState& state, Link& link);
 
+/// A download's file dialog. Cancel ends the download before it began:
+/// `downloading` clear and the two ACKs in Network Mode On.
+std::optional<QString> chooseDownloadFile(LinkState& state, Link& link, const FileDialogSpec& dialog);
+
+/// The end of every download that began: the progress label hidden,
+/// `downloading` clear, the two ACKs.
+void finishDownload(LinkState& state, Link& link, const ProgressLabel& progress);
+
 /// What every download does once its file is chosen: setnetaddr in Network
 /// Mode On; at the global address the warning that all readers get the file
 /// (nothing answers there, so no presence check), elsewhere the presence

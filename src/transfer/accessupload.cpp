@@ -6,7 +6,6 @@
 #include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
-#include <QScopeGuard>
 
 namespace orv {
 
@@ -26,12 +25,11 @@ void AccessUpload::run(int maxRecords)
 {
     Prompter& prompter = link_.prompter();
 
-    if (state_.downloading || state_.uploading || state_.line_claimed)
+    if (state_.lineBusy())
         return;
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
-    state_.line_claimed = true;
-    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
+    const LineClaim claim(state_);
     // The upload dialog starts where the dialog itself chooses.
     const std::optional<QString> path = prompter.fileDialog(
         FileDialogSpec::textFile(true, QStringLiteral("Upload Access List File"), QStringLiteral("uploadacc.txt")));

@@ -3,7 +3,6 @@
 #include "link/exchange.h"
 #include "transfer/transfertexts.h"
 
-#include <QScopeGuard>
 
 namespace orv {
 
@@ -30,12 +29,11 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
 
     if (!link_.checkcom())
         return;
-    if (state_.downloading || state_.uploading || state_.line_claimed)
+    if (state_.lineBusy())
         return;
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
-    state_.line_claimed = true;
-    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
+    const LineClaim claim(state_);
     const std::optional<QString> path =
         prompter.fileDialog(FileDialogSpec::textFile(true, kind.dialogTitle, QStringLiteral("uploadlog.txt")));
     if (!path) {

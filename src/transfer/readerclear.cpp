@@ -4,7 +4,6 @@
 #include "link/framing.h"
 #include "transfer/transfertexts.h"
 
-#include <QScopeGuard>
 
 namespace orv {
 
@@ -33,7 +32,7 @@ void ReaderClear::run(const ClearKind& kind)
     // A clear waits up to 5 s for its reader; a second clear or a transfer
     // started meanwhile would share Timer4 with it, so they are kept out.
     auto busy = [&] {
-        if (!state_.downloading && !state_.uploading && !state_.line_claimed)
+        if (!state_.lineBusy())
             return false;
         prompter.message(t::WaitForTransfer);
         return true;
@@ -45,8 +44,7 @@ void ReaderClear::run(const ClearKind& kind)
         return;
     if (!kind.busyTestFirst && busy())
         return;
-    state_.line_claimed = true;
-    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
+    const LineClaim claim(state_);
 
     ReaderGuard guard;
     guard.portTest = false;

@@ -8,7 +8,6 @@
 #include "transfer/transfertexts.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 namespace orv {
 
@@ -25,20 +24,17 @@ void ScheduleDownload::run()
 
     if (!link_.checkcom())
         return;
-    if (state_.downloading || state_.uploading || state_.line_claimed)
+    if (state_.lineBusy())
         return;
     // The line is this download's from the click: a click while it still
     // checks the reader starts nothing.
-    state_.line_claimed = true;
-    const auto released = qScopeGuard([this] { state_.line_claimed = false; });
+    const LineClaim claim(state_);
 
-    const std::optional<QString> path = prompter.fileDialog(
+    const std::optional<QString> path = chooseDownloadFile(
+        state_, link_,
         schedule::scheduleFileDialog(false, QStringLiteral("Download Schedule File"), QStringLiteral("schedule.txt")));
-    if (!path) {
-        state_.downloading = false;
-        downloadAcks(state_, link_);
+    if (!path)
         return;
-    }
 
     // Nothing answers the global address in Network Mode On, so no presence
     // check can pass there: the user is warned instead, as for access lists.
@@ -88,9 +84,7 @@ void ScheduleDownload::run()
         link_.portlost();
         break;
     }
-    progress_.show(false);
-    state_.downloading = false;
-    downloadAcks(state_, link_);
+    finishDownload(state_, link_, progress_);
 }
 
 }  // namespace orv
