@@ -3,9 +3,7 @@
 #include "files/accesseditor.h"
 #include "files/accesslist.h"
 #include "files/modaccess.h"
-#include "rig.h"
-#include "tempfiles.h"
-#include "transfer/qnrutilscreen.h"
+#include "qnrutilwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -35,14 +33,8 @@ QString accessibleName(QWidget* w)
 }
 
 // The editor as a user opens it: "Edit/Modify" of the QN/QNR Utilities screen.
-struct Editor : TempFiles {
-    Editor() : rig(sim::Line::Config{})
-    {
-        if (!rig.show(QStringLiteral("qnrutil")))
-            QTest::qFail("no screen qnrutil", __FILE__, __LINE__);
-        screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
-        open();
-    }
+struct Editor : QnrUtilWindow {
+    Editor() { open(); }
     void open()
     {
         QTest::mouseClick(screen->button(QStringLiteral("Command1")), Qt::LeftButton);
@@ -50,8 +42,6 @@ struct Editor : TempFiles {
         dialog = editor->employeeDialog();
     }
 
-    Rig rig;
-    QnrUtilScreen* screen = nullptr;
     AccessEditor* editor = nullptr;
     ModAccess* dialog = nullptr;
 

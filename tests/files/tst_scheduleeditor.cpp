@@ -1,9 +1,7 @@
 // The schedule editor (schedule) as widgets, opened from the QN/QNR Utilities screen.
 
 #include "files/scheduleeditor.h"
-#include "rig.h"
-#include "tempfiles.h"
-#include "transfer/qnrutilscreen.h"
+#include "qnrutilwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -68,22 +66,14 @@ const QString BadTime = QStringLiteral("Invalid time entered in schedule (must b
 const QString BadNumber = QStringLiteral("Schedule # must be a number from 1 to 99");
 
 // The editor as a user opens it: "Edit/Modify" of the "Schedules" box.
-struct Editor : TempFiles {
-    Editor() : rig(sim::Line::Config{})
-    {
-        if (!rig.show(QStringLiteral("qnrutil")))
-            QTest::qFail("no screen qnrutil", __FILE__, __LINE__);
-        screen = qobject_cast<QnrUtilScreen*>(rig.window->screen(QStringLiteral("qnrutil")));
-        open();
-    }
+struct Editor : QnrUtilWindow {
+    Editor() { open(); }
     void open()
     {
         QTest::mouseClick(screen->button(QStringLiteral("Command12")), Qt::LeftButton);
         editor = screen->scheduleEditor();
     }
 
-    Rig rig;
-    QnrUtilScreen* screen = nullptr;
     ScheduleEditor* editor = nullptr;
 
     QAction* action(const char* name) const { return editor->findChild<QAction*>(QString::fromLatin1(name)); }
