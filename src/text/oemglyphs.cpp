@@ -43,18 +43,43 @@ QString oemText(const QByteArray& bytes)
     return s;
 }
 
-QString receivedText(const QByteArray& bytes)
+namespace {
+QString shown(const QByteArray& bytes, bool crBreaksLine)
 {
     QString s;
     s.reserve(bytes.size() * 2);
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32)
+        if (byte == '\r' && crBreaksLine)
+            s.append(QLatin1Char('\n'));
+        else if (byte < 32)
             s.append(QLatin1Char('^')).append(QChar(char16_t(byte + 64)));
         else
             s.append(oemGlyph(byte));
     }
     return s;
+}
+}  // namespace
+
+QString receivedText(const QByteArray& bytes)
+{
+    return shown(bytes, false);
+}
+
+QString receivedLines(const QByteArray& bytes)
+{
+    return shown(bytes, true);
+}
+
+int oemByte(QChar ch)
+{
+    if (ch.unicode() < 127)
+        return ch.unicode();
+    for (int i = 0; i < 129; ++i) {
+        if (upper[i] == ch.unicode())
+            return 127 + i;
+    }
+    return -1;
 }
 
 }  // namespace orv

@@ -20,4 +20,12 @@ QString oemText(const QByteArray& bytes);
 /// other byte as its OEM glyph, so 127 to 255 look as the ASCII chart shows them.
 QString receivedText(const QByteArray& bytes);
 
+/// receivedText as a receive box of the terminal shows it: the same, except
+/// that CR is a line break ("\n").
+QString receivedLines(const QByteArray& bytes);
+
+/// The byte whose OEM glyph is ch (the inverse of oemGlyph, so a typed "é"
+/// is the byte 130); -1 when the character set has no such glyph.
+int oemByte(QChar ch);
+
 }  // namespace orv

@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace orv {
 
+class Printer;
 class ReaderClock;
 class ReceiveTimer;
 class Screen;
@@ -33,6 +35,9 @@ struct Services {
     std::function<Screen*(const QString& container)> screen;
     /// The main window, parent of the secondary windows.
     QWidget* window = nullptr;
+    /// A new print job on the printer of this run (the system printer, or the
+    /// PDF file of --print-to); empty where nothing can print.
+    std::function<std::unique_ptr<Printer>()> printer;
 };
 
 }  // namespace orv

@@ -1,0 +1,52 @@
+#include "testtools/receivebox.h"
+
+#include "text/oemglyphs.h"
+#include "widgets/fonts.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace orv {
+
+ReceiveBox::ReceiveBox(const QString& objectName, const QString& accessibleName, QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(objectName);
+    setAccessibleName(accessibleName);
+    setReadOnly(true);
+    // Read-only, but the caret moves with the keyboard and text can be selected
+    // and copied, as in any transcript.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    setFont(fixedFont(QStringLiteral("Courier New"), 9.75));
+}
+
+void ReceiveBox::appendReceived(const QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        appendText(receivedLines(bytes));
+}
+
+void ReceiveBox::appendText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    // Past the limit, drop the oldest quarter at once, so that trimming costs
+    // a constant share of what is appended.
+    const int count = document()->characterCount();
+    if (count > HistoryLimit) {
+        QTextCursor head(document());
+        head.setPosition(count - HistoryLimit * 3 / 4, QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+    }
+    // The newest text is in view.
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+}
+
+}  // namespace orv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace orv {
+
+/// A display of received bytes (the Terminal Mode screen's "Reader" box Text1,
+/// the W Hardware Test screen's Text29): read-only text that assistive
+/// technology reads, bytes appended at the true end as they arrive, CR as a
+/// line break, other control bytes in caret notation and 127 to 255 as their
+/// OEM glyphs. It keeps the most recent HistoryLimit characters, so a long
+/// session or a burst of a megabyte neither grows without bound nor makes each
+/// append slower than the last.
+class ReceiveBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int HistoryLimit = 1 << 20;
+
+    ReceiveBox(const QString& objectName, const QString& accessibleName, QWidget* parent = nullptr);
+
+    /// Appends received bytes at the end and scrolls to them.
+    void appendReceived(const QByteArray& bytes);
+    /// Appends text as it stands (e.g. typed text of the terminal).
+    void appendText(const QString& text);
+};
+
+}  // namespace orv
