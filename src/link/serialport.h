@@ -45,4 +45,7 @@ Q_SIGNALS:
     void failed();
 };
 
+/// Reads every byte waiting on the port, also what arrives while it reads.
+QByteArray drainPort(SerialPort& port);
+
 }  // namespace orv

@@ -1,5 +1,8 @@
 #include "testtools/termscreen.h"
 
+#include "link/receivetimer.h"
+#include "testtools/receivebox.h"
+
 #include "widgets/fonts.h"
 #include "widgets/kit.h"
 
@@ -10,7 +13,7 @@
 namespace orv {
 
 namespace {
-QPlainTextEdit* makeBox(QWidget* parent, const char* name, const QString& label, QVBoxLayout* into)
+QPlainTextEdit* makeTypingBox(QWidget* parent, const char* name, const QString& label, QVBoxLayout* into)
 {
     auto* caption = new QLabel(label, parent);
     auto* box = new QPlainTextEdit(parent);
@@ -27,9 +30,13 @@ QPlainTextEdit* makeBox(QWidget* parent, const char* name, const QString& label,
 TermScreen::TermScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("term"), QStringLiteral("Terminal Mode"), parent)
 {
-    text7_ = makeBox(this, "Text7", QStringLiteral("Terminal"), body());
-    text1_ = makeBox(this, "Text1", QStringLiteral("Reader"), body());
+    text7_ = makeTypingBox(this, "Text7", QStringLiteral("Terminal"), body());
+    auto* readerCaption = new QLabel(QStringLiteral("Reader"), this);
+    text1_ = new ReceiveBox(QStringLiteral("Text1"), QStringLiteral("Reader"), this);
     text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    readerCaption->setBuddy(text1_);
+    body()->addWidget(readerCaption);
+    body()->addWidget(text1_, 1);
 
     auto* row = new QHBoxLayout;
     auto* help = new QVBoxLayout;
@@ -41,6 +48,26 @@ TermScreen::TermScreen(Services& services, QWidget* parent)
     row->addWidget(kit::button(this, "Command21", QStringLiteral("Full  Screen")));
     row->addWidget(kit::button(this, "Command26", QStringLiteral("Print")));
     body()->addLayout(row);
+
+    if (svc.timer3)
+        connect(svc.timer3, &ReceiveTimer::timeout, this, &TermScreen::Timer3_Timer);
+}
+
+void TermScreen::Timer3_Timer()
+{
+    const State& st = svc.state;
+    if (!st.comopen || st.screenactive)
+        return;
+    ReceiveBox* target = text1_;
+    if (st.cur_screen == screencode::HardwareTest) {
+        Screen* test = svc.screen ? svc.screen(QStringLiteral("test")) : nullptr;
+        auto* text29 = test ? test->findChild<ReceiveBox*>(QStringLiteral("Text29")) : nullptr;
+        if (!text29)
+            return;
+        target = text29;
+    }
+    // One tick drains everything that has arrived, in one append.
+    target->appendReceived(drainPort(svc.link.port()));
 }
 
 void TermScreen::afterShow()

@@ -6,6 +6,8 @@ class QPlainTextEdit;
 
 namespace orv {
 
+class ReceiveBox;
+
 /// The Terminal Mode screen: the typing box "Terminal" (Text7) above, the
 /// receive box "Reader" (Text1) below, and the terminal's buttons. Showing it
 /// recomputes the address byte; Timer3 runs while it is shown.
@@ -21,11 +23,16 @@ public:
     bool wantsEveryKey() const override { return true; }
 
     QPlainTextEdit* typingBox() const { return text7_; }
-    QPlainTextEdit* receiveBox() const { return text1_; }
+    ReceiveBox* receiveBox() const { return text1_; }
+
+    /// The receive tick: drains what waits on the port into the W Hardware
+    /// Test screen's Text29 while that screen is shown, else into Text1. It
+    /// stands aside while the full-screen terminal is the active window.
+    void Timer3_Timer();
 
 private:
     QPlainTextEdit* text7_;
-    QPlainTextEdit* text1_;
+    ReceiveBox* text1_;
 };
 
 }  // namespace orv
