@@ -270,8 +270,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         svc_.state.screenactive = false;
+        // What arrived while the full-screen terminal stood aside shows now.
+        svc_.timer3->kick();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,25 +1,22 @@
 #include "testtools/termscreen.h"
 
 #include "link/receivetimer.h"
+#include "testtools/fullterm.h"
 #include "testtools/receivebox.h"
-
-#include "widgets/fonts.h"
+#include "testtools/terminalkeys.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
-QPlainTextEdit* makeTypingBox(QWidget* parent, const char* name, const QString& label, QVBoxLayout* into)
+ReceiveBox* makeBox(QWidget* parent, const char* name, const QString& label, QVBoxLayout* into)
 {
     auto* caption = new QLabel(label, parent);
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(label);
-    box->setFont(fixedFont(QStringLiteral("Courier New"), 9.75));
+    auto* box = new ReceiveBox(QString::fromLatin1(name), label, parent);
     caption->setBuddy(box);
     into->addWidget(caption);
     into->addWidget(box, 1);
@@ -30,13 +27,12 @@ QPlainTextEdit* makeTypingBox(QWidget* parent, const char* name, const QString& 
 TermScreen::TermScreen(Services& services, QWidget* parent)
     : Screen(services, QStringLiteral("term"), QStringLiteral("Terminal Mode"), parent)
 {
-    text7_ = makeTypingBox(this, "Text7", QStringLiteral("Terminal"), body());
-    auto* readerCaption = new QLabel(QStringLiteral("Reader"), this);
-    text1_ = new ReceiveBox(QStringLiteral("Text1"), QStringLiteral("Reader"), this);
+    text7_ = makeBox(this, "Text7", QStringLiteral("Terminal"), body());
+    text1_ = makeBox(this, "Text1", QStringLiteral("Reader"), body());
     text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    readerCaption->setBuddy(text1_);
-    body()->addWidget(readerCaption);
-    body()->addWidget(text1_, 1);
+
+    auto* keys = new TerminalKeys(svc.state, Echo::Embedded, svc, text7_);
+    connect(keys, &TerminalKeys::typed, text7_, &ReceiveBox::appendText);
 
     auto* row = new QHBoxLayout;
     auto* help = new QVBoxLayout;
@@ -44,10 +40,16 @@ TermScreen::TermScreen(Services& services, QWidget* parent)
     help->addWidget(new QLabel(QStringLiteral("F10 = READER ADDRESS"), this));
     row->addLayout(help);
     row->addStretch(1);
-    row->addWidget(kit::button(this, "Command13", QStringLiteral("Clear Screen")));
-    row->addWidget(kit::button(this, "Command21", QStringLiteral("Full  Screen")));
-    row->addWidget(kit::button(this, "Command26", QStringLiteral("Print")));
+    auto* clear = kit::button(this, "Command13", QStringLiteral("Clear Screen"));
+    auto* full = kit::button(this, "Command21", QStringLiteral("Full  Screen"));
+    auto* print = kit::button(this, "Command26", QStringLiteral("Print"));
+    row->addWidget(clear);
+    row->addWidget(full);
+    row->addWidget(print);
     body()->addLayout(row);
+    connect(clear, &QAbstractButton::clicked, this, &TermScreen::Command13_Click);
+    connect(full, &QAbstractButton::clicked, this, &TermScreen::Command21_Click);
+    connect(print, &QAbstractButton::clicked, this, &TermScreen::Command26_Click);
 
     if (svc.timer3)
         connect(svc.timer3, &ReceiveTimer::timeout, this, &TermScreen::Timer3_Timer);
@@ -73,6 +75,23 @@ void TermScreen::Timer3_Timer()
 void TermScreen::afterShow()
 {
     svc.link.setnetaddr();
+    text7_->setFocus();
+}
+
+void TermScreen::Command13_Click()
+{
+    text7_->clear();
+    text1_->clear();
+}
+
+void TermScreen::Command21_Click()
+{
+    FullTermWindow::open(svc);
+}
+
+void TermScreen::Command26_Click()
+{
+    svc.prompter.message(QStringLiteral("Function currently disabled - use full screen mode"));
 }
 
 }  // namespace orv

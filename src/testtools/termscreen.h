@@ -2,27 +2,27 @@
 
 #include "widgets/screen.h"
 
-class QPlainTextEdit;
-
 namespace orv {
 
 class ReceiveBox;
+class TerminalKeys;
 
-/// The Terminal Mode screen: the typing box "Terminal" (Text7) above, the
-/// receive box "Reader" (Text1) below, and the terminal's buttons. Showing it
-/// recomputes the address byte; Timer3 runs while it is shown.
+/// The Terminal Mode screen: the typing box "Terminal" (Text7) above, where
+/// every key goes out at once as one byte, the receive box "Reader" (Text1)
+/// below, and the terminal's buttons. Showing it recomputes the address byte;
+/// Timer3 runs while it (or the W Hardware Test screen) is shown.
 class TermScreen : public Screen {
     Q_OBJECT
 public:
     explicit TermScreen(Services& services, QWidget* parent = nullptr);
 
     /// Recomputes the address byte (an unusable address is reported; the
-    /// screen opens anyway).
+    /// screen opens anyway) and puts the keyboard focus in the typing box.
     void afterShow() override;
     /// The typing box sends every key: the menu keys do not act here.
     bool wantsEveryKey() const override { return true; }
 
-    QPlainTextEdit* typingBox() const { return text7_; }
+    ReceiveBox* typingBox() const { return text7_; }
     ReceiveBox* receiveBox() const { return text1_; }
 
     /// The receive tick: drains what waits on the port into the W Hardware
@@ -30,8 +30,12 @@ public:
     /// stands aside while the full-screen terminal is the active window.
     void Timer3_Timer();
 
+    void Command13_Click();
+    void Command21_Click();
+    void Command26_Click();
+
 private:
-    QPlainTextEdit* text7_;
+    ReceiveBox* text7_;
     ReceiveBox* text1_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/linkstate.h"
+#include "testtools/terminal.h"
 
 #include <QString>
 
@@ -10,8 +11,9 @@ namespace orv {
 
 /// The state every screen shares, owned by the composition root and handed to
 /// the screens and windows that need it: the line's state and what the menu
-/// and the test tools keep between events. Names are those the screens use.
-struct State : LinkState {
+/// and the test tools keep between events (the Terminal Mode typing box keeps
+/// its keyboard state here). Names are those the screens use.
+struct State : LinkState, KeyboardState {
     // Navigation
     int cur_screen = 3;          ///< code of the screen shown
     int new_screen = 1;          ///< number (1 to 14) of the entry selected last
@@ -19,11 +21,7 @@ struct State : LinkState {
     std::array<bool, 15> hover_flags{};  ///< indexed 1 to 14
     bool hover_active = true;
 
-    // Terminal and test tools
-    bool alt_down = false;
-    bool ctrl_down = false;
-    bool skip_keypress = false;
-    QString alt_code;
+    // Terminal (the typing box's keys: KeyboardState) and test tools
     bool show_all_polls = false;
     int prot_lines = 0;
     bool poll_stop = false;

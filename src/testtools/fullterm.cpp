@@ -1,0 +1,198 @@
+#include "testtools/fullterm.h"
+
+#include "link/receivetimer.h"
+#include "testtools/printer.h"
+#include "testtools/terminalkeys.h"
+#include "widgets/fonts.h"
+#include "widgets/kit.h"
+#include "widgets/services.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace orv {
+
+namespace {
+const QColor TypedColour(0, 0, 0);
+const QColor ReceivedColour(0, 0, 255);
+}  // namespace
+
+/// Draws on pop1: each piece at the end of the text, in its kind's colour.
+class FullTermWindow::Display : public TerminalDisplay {
+public:
+    explicit Display(QPlainTextEdit* box) : box_(box)
+    {
+        typed_.setForeground(TypedColour);
+        received_.setForeground(ReceivedColour);
+    }
+    void draw(const QString& text, ScreenText::Kind kind) override
+    {
+        QTextCursor end(box_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text, kind == ScreenText::Kind::Typed ? typed_ : received_);
+        box_->moveCursor(QTextCursor::End);
+    }
+    void newLine() override
+    {
+        QTextCursor end(box_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+    }
+    void clearDisplay() override { box_->clear(); }
+
+private:
+    QPlainTextEdit* box_;
+    QTextCharFormat typed_;
+    QTextCharFormat received_;
+};
+
+FullTermWindow::FullTermWindow(Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window), svc_(services)
+{
+    setObjectName(QStringLiteral("fullterm"));
+    setWindowTitle(QStringLiteral("Terminal Mode - Full Screen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    pop1_ = new QPlainTextEdit(this);
+    pop1_->setObjectName(QStringLiteral("pop1"));
+    pop1_->setAccessibleName(QStringLiteral("Terminal display"));
+    pop1_->setReadOnly(true);
+    pop1_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pop1_->setFocusPolicy(Qt::StrongFocus);
+    pop1_->setUndoRedoEnabled(false);
+    pop1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pop1_->setFont(fixedFont(QStringLiteral("Courier New"), 9.75, true));
+    QPalette white = pop1_->palette();
+    white.setColor(QPalette::Base, QColor(255, 255, 255));
+    white.setColor(QPalette::Text, TypedColour);
+    pop1_->setPalette(white);
+    display_ = new Display(pop1_);
+
+    auto* keys = new TerminalKeys(keys_, Echo::FullScreen, svc_, pop1_);
+    connect(keys, &TerminalKeys::typed, this, [this](const QString& piece) { term_.drawTyped(piece, *display_); });
+    connect(keys, &TerminalKeys::printRequested, this, &FullTermWindow::DOPRINT);
+
+    auto* strip = new QGridLayout;
+    strip->addWidget(new QLabel(QStringLiteral("F9 = NULL"), this), 0, 0);
+    strip->addWidget(new QLabel(QStringLiteral("F10 = READER ADDRESS"), this), 1, 0);
+    strip->addWidget(new QLabel(QStringLiteral("SCREEN WILL CLEAR AFTER 30 LINES OF DATA"), this), 2, 0);
+    strip->setColumnStretch(1, 1);
+    QAbstractButton* print = kit::button(this, "Command1", QStringLiteral("F8   Print Screen"));
+    QAbstractButton* clear = kit::button(this, "Command2", QStringLiteral("Clear Screen"));
+    strip->addWidget(print, 0, 2, 3, 1);
+    strip->addWidget(clear, 0, 3, 3, 1);
+    // The button prints as F8 does (with the port open).
+    connect(print, &QAbstractButton::clicked, this, [this] {
+        if (svc_.state.comopen)
+            DOPRINT();
+    });
+    connect(clear, &QAbstractButton::clicked, this, &FullTermWindow::Command2_Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pop1_, 1);
+    layout->addLayout(strip);
+    setFocusProxy(pop1_);
+
+    timer1_ = new ReceiveTimer(svc_.link.port(), this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer1_, &ReceiveTimer::timeout, this, &FullTermWindow::Timer1_Timer);
+
+    // An activation clears the display only when it comes from the main window
+    // (not back from this window's own message boxes or from another program).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        const bool fromMain = lastFocus_ && svc_.window && lastFocus_ == svc_.window->windowHandle();
+        lastFocus_ = now;
+        if (now && now == windowHandle())
+            Form_Activate(fromMain);
+    });
+    Form_Load();
+}
+
+FullTermWindow* FullTermWindow::open(Services& services)
+{
+    auto* w = services.window ? services.window->findChild<FullTermWindow*>(QStringLiteral("fullterm"),
+                                                                           Qt::FindDirectChildrenOnly)
+                              : nullptr;
+    const bool loaded = w != nullptr;
+    if (!w)
+        w = new FullTermWindow(services, services.window);
+    if (!loaded) {
+        w->resize(800, 600);
+        w->showMaximized();
+    } else {
+        w->showNormal();
+    }
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void FullTermWindow::Form_Load()
+{
+    keys_ = KeyboardState{};
+    svc_.link.clearcomm();
+    term_.clear(*display_);
+    lastFocus_ = QGuiApplication::focusWindow();
+    timer1_->start();
+}
+
+void FullTermWindow::Form_Activate(bool fromMainWindow)
+{
+    svc_.state.screenactive = true;
+    if (fromMainWindow)
+        term_.clear(*display_);
+    pop1_->setFocus();
+    timer1_->kick();
+}
+
+void FullTermWindow::Form_Unload()
+{
+    timer1_->stop();
+    svc_.state.screenactive = false;
+    // The main window's receive tick runs again where it belongs.
+    const int screen = svc_.state.cur_screen;
+    if (svc_.timer3 && (screen == screencode::Terminal || screen == screencode::HardwareTest))
+        svc_.timer3->start();
+}
+
+void FullTermWindow::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void FullTermWindow::Timer1_Timer()
+{
+    const State& st = svc_.state;
+    if (!st.screenactive || !st.comopen)
+        return;
+    // A transfer or a poll started from the main window owns the line.
+    if (st.lineBusy() || st.polling)
+        return;
+    term_.drawReceived(drainPort(svc_.link.port()), *display_);
+}
+
+void FullTermWindow::DOPRINT()
+{
+    if (svc_.printer) {
+        std::unique_ptr<Printer> job = svc_.printer();
+        if (job && !orv::DOPRINT(term_.screen_text(), *job))
+            svc_.prompter.message(QStringLiteral("Unable to print\n") + job->errorString());
+    }
+    pop1_->setFocus();
+}
+
+void FullTermWindow::Command2_Click()
+{
+    term_.clear(*display_);
+    pop1_->setFocus();
+}
+
+}  // namespace orv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "testtools/terminal.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QWindow;
+
+namespace orv {
+
+class ReceiveTimer;
+struct Services;
+
+/// The full-screen terminal `fullterm`: one display for what is typed (black)
+/// and received (blue), wrapped at 79 columns and cleared after 30 lines, a
+/// transcript of it all since the window was last activated from the main
+/// window or cleared, and F8 to print that transcript. While it is the active
+/// window it reads the port itself and the main window's receive tick stands
+/// aside; a transfer or poll that holds the line keeps it from reading.
+class FullTermWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FullTermWindow(Services& services, QWidget* parent = nullptr);
+
+    /// Shows the window (loading it if need be) and makes it the active one.
+    static FullTermWindow* open(Services& services);
+
+    const DumbTerminal& terminal() const { return term_; }
+    const KeyboardState& keyboardState() const { return keys_; }
+    QPlainTextEdit* display() const { return pop1_; }
+
+    /// Window life cycle, as the window system drives it.
+    void Form_Load();
+    /// Activated: screenactive; the display and transcript start empty when
+    /// the activation comes from the main window.
+    void Form_Activate(bool fromMainWindow);
+    void Form_Unload();
+
+    /// Receive tick: draws what waits on the port in blue.
+    void Timer1_Timer();
+    /// F8: prints the transcript.
+    void DOPRINT();
+    /// Clear Screen.
+    void Command2_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Display;
+
+    Services& svc_;
+    KeyboardState keys_;
+    DumbTerminal term_;
+    QPlainTextEdit* pop1_;
+    Display* display_;
+    ReceiveTimer* timer1_;
+    QPointer<QWindow> lastFocus_;
+};
+
+}  // namespace orv

@@ -1,0 +1,230 @@
+// The full-screen terminal's display rules and its printout, without widgets.
+
+#include "testtools/printer.h"
+#include "testtools/terminal.h"
+
+#include <QTest>
+
+using namespace orv;
+
+namespace {
+using Kind = ScreenText::Kind;
+
+/// Records what the terminal asks its display to do.
+struct RecordingDisplay : TerminalDisplay {
+    QStringList ops;
+    QStringList lines{QString()};  // the display's text, line by line
+    void draw(const QString& text, Kind kind) override
+    {
+        ops << (kind == Kind::Typed ? QStringLiteral("typed ") : QStringLiteral("received ")) + text;
+        lines.last().append(text);
+    }
+    void newLine() override
+    {
+        ops << QStringLiteral("newline");
+        lines << QString();
+    }
+    void clearDisplay() override
+    {
+        ops << QStringLiteral("clear");
+        lines = QStringList{QString()};
+    }
+};
+
+/// Records the printout.
+struct RecordingPrinter : Printer {
+    QStringList ops;
+    bool fail = false;
+    void setFont(const QString& family, int size, bool bold) override
+    {
+        ops << QStringLiteral("font %1 %2%3").arg(family).arg(size).arg(bold ? " bold" : "");
+    }
+    void print(const QString& text) override { ops << QStringLiteral("text ") + text; }
+    void newLine() override { ops << QStringLiteral("newline"); }
+    bool endJob() override
+    {
+        ops << QStringLiteral("end");
+        return !fail;
+    }
+    QString errorString() const override { return QStringLiteral("out of paper"); }
+};
+
+QString typedRun(DumbTerminal& t, RecordingDisplay& d, int count, QChar c = QLatin1Char('a'))
+{
+    for (int i = 0; i < count; ++i)
+        t.drawTyped(QString(c), d);
+    return QString(count, c);
+}
+}  // namespace
+
+class TestTerminal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void receivedBurstIsBlueCaretsNoLineBreak();
+    void wrapsAt79Columns_data();
+    void wrapsAt79Columns();
+    void clearsWhenThe31stLineBegins();
+    void runsKeepAReceivedFF();
+    void printoutBoldFollowsTheRuns();
+    void printoutLinesOf80Characters();
+    void printerFailureIsReported();
+    void keyboardComposedCharacterAfterAltCode();
+};
+
+void TestTerminal::receivedBurstIsBlueCaretsNoLineBreak()
+{
+    DumbTerminal t;
+    RecordingDisplay d;
+    t.drawTyped(QStringLiteral("A"), d);
+    t.drawReceived(QByteArrayLiteral("OK\r\n"), d);
+    QCOMPARE(d.ops, (QStringList{"typed A", "received OK^M^J"}));
+    QCOMPARE(t.col_count(), 7);
+    QCOMPARE(t.line_count(), 1);
+}
+
+void TestTerminal::wrapsAt79Columns_data()
+{
+    QTest::addColumn<int>("typedBefore");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("columns");
+    const QString a78(78, QLatin1Char('a'));
+    QTest::newRow("79th column fills the line") << 78 << "b" << QStringList{a78 + "b"} << 79;
+    QTest::newRow("caret pair at column 79 makes 80") << 78 << "^@" << QStringList{a78 + "^@"} << 80;
+    QTest::newRow("80th piece starts a new line") << 79 << "b" << QStringList{a78 + "a", "b"} << 1;
+}
+
+void TestTerminal::wrapsAt79Columns()
+{
+    QFETCH(int, typedBefore);
+    QFETCH(QString, piece);
+    DumbTerminal t;
+    RecordingDisplay d;
+    typedRun(t, d, typedBefore);
+    t.drawTyped(piece, d);
+    QTEST(d.lines, "lines");
+    QTEST(t.col_count(), "columns");
+
+    // A received burst wraps by the same rule, piece by piece.
+    DumbTerminal r;
+    RecordingDisplay rd;
+    r.drawReceived(QByteArray(typedBefore, 'a') + (piece == "^@" ? QByteArray(1, '\0') : piece.toLatin1()), rd);
+    QTEST(rd.lines, "lines");
+}
+
+void TestTerminal::clearsWhenThe31stLineBegins()
+{
+    DumbTerminal t;
+    RecordingDisplay d;
+    QString all;
+    for (int line = 1; line <= 30; ++line)
+        all += typedRun(t, d, 79, QChar(char16_t('A' + line % 26)));
+    QCOMPARE(t.line_count(), 30);
+    QVERIFY(!d.ops.contains("clear"));
+    QCOMPARE(d.lines.size(), 30);
+
+    t.drawReceived(QByteArrayLiteral("xy"), d);
+    QCOMPARE(d.ops.mid(d.ops.size() - 3), (QStringList{"newline", "clear", "received xy"}));
+    QCOMPARE(d.lines, QStringList{"xy"});
+    QCOMPARE(t.line_count(), 1);
+    // The transcript keeps what the display no longer shows.
+    QCOMPARE(t.screen_text().text(), all + "xy");
+}
+
+void TestTerminal::runsKeepAReceivedFF()
+{
+    DumbTerminal t;
+    RecordingDisplay d;
+    t.drawTyped(QStringLiteral("A"), d);
+    t.drawTyped(QStringLiteral("B"), d);
+    t.drawReceived(QByteArray("\xFFO", 2), d);
+    t.drawReceived(QByteArray("K\xFF", 2), d);
+    t.drawTyped(QString(QChar(0x00A0)), d);  // Alt+255 typed: the same glyph, typed
+    const QList<ScreenText::Run> expected = {
+        {Kind::Typed, "AB"},
+        {Kind::Received, QString(QChar(0x00A0)) + "OK" + QChar(0x00A0)},
+        {Kind::Typed, QString(QChar(0x00A0))},
+    };
+    QCOMPARE(t.screen_text().runs(), expected);
+
+    t.clear(d);
+    QVERIFY(t.screen_text().isEmpty());
+    QCOMPARE(t.col_count(), 0);
+    QCOMPARE(t.line_count(), 1);
+}
+
+void TestTerminal::printoutBoldFollowsTheRuns()
+{
+    DumbTerminal t;
+    RecordingDisplay d;
+    t.drawTyped(QStringLiteral("A"), d);
+    t.drawTyped(QStringLiteral("B"), d);
+    t.drawReceived(QByteArray("\xFFOK", 3), d);
+    t.drawTyped(QStringLiteral("^M"), d);
+    RecordingPrinter p;
+    QVERIFY(DOPRINT(t.screen_text(), p));
+    const QString nbsp(QChar(0x00A0));
+    QCOMPARE(p.ops, (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12",
+                                 "text " + nbsp + "OK", "font letter gothic 12 bold", "text ^M", "end"}));
+
+    // A transcript that starts with received text prints it regular.
+    ScreenText received;
+    received.append(Kind::Received, QStringLiteral("OK"));
+    RecordingPrinter q;
+    QVERIFY(DOPRINT(received, q));
+    QCOMPARE(q.ops, (QStringList{"font letter gothic 12 bold", "font letter gothic 12", "text OK", "end"}));
+}
+
+void TestTerminal::printoutLinesOf80Characters()
+{
+    ScreenText s;
+    const QString typed(70, QLatin1Char('t'));
+    const QString received(100, QLatin1Char('r'));
+    s.append(Kind::Typed, typed);
+    s.append(Kind::Received, received);
+    RecordingPrinter p;
+    QVERIFY(DOPRINT(s, p));
+    QCOMPARE(p.ops, (QStringList{"font letter gothic 12 bold", "text " + typed, "font letter gothic 12",
+                                 "text " + QString(10, 'r'), "newline", "text " + QString(80, 'r'), "newline",
+                                 "text " + QString(10, 'r'), "end"}));
+}
+
+void TestTerminal::printerFailureIsReported()
+{
+    ScreenText s;
+    s.append(Kind::Typed, QStringLiteral("A"));
+    RecordingPrinter p;
+    p.fail = true;
+    QVERIFY(!DOPRINT(s, p));
+    QCOMPARE(p.ops.last(), QStringLiteral("end"));
+}
+
+void TestTerminal::keyboardComposedCharacterAfterAltCode()
+{
+    // Alt, keypad 6 and 5, Alt up: "A" goes out once. The character the system
+    // composes from the same keys is discarded; a real key after it is not.
+    KeyboardState st;
+    TerminalKeyboard k(st, Echo::Embedded);
+    const auto kp = Qt::AltModifier | Qt::KeypadModifier;
+    QVERIFY(k.keyDown(Qt::Key_Alt, Qt::AltModifier, true, 0x85).swallow);
+    QVERIFY(k.keyDown(Qt::Key_6, kp, true, 0x85).swallow);
+    QVERIFY(k.keyDown(Qt::Key_Right, kp, true, 0x85).swallow);  // Num Lock off: 6 as well
+    const KeyResult up = k.keyUp(Qt::Key_Alt, true);
+    QCOMPARE(up.send, QByteArray("B"));
+    QCOMPARE(up.show, QStringLiteral("B"));
+    const KeyResult composed = k.keyPress(QLatin1Char('B'), true);
+    QVERIFY(composed.swallow);
+    QVERIFY(composed.send.isEmpty());
+    QCOMPARE(k.keyPress(QLatin1Char('x'), true).send, QByteArray("x"));
+
+    // No composed character (X11): the next key goes out.
+    QVERIFY(k.keyDown(Qt::Key_Alt, Qt::AltModifier, true, 0x85).swallow);
+    QVERIFY(k.keyDown(Qt::Key_6, kp, true, 0x85).swallow);
+    QVERIFY(k.keyDown(Qt::Key_5, kp, true, 0x85).swallow);
+    QCOMPARE(k.keyUp(Qt::Key_Alt, true).send, QByteArray("A"));
+    QVERIFY(!k.keyDown(Qt::Key_X, Qt::NoModifier, true, 0x85).swallow);
+    QCOMPARE(k.keyPress(QLatin1Char('x'), true).send, QByteArray("x"));
+}
+
+QTEST_GUILESS_MAIN(TestTerminal)
+#include "tst_terminal.moc"
