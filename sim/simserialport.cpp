@@ -59,7 +59,7 @@ void SimSerialPort::discardInput()
 
 int SimSerialPort::readByte()
 {
-    if (bytesWaiting() == 0)
+    if (!open_ || pending_.isEmpty() || pending_.first().atUs > clockUs_())
         return -1;
     const char c = pending_.takeFirst().byte;
     return static_cast<unsigned char>(c);

@@ -117,9 +117,15 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent)
 
 FullTermWindow* FullTermWindow::open(Services& services)
 {
-    auto* w = services.window ? services.window->findChild<FullTermWindow*>(QStringLiteral("fullterm"),
-                                                                           Qt::FindDirectChildrenOnly)
-                              : nullptr;
+    // A window closed a moment ago is on its way out; a new one loads.
+    FullTermWindow* w = nullptr;
+    if (services.window) {
+        for (FullTermWindow* c : services.window->findChildren<FullTermWindow*>(QStringLiteral("fullterm"),
+                                                                                Qt::FindDirectChildrenOnly)) {
+            if (!c->unloaded_)
+                w = c;
+        }
+    }
     const bool loaded = w != nullptr;
     if (!w)
         w = new FullTermWindow(services, services.window);
@@ -154,6 +160,7 @@ void FullTermWindow::Form_Activate(bool fromMainWindow)
 
 void FullTermWindow::Form_Unload()
 {
+    unloaded_ = true;
     timer1_->stop();
     svc_.state.screenactive = false;
     // The main window's receive tick runs again where it belongs.

@@ -58,6 +58,7 @@ private:
     Display* display_;
     ReceiveTimer* timer1_;
     QPointer<QWindow> lastFocus_;
+    bool unloaded_ = false;
 };
 
 }  // namespace orv

@@ -1,0 +1,428 @@
+// The Terminal Mode screen and the full-screen terminal as widgets on a
+// simulated line: keys as the window system delivers them, bytes on the line.
+
+#include "link/receivetimer.h"
+#include "rig.h"
+#include "testtools/fullterm.h"
+#include "testtools/printer.h"
+#include "testtools/receivebox.h"
+#include "testtools/termscreen.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+void press(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+void release(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    QKeyEvent e(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+void click(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    press(w, key, mods, text);
+    release(w, key, mods, text);
+}
+
+/// Plays keys on a widget as the window system delivers them. Tokens:
+///   x          a character key (letters and digits of the main keyboard)
+///   Ctrl+K     Ctrl held around key K (a letter or 2), the key's text as X11 gives it
+///   Enter Backspace Tab Delete Escape F9 F10 Left   those keys
+///   Alt<  Alt>  Alt goes down, comes up
+///   kp6 ... kpRight   a key of the numeric keypad (digits with Num Lock on,
+///                     navigation keys with it off) while Alt is held
+///   =A         a character the system composed, with no key
+///   Ctrl<      Ctrl goes down (and is never released here)
+///   focus      the widget loses the keyboard focus and gets it back
+///   é €        characters of a national keyboard
+void play(QWidget* w, const QString& script)
+{
+    const auto alt = Qt::AltModifier;
+    const auto kp = Qt::AltModifier | Qt::KeypadModifier;
+    static const QHash<QString, std::pair<int, QString>> named = {
+        {"Enter", {Qt::Key_Return, "\r"}},  {"Backspace", {Qt::Key_Backspace, "\b"}},
+        {"Tab", {Qt::Key_Tab, "\t"}},       {"Delete", {Qt::Key_Delete, QString(QChar(0x7F))}},
+        {"Escape", {Qt::Key_Escape, "\x1b"}}, {"F9", {Qt::Key_F9, {}}},
+        {"F10", {Qt::Key_F10, {}}},         {"F8", {Qt::Key_F8, {}}},
+        {"Left", {Qt::Key_Left, {}}},       {"é", {Qt::Key_Eacute, "é"}},
+        {"€", {Qt::Key_unknown, "€"}},
+    };
+    static const QHash<QString, int> keypad = {
+        {"kpRight", Qt::Key_Right}, {"kpHome", Qt::Key_Home}, {"kpIns", Qt::Key_Insert},
+        {"kpClear", Qt::Key_Clear},
+    };
+    for (const QString& t : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (t == "Alt<") {
+            press(w, Qt::Key_Alt, alt);
+        } else if (t == "Alt>") {
+            release(w, Qt::Key_Alt, Qt::NoModifier);
+        } else if (t == "Ctrl<") {
+            press(w, Qt::Key_Control, Qt::ControlModifier);
+        } else if (t == "focus") {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(w, &out);
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(w, &in);
+        } else if (t.startsWith("kp")) {
+            const QString rest = t.mid(2);
+            if (keypad.contains(t))
+                click(w, keypad[t], kp);
+            else
+                click(w, Qt::Key_0 + rest.toInt(), kp, rest);
+        } else if (t.startsWith("=")) {
+            click(w, 0, Qt::NoModifier, t.mid(1));
+        } else if (t.startsWith("Ctrl+")) {
+            const QString k = t.mid(5);
+            const int key = k == "2" ? int(Qt::Key_2) : int(Qt::Key_A) + (k[0].toUpper().unicode() - 'A');
+            const QString text = k == "2" ? QString(QChar(0)) : QString(QChar(char16_t(k[0].toUpper().unicode() - 64)));
+            press(w, Qt::Key_Control, Qt::ControlModifier);
+            click(w, key, Qt::ControlModifier, text);
+            release(w, Qt::Key_Control, Qt::ControlModifier);
+        } else if (named.contains(t)) {
+            click(w, named[t].first, Qt::NoModifier, named[t].second);
+        } else {
+            Q_ASSERT(t.size() == 1);
+            const QChar c = t[0];
+            click(w, c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - 'A') : c.unicode(), Qt::NoModifier,
+                  t);
+        }
+    }
+}
+
+/// A box's text exactly (a no-break space stays one), lines joined by "\n".
+QString shown(const QPlainTextEdit* box)
+{
+    return box->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QString accessibleText(QWidget* w, QAccessible::Text kind)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(kind) : QString();
+}
+
+/// Bytes arrive from the reader now.
+void arrive(Rig& rig, const QByteArray& bytes)
+{
+    rig.port.inject(bytes, rig.pump.nowUs());
+    Q_EMIT rig.port.readyRead();
+    QCoreApplication::processEvents();
+}
+
+/// Records the printout.
+struct RecordingPrinter : Printer {
+    QStringList* ops;
+    QString error;
+    explicit RecordingPrinter(QStringList* into, QString fail = {}) : ops(into), error(std::move(fail)) {}
+    void setFont(const QString& family, int size, bool bold) override
+    {
+        *ops << QStringLiteral("font %1 %2%3").arg(family).arg(size).arg(bold ? " bold" : "");
+    }
+    void print(const QString& text) override { *ops << QStringLiteral("text ") + text; }
+    void newLine() override { *ops << QStringLiteral("newline"); }
+    bool endJob() override
+    {
+        *ops << QStringLiteral("end");
+        return error.isEmpty();
+    }
+    QString errorString() const override { return error; }
+};
+
+struct TermRig : ScreenRig {
+    TermRig() : ScreenRig(readers(false, {5}), 5, QStringLiteral("term"))
+    {
+        screen = find<TermScreen>(QStringLiteral("term"));
+        if (!screen)
+            QTest::qFail("no Terminal Mode screen", __FILE__, __LINE__);
+        program->services().printer = [this] { return std::make_unique<RecordingPrinter>(&printed, printError); };
+    }
+    QPlainTextEdit* text7() const { return screen->typingBox(); }
+    QPlainTextEdit* text1() const { return screen->receiveBox(); }
+    FullTermWindow* openFull()
+    {
+        if (!click(QStringLiteral("Command21")))
+            return nullptr;
+        auto* full = window->findChild<FullTermWindow*>(QStringLiteral("fullterm"));
+        if (full) {
+            full->activateWindow();
+            (void)QTest::qWaitFor([full] { return QApplication::activeWindow() == full; }, 2000);
+        }
+        return full && QApplication::activeWindow() == full ? full : nullptr;
+    }
+    TermScreen* screen = nullptr;
+    QStringList printed;
+    QString printError;
+};
+}  // namespace
+
+class TestTermScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void controls();
+    void keys_data();
+    void keys();
+    void keysWithThePortClosed();
+    void receiveRule_data();
+    void receiveRule();
+    void receiveBoxKeepsTheNewestMegabyte();
+    void clearAndPrintButtons();
+    void fullScreenEchoAndHandOver();
+    void fullScreenOwnMessageBoxDoesNotClear();
+    void fullScreenPrintsTheTranscript();
+    void fullScreenPrintFailureIsShown();
+    void closingFullScreenResumesOnlyOnTerminalScreens();
+};
+
+void TestTermScreen::controls()
+{
+    TermRig rig;
+    QCOMPARE(accessibleText(rig.text7(), QAccessible::Name), QStringLiteral("Terminal"));
+    QCOMPARE(accessibleText(rig.text1(), QAccessible::Name), QStringLiteral("Reader"));
+    const QList<std::pair<QString, QString>> buttons = {
+        {"Command13", "Clear Screen"}, {"Command21", "Full  Screen"}, {"Command26", "Print"}};
+    for (const auto& [name, caption] : buttons) {
+        auto* b = rig.find<QAbstractButton>(name);
+        QVERIFY2(b, qPrintable(name));
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(accessibleText(b, QAccessible::Name), caption);
+    }
+    // Received text is text to assistive technology.
+    arrive(rig, QByteArrayLiteral("OK\r"));
+    QCOMPARE(accessibleText(rig.text1(), QAccessible::Value), QStringLiteral("OK\n"));
+}
+
+void TestTermScreen::keys_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("shown");
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("letters") << "h i" << QByteArray("hi") << "hi";
+    QTest::newRow("Ctrl+A sends 01, no select-all") << "Ctrl+A" << QByteArray("\x01") << "^A";
+    QTest::newRow("Ctrl+V sends 16, no paste") << "Ctrl+V" << QByteArray("\x16") << "^V";
+    QTest::newRow("Ctrl+Z sends 1A, no undo") << "x Ctrl+Z" << QByteArray("x\x1a") << "x^Z";
+    QTest::newRow("Tab sends 09") << "Tab" << QByteArray("\x09") << "^I";
+    QTest::newRow("Escape sends 1B") << "Escape" << QByteArray("\x1b") << "^[";
+    QTest::newRow("Delete sends nothing") << "a Left Delete" << QByteArray("a") << "a";
+    QTest::newRow("Enter sends CR only") << "a Enter b" << QByteArray("a\rb") << "a\nb";
+    QTest::newRow("Backspace sends 08, deletes nothing") << "a Backspace" << QByteArray("a\x08") << "a^H";
+    QTest::newRow("F9 sends NUL") << "F9" << QByteArray(1, '\0') << "^@";
+    QTest::newRow("Ctrl+2 sends NUL") << "Ctrl+2" << QByteArray(1, '\0') << "^@";
+    QTest::newRow("F10 sends the address byte") << "F10" << QByteArray("\x85") << QString(QChar(0x00E0));
+    QTest::newRow("Alt+6+5 then a letter") << "Alt< kp6 kp5 Alt> x" << QByteArray("Ax") << "Ax";
+    QTest::newRow("Alt code, composed char discarded") << "Alt< kp6 kp5 Alt> =A x" << QByteArray("Ax") << "Ax";
+    QTest::newRow("Alt code, Num Lock off keys") << "Alt< kpRight kpClear Alt> x" << QByteArray("Ax") << "Ax";
+    QTest::newRow("Alt code 0 sends NUL as itself") << "Alt< kpIns Alt>" << QByteArray(1, '\0') << QString(QChar(0));
+    QTest::newRow("Alt code 255") << "Alt< kp2 kp5 kp5 Alt>" << QByteArray("\xff") << nbsp;
+    QTest::newRow("Alt code above 255 sends nothing") << "Alt< kp3 kp0 kp0 Alt> x" << QByteArray("x") << "x";
+    QTest::newRow("Alt alone then a letter") << "Alt< Alt> x" << QByteArray("x") << "x";
+    QTest::newRow("keys while Alt is held are swallowed") << "Alt< q Alt> x" << QByteArray("x") << "x";
+    QTest::newRow("Alt held across a focus change") << "Alt< kp6 focus x" << QByteArray("x") << "x";
+    QTest::newRow("Ctrl held across a focus change") << "Ctrl< focus 2" << QByteArray("2") << "2";
+    QTest::newRow("a national letter goes out as its OEM byte") << "é" << QByteArray("\x82") << "é";
+    QTest::newRow("a character with no byte goes nowhere") << "€ a" << QByteArray("a") << "a";
+}
+
+void TestTermScreen::keys()
+{
+    QFETCH(QString, script);
+    TermRig rig;
+    play(rig.text7(), script);
+    QFETCH(QByteArray, sent);
+    QCOMPARE(hex(rig.written()), hex(sent));
+    QTEST(shown(rig.text7()), "shown");
+    QCOMPARE(rig.prompter.shown, QStringList());
+}
+
+void TestTermScreen::keysWithThePortClosed()
+{
+    TermRig rig;
+    rig.link.closecomm();
+    rig.state.comopen = false;
+    play(rig.text7(), "a Enter Ctrl+A F9 F10 Alt< kp6 kp5 Alt> b");
+    arrive(rig, QByteArrayLiteral("OK"));
+    QCOMPARE(hex(rig.written()), QByteArray());
+    QCOMPARE(rig.text7()->toPlainText(), QString());
+    QCOMPARE(rig.text1()->toPlainText(), QString());
+}
+
+void TestTermScreen::receiveRule_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR breaks the line, LF is a caret") << QByteArray("A\r\nB") << "A\n^JB";
+    QTest::newRow("NUL") << QByteArray(1, '\0') << "^@";
+    QTest::newRow("ESC") << QByteArray("\x1b") << "^[";
+    QTest::newRow("128 to 255 are OEM glyphs") << QByteArray("\x80\x9b\xb0\xff")
+                                               << QString::fromUtf16(u"\u00C7\u00A2\u2591\u00A0");
+    QTest::newRow("DEL") << QByteArray("\x7f") << QString(QChar(0x2302));
+}
+
+void TestTermScreen::receiveRule()
+{
+    QFETCH(QByteArray, bytes);
+    TermRig rig;
+    arrive(rig, bytes);
+    QTEST(shown(rig.text1()), "shown");
+    QCOMPARE(rig.text7()->toPlainText(), QString());
+}
+
+void TestTermScreen::receiveBoxKeepsTheNewestMegabyte()
+{
+    TermRig rig;
+    QByteArray line(99, 'x');
+    line.append('\r');
+    QByteArray mb;
+    for (int i = 0; i < 12000; ++i)
+        mb.append(line);
+    arrive(rig, mb);
+    arrive(rig, QByteArrayLiteral("LAST"));
+    const QString shown = rig.text1()->toPlainText();
+    QVERIFY(shown.size() <= ReceiveBox::HistoryLimit);
+    QVERIFY(shown.size() >= ReceiveBox::HistoryLimit / 2);
+    QVERIFY(shown.endsWith(QStringLiteral("\nLAST")));
+}
+
+void TestTermScreen::clearAndPrintButtons()
+{
+    TermRig rig;
+    play(rig.text7(), "a b");
+    arrive(rig, QByteArrayLiteral("OK"));
+    QVERIFY(rig.click(QStringLiteral("Command13")));
+    QCOMPARE(rig.text7()->toPlainText(), QString());
+    QCOMPARE(rig.text1()->toPlainText(), QString());
+
+    QVERIFY(rig.click(QStringLiteral("Command26")));
+    QCOMPARE(rig.prompter.shown, QStringList{"Function currently disabled - use full screen mode"});
+    QVERIFY(rig.printed.isEmpty());
+}
+
+void TestTermScreen::fullScreenEchoAndHandOver()
+{
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    QCOMPARE(full->windowTitle(), QStringLiteral("Terminal Mode - Full Screen"));
+    QVERIFY(rig.state.screenactive);
+    QWidget* pop1 = full->display();
+    QCOMPARE(QApplication::focusWidget(), pop1);
+
+    play(pop1, "A Enter");
+    arrive(rig, QByteArrayLiteral("OK\r"));
+    QCOMPARE(hex(rig.written()), QByteArray("41 0D"));
+    QCOMPARE(full->display()->toPlainText(), QStringLiteral("A^MOK^M"));
+    QCOMPARE(accessibleText(pop1, QAccessible::Value), QStringLiteral("A^MOK^M"));
+    // Typed text black, received blue.
+    const QTextBlock block = full->display()->document()->firstBlock();
+    QList<std::pair<QString, QColor>> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        runs.append({it.fragment().text(), it.fragment().charFormat().foreground().color()});
+    QCOMPARE(runs, (QList<std::pair<QString, QColor>>{{"A^M", QColor(0, 0, 0)}, {"OK^M", QColor(0, 0, 255)}}));
+    QCOMPARE(rig.text1()->toPlainText(), QString());
+
+    // Back to the main window: its receive box gets the bytes again.
+    rig.window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.state.screenactive, 2000);
+    arrive(rig, QByteArrayLiteral("HI"));
+    QCOMPARE(rig.text1()->toPlainText(), QStringLiteral("HI"));
+    QCOMPARE(full->display()->toPlainText(), QStringLiteral("A^MOK^M"));
+
+    // And into the full-screen window again: it starts empty.
+    full->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.state.screenactive, 2000);
+    QCOMPARE(full->display()->toPlainText(), QString());
+    QVERIFY(full->terminal().screen_text().isEmpty());
+    arrive(rig, QByteArrayLiteral("X"));
+    QCOMPARE(full->display()->toPlainText(), QStringLiteral("X"));
+    QCOMPARE(rig.text1()->toPlainText(), QStringLiteral("HI"));
+}
+
+void TestTermScreen::fullScreenOwnMessageBoxDoesNotClear()
+{
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    play(full->display(), "A B");
+    // Another window of the program's own (a message box of the full-screen
+    // window) comes and goes: the transcript stays.
+    QWidget box(full, Qt::Dialog);
+    box.show();
+    box.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == &box, 2000);
+    box.close();
+    full->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == full, 2000);
+    QCOMPARE(full->terminal().screen_text().text(), QStringLiteral("AB"));
+}
+
+void TestTermScreen::fullScreenPrintsTheTranscript()
+{
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    play(full->display(), "A B");
+    arrive(rig, QByteArray("\xFFOK", 3));
+    play(full->display(), "F8");
+    const QString nbsp(QChar(0x00A0));
+    QCOMPARE(rig.printed, (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12",
+                                       "text " + nbsp + "OK", "end"}));
+    QCOMPARE(hex(rig.written()), QByteArray("41 42"));
+    QCOMPARE(QApplication::focusWidget(), full->display());
+
+    // With the port closed F8 does nothing.
+    rig.printed.clear();
+    rig.link.closecomm();
+    rig.state.comopen = false;
+    play(full->display(), "F8");
+    QVERIFY(rig.printed.isEmpty());
+}
+
+void TestTermScreen::fullScreenPrintFailureIsShown()
+{
+    TermRig rig;
+    rig.printError = QStringLiteral("No printer is set up on this computer");
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    play(full->display(), "A F8");
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to print\nNo printer is set up on this computer"});
+    // The message box and its answer do not empty the transcript.
+    QCOMPARE(full->terminal().screen_text().text(), QStringLiteral("A"));
+}
+
+void TestTermScreen::closingFullScreenResumesOnlyOnTerminalScreens()
+{
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    QVERIFY(rig.show(QStringLiteral("diag")));
+    QVERIFY(!rig.program->timer3().isActive());
+    full->close();
+    QVERIFY(!rig.program->timer3().isActive());
+    QVERIFY(!rig.state.screenactive);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // On the W Hardware Test screen closing switches the receive tick on.
+    QVERIFY(rig.show(QStringLiteral("term")));
+    full = rig.openFull();
+    QVERIFY(full);
+    QVERIFY(rig.show(QStringLiteral("test")));
+    rig.program->timer3().stop();
+    full->close();
+    QVERIFY(rig.program->timer3().isActive());
+}
+
+QTEST_MAIN(TestTermScreen)
+#include "tst_termscreen.moc"
