@@ -2,6 +2,8 @@
 # Installs what building and testing need on Debian 12, when it is missing.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev)
+# The printing tests read the PDFs they print with pdftotext and pdffonts.
+pkgs+=(poppler-utils)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.

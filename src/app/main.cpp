@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     }
 #endif
 
-    orv::DesktopProgram desktop(ports);
+    orv::DesktopProgram desktop(ports, parsed.options.printTo);
     desktop.program.window().show();
     const int rc = app.exec();
     if (desktop.state.comopen)

@@ -17,8 +17,13 @@ ParsedOptions parseOptions(const QStringList& arguments)
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Serve a simulated reader on a pseudo-terminal as port 1; "
                                                      "the --sim- options configure it."));
+    const QCommandLineOption printTo(QStringLiteral("print-to"),
+                                     QStringLiteral("Print to the PDF file FILE instead of the system printer; "
+                                                    "each print replaces the file."),
+                                     QStringLiteral("FILE"));
     parser.addOption(port);
     parser.addOption(simulate);
+    parser.addOption(printTo);
     sim::addSimOptions(parser, SimPrefix);
     r.outcome = sim::readCommandLine(parser, arguments);
     if (r.outcome.kind != sim::CommandLineOutcome::Kind::Run)
@@ -31,6 +36,11 @@ ParsedOptions parseOptions(const QStringList& arguments)
         }
     }
     r.options.simulate = parser.isSet(simulate);
+    r.options.printTo = parser.value(printTo);
+    if (parser.isSet(printTo) && r.options.printTo.isEmpty()) {
+        r.outcome = sim::CommandLineOutcome::error(QStringLiteral("Bad value '' for --print-to: a PDF file name."));
+        return r;
+    }
     // The reader's options are checked even without --simulate, so a typing
     // error does not wait for the day they are used.
     QString error;

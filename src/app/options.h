@@ -12,10 +12,12 @@ namespace orv {
 ///   --port N=DEVICE   use DEVICE for port N (1 to 5); repeatable, also --port=N=DEVICE
 ///   --simulate        serve a simulated reader on a pseudo-terminal as port 1
 ///   --sim-OPTION      the simulated reader's options (those of orv-sim, prefixed)
+///   --print-to FILE   print to the PDF file FILE instead of the system printer
 /// and --help, --version.
 struct Options {
     PortMap ports;
     bool simulate = false;
+    QString printTo;  ///< the PDF file of every print; empty: the system printer
     sim::Line::Config sim;  ///< the simulated reader, used with simulate
 };
 

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/screens.h"
+#include "testtools/pageprinter.h"
 
 namespace orv {
 
@@ -17,10 +18,14 @@ Program::~Program()
     window_.reset();
 }
 
-DesktopProgram::DesktopProgram(const PortMap& ports)
+DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf)
     : link(state, port, prompter, pump, ports), program(state, link)
 {
     prompter.setParent(&program.window());
+    if (printToPdf.isEmpty())
+        program.services().printer = [] { return std::unique_ptr<Printer>(PagePrinter::systemPrinter()); };
+    else
+        program.services().printer = [printToPdf] { return std::unique_ptr<Printer>(PagePrinter::pdfFile(printToPdf)); };
 }
 
 }  // namespace orv

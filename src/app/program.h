@@ -33,9 +33,10 @@ private:
 };
 
 /// The program as a user runs it: the real serial port, event pump and
-/// message boxes, wired to the composition root.
+/// message boxes, wired to the composition root. Prints go to the system's
+/// default printer, or to the PDF file printToPdf when one is named.
 struct DesktopProgram {
-    explicit DesktopProgram(const PortMap& ports);
+    explicit DesktopProgram(const PortMap& ports, const QString& printToPdf = {});
 
     State state;
     QtEventPump pump;

@@ -191,7 +191,7 @@ void FullTermWindow::DOPRINT()
     if (svc_.printer) {
         std::unique_ptr<Printer> job = svc_.printer();
         if (job && !orv::DOPRINT(term_.screen_text(), *job))
-            svc_.prompter.message(QStringLiteral("Unable to print\n") + job->errorString());
+            svc_.prompter.message(job->errorString());
     }
     pop1_->setFocus();
 }

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void ports();
     void simulatedReader_data();
     void simulatedReader();
+    void printTo_data();
+    void printTo();
     void refused_data();
     void refused();
     void programs_data();
@@ -153,6 +155,27 @@ void TestOptions::simulatedReader()
              faults);
 }
 
+void TestOptions::printTo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("printTo");  // empty: the system printer
+    QTest::newRow("none: the system printer") << QStringList() << QString();
+    QTest::newRow("--print-to FILE") << QStringList{"--print-to", "/tmp/terminal.pdf"} << "/tmp/terminal.pdf";
+    QTest::newRow("--print-to=FILE, a relative name") << QStringList{"--print-to=out/print.pdf"} << "out/print.pdf";
+    QTest::newRow("a name with blanks") << QStringList{"--print-to", "/tmp/a b.pdf"} << "/tmp/a b.pdf";
+    QTest::newRow("repeated: the last wins, with the other options")
+        << QStringList{"--print-to", "a.pdf", "--simulate", "--port", "2=/dev/x", "--print-to", "b.pdf"} << "b.pdf";
+}
+
+void TestOptions::printTo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, printTo);
+    const ParsedOptions p = parseOptions(withProgram(args));
+    QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Run);
+    QCOMPARE(p.options.printTo, printTo);
+}
+
 void TestOptions::refused_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -168,6 +191,9 @@ void TestOptions::refused_data()
     QTest::newRow("no device") << QStringList{"--port", "2="} << "Bad value '2=' for --port: N=DEVICE with N from 1 to 5.";
     QTest::newRow("a good port, then a bad one") << QStringList{"--port", "1=/dev/a", "--port", "/dev/b"}
                                                  << "Bad value '/dev/b' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("--print-to without a value") << QStringList{"--print-to"} << "Missing value after '--print-to'.";
+    QTest::newRow("--print-to with an empty name") << QStringList{"--print-to="}
+                                                   << "Bad value '' for --print-to: a PDF file name.";
     QTest::newRow("baud 1234") << QStringList{"--simulate", "--sim-baud", "1234"}
                                << "Bad value '1234' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
     QTest::newRow("baud text") << QStringList{"--sim-baud", "fast"}
@@ -313,6 +339,7 @@ void TestOptions::helpListsEveryOption()
     if (prefix == QLatin1String("--sim-")) {
         QVERIFY(help.contains(QStringLiteral("  --port <N=DEVICE>")));
         QVERIFY(help.contains(QStringLiteral("  --simulate ")));
+        QVERIFY(help.contains(QStringLiteral("  --print-to <FILE>")));
     }
 }
 

@@ -10,6 +10,7 @@ Rig::Rig(sim::Line::Config config, bool withWindow) : BasicLineRig<State>(std::m
 {
     if (withWindow) {
         program = std::make_unique<Program>(state, link);
+        program->services().printer = prints.factory();
         window = &program->window();
         // Shown (offscreen in tests), so clicks land where a user's would.
         window->show();

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "linerig.h"
+#include "recordingprinter.h"
 #include "widgets/state.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,8 @@ struct Rig : BasicLineRig<State> {
     /// The composition root; window points at its main window.
     std::unique_ptr<Program> program;
     MainWindow* window = nullptr;
+    /// Every print job of the program, recorded: no test reaches a real printer.
+    PrintJobs prints;
 
     /// Sets network mode and reader address through the Communication screen
     /// (or state.comm without a window); false when a control is missing.

@@ -2,6 +2,7 @@
 
 #include "testtools/printer.h"
 #include "testtools/terminal.h"
+#include "recordingprinter.h"
 
 #include <QTest>
 
@@ -31,22 +32,9 @@ struct RecordingDisplay : TerminalDisplay {
     }
 };
 
-/// Records the printout.
-struct RecordingPrinter : Printer {
-    QStringList ops;
-    bool fail = false;
-    void setFont(const QString& family, int size, bool bold) override
-    {
-        ops << QStringLiteral("font %1 %2%3").arg(family).arg(size).arg(bold ? " bold" : "");
-    }
-    void print(const QString& text) override { ops << QStringLiteral("text ") + text; }
-    void newLine() override { ops << QStringLiteral("newline"); }
-    bool endJob() override
-    {
-        ops << QStringLiteral("end");
-        return !fail;
-    }
-    QString errorString() const override { return QStringLiteral("out of paper"); }
+/// A printer that records the printout and can fail.
+struct FailingPrinter : test::RecordingPrinter {
+    FailingPrinter() { failWith(QStringLiteral("out of paper")); }
 };
 
 QString typedRun(DumbTerminal& t, RecordingDisplay& d, int count, QChar c = QLatin1Char('a'))
@@ -161,18 +149,18 @@ void TestTerminal::printoutBoldFollowsTheRuns()
     t.drawTyped(QStringLiteral("B"), d);
     t.drawReceived(QByteArray("\xFFOK", 3), d);
     t.drawTyped(QStringLiteral("^M"), d);
-    RecordingPrinter p;
+    test::RecordingPrinter p;
     QVERIFY(DOPRINT(t.screen_text(), p));
     const QString nbsp(QChar(0x00A0));
-    QCOMPARE(p.ops, (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12",
+    QCOMPARE(p.calls(), (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12 regular",
                                  "text " + nbsp + "OK", "font letter gothic 12 bold", "text ^M", "end"}));
 
     // A transcript that starts with received text prints it regular.
     ScreenText received;
     received.append(Kind::Received, QStringLiteral("OK"));
-    RecordingPrinter q;
+    test::RecordingPrinter q;
     QVERIFY(DOPRINT(received, q));
-    QCOMPARE(q.ops, (QStringList{"font letter gothic 12 bold", "font letter gothic 12", "text OK", "end"}));
+    QCOMPARE(q.calls(), (QStringList{"font letter gothic 12 bold", "font letter gothic 12 regular", "text OK", "end"}));
 }
 
 void TestTerminal::printoutLinesOf80Characters()
@@ -182,9 +170,9 @@ void TestTerminal::printoutLinesOf80Characters()
     const QString received(100, QLatin1Char('r'));
     s.append(Kind::Typed, typed);
     s.append(Kind::Received, received);
-    RecordingPrinter p;
+    test::RecordingPrinter p;
     QVERIFY(DOPRINT(s, p));
-    QCOMPARE(p.ops, (QStringList{"font letter gothic 12 bold", "text " + typed, "font letter gothic 12",
+    QCOMPARE(p.calls(), (QStringList{"font letter gothic 12 bold", "text " + typed, "font letter gothic 12 regular",
                                  "text " + QString(10, 'r'), "newline", "text " + QString(80, 'r'), "newline",
                                  "text " + QString(10, 'r'), "end"}));
 }
@@ -193,10 +181,9 @@ void TestTerminal::printerFailureIsReported()
 {
     ScreenText s;
     s.append(Kind::Typed, QStringLiteral("A"));
-    RecordingPrinter p;
-    p.fail = true;
+    FailingPrinter p;
     QVERIFY(!DOPRINT(s, p));
-    QCOMPARE(p.ops.last(), QStringLiteral("end"));
+    QCOMPARE(p.calls().last(), QStringLiteral("end"));
 }
 
 void TestTerminal::keyboardComposedCharacterAfterAltCode()

@@ -121,32 +121,12 @@ void arrive(Rig& rig, const QByteArray& bytes)
     QCoreApplication::processEvents();
 }
 
-/// Records the printout.
-struct RecordingPrinter : Printer {
-    QStringList* ops;
-    QString error;
-    explicit RecordingPrinter(QStringList* into, QString fail = {}) : ops(into), error(std::move(fail)) {}
-    void setFont(const QString& family, int size, bool bold) override
-    {
-        *ops << QStringLiteral("font %1 %2%3").arg(family).arg(size).arg(bold ? " bold" : "");
-    }
-    void print(const QString& text) override { *ops << QStringLiteral("text ") + text; }
-    void newLine() override { *ops << QStringLiteral("newline"); }
-    bool endJob() override
-    {
-        *ops << QStringLiteral("end");
-        return error.isEmpty();
-    }
-    QString errorString() const override { return error; }
-};
-
 struct TermRig : ScreenRig {
     TermRig() : ScreenRig(readers(false, {5}), 5, QStringLiteral("term"))
     {
         screen = find<TermScreen>(QStringLiteral("term"));
         if (!screen)
             QTest::qFail("no Terminal Mode screen", __FILE__, __LINE__);
-        program->services().printer = [this] { return std::make_unique<RecordingPrinter>(&printed, printError); };
     }
     QPlainTextEdit* text7() const { return screen->typingBox(); }
     QPlainTextEdit* text1() const { return screen->receiveBox(); }
@@ -162,8 +142,6 @@ struct TermRig : ScreenRig {
         return full && QApplication::activeWindow() == full ? full : nullptr;
     }
     TermScreen* screen = nullptr;
-    QStringList printed;
-    QString printError;
 };
 }  // namespace
 
@@ -306,7 +284,7 @@ void TestTermScreen::clearAndPrintButtons()
 
     QVERIFY(rig.click(QStringLiteral("Command26")));
     QCOMPARE(rig.prompter.shown, QStringList{"Function currently disabled - use full screen mode"});
-    QVERIFY(rig.printed.isEmpty());
+    QCOMPARE(rig.prints.count(), 0);
 }
 
 void TestTermScreen::fullScreenEchoAndHandOver()
@@ -376,27 +354,28 @@ void TestTermScreen::fullScreenPrintsTheTranscript()
     arrive(rig, QByteArray("\xFFOK", 3));
     play(full->display(), "F8");
     const QString nbsp(QChar(0x00A0));
-    QCOMPARE(rig.printed, (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12",
-                                       "text " + nbsp + "OK", "end"}));
+    QCOMPARE(rig.prints.count(), 1);
+    QCOMPARE(rig.prints.last(), (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12 regular",
+                                             "text " + nbsp + "OK", "end"}));
     QCOMPARE(hex(rig.written()), QByteArray("41 42"));
     QCOMPARE(QApplication::focusWidget(), full->display());
 
     // With the port closed F8 does nothing.
-    rig.printed.clear();
+    rig.prints.clear();
     rig.link.closecomm();
     rig.state.comopen = false;
     play(full->display(), "F8");
-    QVERIFY(rig.printed.isEmpty());
+    QCOMPARE(rig.prints.count(), 0);
 }
 
 void TestTermScreen::fullScreenPrintFailureIsShown()
 {
     TermRig rig;
-    rig.printError = QStringLiteral("No printer is set up on this computer");
+    rig.prints.failure = QStringLiteral("No printer is set up on this computer");
     FullTermWindow* full = rig.openFull();
     QVERIFY(full);
     play(full->display(), "A F8");
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to print\nNo printer is set up on this computer"});
+    QCOMPARE(rig.prompter.shown, QStringList{"No printer is set up on this computer"});
     // The message box and its answer do not empty the transcript.
     QCOMPARE(full->terminal().screen_text().text(), QStringLiteral("A"));
 }
