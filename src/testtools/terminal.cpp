@@ -215,25 +215,37 @@ void DumbTerminal::drawReceived(const QByteArray& burst, TerminalDisplay& displa
         return;
     const QString shown = receivedText(burst);
     text_.append(ScreenText::Kind::Received, shown);
-    // The pieces of one display line are drawn together.
-    QString line;
-    auto flush = [&] {
-        if (!line.isEmpty())
-            display.draw(line, ScreenText::Kind::Received);
-        line.clear();
-    };
+    // The display is not repainted within one burst, so only what follows the
+    // burst's last clearing can be seen: lines before it are never drawn, and
+    // a burst of a megabyte costs no more drawing than one screen.
+    bool cleared = false;
+    QStringList lines{QString()};  // the rest of the current line, then each new line
     qsizetype at = 0;
     for (char c : burst) {
         const int width = static_cast<unsigned char>(c) < 32 ? 2 : 1;
         if (col_ >= LineColumns) {
-            flush();
-            checkline(display);
+            col_ = 0;
+            if (++line_ > ScreenLines) {
+                line_ = 1;
+                cleared = true;
+                lines = QStringList{QString()};
+            } else {
+                lines.append(QString());
+            }
         }
-        line.append(shown.mid(at, width));
+        lines.last().append(QStringView(shown).mid(at, width));
         at += width;
         col_ += width;
     }
-    flush();
+    // After a clearing, the first line is the top line of the empty display.
+    if (cleared)
+        display.clearDisplay();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            display.newLine();
+        if (!lines[i].isEmpty())
+            display.draw(lines[i], ScreenText::Kind::Received);
+    }
 }
 
 void DumbTerminal::clear(TerminalDisplay& display)

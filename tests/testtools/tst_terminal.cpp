@@ -52,6 +52,7 @@ private Q_SLOTS:
     void wrapsAt79Columns_data();
     void wrapsAt79Columns();
     void clearsWhenThe31stLineBegins();
+    void longBurstDrawsOnlyTheLastScreen();
     void runsKeepAReceivedFF();
     void printoutBoldFollowsTheRuns();
     void printoutLinesOf80Characters();
@@ -112,11 +113,37 @@ void TestTerminal::clearsWhenThe31stLineBegins()
     QCOMPARE(d.lines.size(), 30);
 
     t.drawReceived(QByteArrayLiteral("xy"), d);
-    QCOMPARE(d.ops.mid(d.ops.size() - 3), (QStringList{"newline", "clear", "received xy"}));
+    QCOMPARE(d.ops.mid(d.ops.size() - 2), (QStringList{"clear", "received xy"}));
     QCOMPARE(d.lines, QStringList{"xy"});
     QCOMPARE(t.line_count(), 1);
     // The transcript keeps what the display no longer shows.
     QCOMPARE(t.screen_text().text(), all + "xy");
+}
+
+void TestTerminal::longBurstDrawsOnlyTheLastScreen()
+{
+    // 100 lines of 79 columns and 5 more bytes: the display shows what a
+    // piece-by-piece drawing would leave, lines 91 to 100 and then the 5 bytes
+    // of the next line, without drawing the 90 lines cleared meanwhile.
+    QByteArray burst;
+    for (int line = 0; line < 100; ++line)
+        burst.append(QByteArray(79, char('A' + line % 26)));
+    burst.append("tail\x01");
+    DumbTerminal piecewise;
+    RecordingDisplay expected;
+    for (char c : burst)
+        piecewise.drawReceived(QByteArray(1, c), expected);
+
+    DumbTerminal t;
+    RecordingDisplay d;
+    t.drawReceived(burst, d);
+    QCOMPARE(d.lines, expected.lines);
+    QCOMPARE(d.lines.size(), 11);
+    QCOMPARE(d.lines.last(), QStringLiteral("tail^A"));
+    QCOMPARE(t.line_count(), piecewise.line_count());
+    QCOMPARE(t.col_count(), piecewise.col_count());
+    QCOMPARE(t.screen_text().text(), piecewise.screen_text().text());
+    QVERIFY(d.ops.size() <= 1 + 2 * 11);
 }
 
 void TestTerminal::runsKeepAReceivedFF()
