@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "mainwin/mainwindow.h"
+#include "ptypair.h"
 #include "testtools/fullterm.h"
 #include "testtools/receivebox.h"
 #include "testtools/termscreen.h"
@@ -22,31 +23,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-struct Pty {
-    int master = -1;
-    int slave = -1;  // held open so the line stays up between opens
-    QString path;
-    bool open()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return false;
-        path = QString::fromLocal8Bit(ptsname(master));
-        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        termios tio{};
-        if (slave < 0 || tcgetattr(slave, &tio) != 0)
-            return false;
-        cfmakeraw(&tio);
-        return tcsetattr(slave, TCSANOW, &tio) == 0;
-    }
-};
-
 struct Result {
     double seconds = 0;
     qint64 stallMs = 0;
@@ -56,7 +36,7 @@ struct Result {
 /// Writes data to the pty master from a thread and runs the event loop until
 /// done() holds (or 60 s pass), measuring the longest gap between ticks of a
 /// 1 ms timer.
-Result feed(Pty& pty, const QByteArray& data, const std::function<bool()>& done)
+Result feed(orv::sim::PtyPair& pty, const QByteArray& data, const std::function<bool()>& done)
 {
     Result r;
     QElapsedTimer clock;
@@ -116,7 +96,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    Pty pty;
+    orv::sim::PtyPair pty;
     if (!pty.open()) {
         std::fprintf(stderr, "cannot create a pseudo-terminal\n");
         return 1;

@@ -12,14 +12,28 @@ ReceiveTimer::ReceiveTimer(SerialPort& port, QObject* parent)
     setObjectName(QStringLiteral("Timer3"));
     kick_->setSingleShot(true);
     kick_->setInterval(0);
-    connect(kick_, &QTimer::timeout, this, [this] {
-        if (active_)
-            Q_EMIT timeout();
-    });
-    connect(&port, &SerialPort::readyRead, this, [this] {
-        if (active_)
-            Q_EMIT timeout();
-    });
+    connect(kick_, &QTimer::timeout, this, &ReceiveTimer::tick);
+    connect(&port, &SerialPort::readyRead, this, &ReceiveTimer::tick);
+}
+
+void ReceiveTimer::tick()
+{
+    if (!active_)
+        return;
+    // Counting what waits may deliver readyRead inside a tick; a nested tick
+    // would show its bytes before those the running tick has already read.
+    // It runs after the running one instead.
+    if (ticking_) {
+        again_ = true;
+        return;
+    }
+    ticking_ = true;
+    Q_EMIT timeout();
+    ticking_ = false;
+    if (again_) {
+        again_ = false;
+        kick();
+    }
 }
 
 void ReceiveTimer::start()

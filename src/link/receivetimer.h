@@ -34,7 +34,11 @@ Q_SIGNALS:
     void timeout();
 
 private:
+    void tick();
+
     bool active_ = false;
+    bool ticking_ = false;
+    bool again_ = false;
     QTimer* kick_;
 };
 

@@ -2,12 +2,13 @@
 
 namespace orv {
 
-QByteArray drainPort(SerialPort& port)
+QByteArray drainPort(SerialPort& port, qsizetype limit)
 {
     QByteArray bytes;
-    for (int waiting = port.bytesWaiting(); waiting > 0; waiting = port.bytesWaiting()) {
-        bytes.reserve(bytes.size() + waiting);
-        for (int i = 0; i < waiting; ++i) {
+    for (int waiting = port.bytesWaiting(); waiting > 0 && bytes.size() < limit; waiting = port.bytesWaiting()) {
+        const qsizetype take = qMin<qsizetype>(waiting, limit - bytes.size());
+        bytes.reserve(bytes.size() + take);
+        for (qsizetype i = 0; i < take; ++i) {
             const int byte = port.readByte();
             if (byte < 0)
                 return bytes;

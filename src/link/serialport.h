@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
+
 namespace orv {
 
 /// The serial port as the program uses it, and nothing more.
@@ -45,7 +47,9 @@ Q_SIGNALS:
     void failed();
 };
 
-/// Reads every byte waiting on the port, also what arrives while it reads.
-QByteArray drainPort(SerialPort& port);
+/// Reads the bytes waiting on the port, also what arrives while it reads, up
+/// to limit bytes (a display reads a flood in slices, returning to the event
+/// loop between them).
+QByteArray drainPort(SerialPort& port, qsizetype limit = std::numeric_limits<qsizetype>::max());
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include "link/receivetimer.h"
 #include "testtools/printer.h"
+#include "testtools/receivebox.h"
 #include "testtools/terminalkeys.h"
 #include "widgets/fonts.h"
 #include "widgets/kit.h"
@@ -183,7 +184,9 @@ void FullTermWindow::Timer1_Timer()
     // A transfer or a poll started from the main window owns the line.
     if (st.lineBusy() || st.polling)
         return;
-    term_.drawReceived(drainPort(svc_.link.port()), *display_);
+    term_.drawReceived(drainPort(svc_.link.port(), ReceiveSlice), *display_);
+    if (svc_.link.port().bytesWaiting() > 0)
+        timer1_->kick();
 }
 
 void FullTermWindow::DOPRINT()

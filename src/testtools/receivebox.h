@@ -4,8 +4,12 @@
 
 namespace orv {
 
-/// A display of received bytes (the Terminal Mode screen's "Reader" box Text1,
-/// the W Hardware Test screen's Text29): read-only text that assistive
+/// The most a terminal display reads from the port in one receive tick; more
+/// waiting is read at the next tick, after the window has repainted.
+constexpr qsizetype ReceiveSlice = 64 * 1024;
+
+/// A terminal's text box (the Terminal Mode screen's typing box Text7 and its
+/// "Reader" box Text1, the W Hardware Test screen's Text29): read-only text that assistive
 /// technology reads, bytes appended at the true end as they arrive, CR as a
 /// line break, other control bytes in caret notation and 127 to 255 as their
 /// OEM glyphs. It keeps the most recent HistoryLimit characters, so a long

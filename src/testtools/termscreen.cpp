@@ -68,8 +68,11 @@ void TermScreen::Timer3_Timer()
             return;
         target = text29;
     }
-    // One tick drains everything that has arrived, in one append.
-    target->appendReceived(drainPort(svc.link.port()));
+    // A tick drains what has arrived, in one append; a flood is read in
+    // slices with the event loop running between them.
+    target->appendReceived(drainPort(svc.link.port(), ReceiveSlice));
+    if (svc.link.port().bytesWaiting() > 0)
+        svc.timer3->kick();
 }
 
 void TermScreen::afterShow()
