@@ -15,6 +15,7 @@
 
 #include "check.h"
 #include "piecedevice.h"
+#include "plainsplit.h"
 #include "testtools/profile.h"
 
 #include <QByteArray>
@@ -25,29 +26,6 @@
 using namespace orv;
 
 namespace {
-
-QList<QByteArray> plainSplit(const QByteArray& file)
-{
-    QList<QByteArray> lines;
-    QByteArray line;
-    bool open = false;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-                ++i;
-            lines.append(line);
-            line.clear();
-            open = false;
-        } else {
-            line.append(c);
-            open = true;
-        }
-    }
-    if (open)
-        lines.append(line);
-    return lines;
-}
 
 bool blank(const QByteArray& s)
 {
