@@ -19,6 +19,7 @@
 #include "check.h"
 #include "files/schedule.h"
 #include "piecedevice.h"
+#include "plainsplit.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,33 +27,6 @@
 #include <cstdint>
 
 using namespace orv;
-
-namespace {
-
-QList<QByteArray> plainSplit(const QByteArray& file)
-{
-    QList<QByteArray> lines;
-    QByteArray line;
-    bool open = false;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-                ++i;
-            lines.append(line);
-            line.clear();
-            open = false;
-        } else {
-            line.append(c);
-            open = true;
-        }
-    }
-    if (open)
-        lines.append(line);
-    return lines;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

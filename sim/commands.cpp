@@ -14,6 +14,7 @@ void addAllCommands(CommandTable& table)
     addAccessCommands(table);
     addScheduleCommands(table);
     addLogCommands(table);
+    addPollCommands(table);
 }
 
 }  // namespace orv::sim

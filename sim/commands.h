@@ -15,6 +15,7 @@ void addGxSetupCommands(CommandTable& table);    // GX ages, logging, symbologie
 void addAccessCommands(CommandTable& table);     // access list records, upload, clear
 void addScheduleCommands(CommandTable& table);   // schedule days and associated schedules
 void addLogCommands(CommandTable& table);        // the reader's log: upload and clear
+void addPollCommands(CommandTable& table);       // the protocol test's poll
 
 /// Every command a simulated reader understands.
 void addAllCommands(CommandTable& table);

@@ -47,6 +47,7 @@ ReaderState& Line::reader(int address)
         for (const auto& [id, schedule] : config_.accessRecords)
             r.accessRecords.append(storedRecord(id, schedule, r.recordSize));
         r.log = config_.logRecords;
+        r.pollAnswer = config_.pollAnswers.value(address, PollAnswer::Eot);
         it = readers_.insert(address, r);
     }
     return it.value();

@@ -44,6 +44,11 @@ inline QByteArray storedRecord(const QByteArray& id, int schedule, int recordSiz
     return id.left(recordSize).leftJustified(recordSize, ' ') + char(schedule);
 }
 
+/// How a reader answers the protocol test's poll "?": with its status byte
+/// (EOT: nothing to report, SOH: data waiting, or a plain letter) and "OK",
+/// garbled (the answer without its ACK), an ACK alone, or not at all.
+enum class PollAnswer { Eot, Soh, Plain, Garbled, AckOnly, Silent };
+
 /// What one reader holds. Command handlers read and change it.
 struct ReaderState {
     int address = 0;
@@ -65,6 +70,7 @@ struct ReaderState {
     std::map<int, QByteArray> schedules;
     QList<QByteArray> log;
     int logUploadNext = 0;          ///< index of the record the next log upload request gets
+    PollAnswer pollAnswer = PollAnswer::Eot;
     /// Setting the general parameters erases the reader's data, as on a real reader.
     void eraseData()
     {
@@ -119,6 +125,8 @@ public:
         QList<std::pair<QByteArray, int>> accessRecords;
         /// Log records every reader holds from the start, as the reader keeps them.
         QList<QByteArray> logRecords;
+        /// How the readers at these addresses answer a poll (the others: EOT).
+        QMap<int, PollAnswer> pollAnswers;
     };
 
     explicit Line(Config config);

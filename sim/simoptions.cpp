@@ -30,6 +30,8 @@ const SimOption simOptions[] = {
     {"stop-after", "N", "Stop working after N answers: later commands are neither answered nor obeyed."},
     {"hang-up-after", "N", "Close the line at the first command after N answers, as a pulled cable does."},
     {"records", "ID:S[,ID:S...]", "Access records held from the start: an ID and a schedule number (0 to 255) each."},
+    {"poll", "N:KIND[,N:KIND...]",
+     "How the reader at address N answers a poll: eot (the default), soh, plain, garbled (no ACK), ack-only or silent."},
     {"log", "TEXT[,TEXT...]", "Log records held from the start; %XX is the byte of hex value XX (%0D a CR, %2C a comma)."},
 };
 }  // namespace
@@ -153,6 +155,23 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
                 break;
             }
             c.accessRecords.append({part.left(colon).toLatin1(), int(*schedule)});
+        }
+    }
+    if (isSet("poll")) {
+        const QMap<QString, PollAnswer> kinds{{QStringLiteral("eot"), PollAnswer::Eot},
+                                              {QStringLiteral("soh"), PollAnswer::Soh},
+                                              {QStringLiteral("plain"), PollAnswer::Plain},
+                                              {QStringLiteral("garbled"), PollAnswer::Garbled},
+                                              {QStringLiteral("ack-only"), PollAnswer::AckOnly},
+                                              {QStringLiteral("silent"), PollAnswer::Silent}};
+        for (const QString& part : value("poll").split(QLatin1Char(','))) {
+            const auto address = parseNumber(part.section(QLatin1Char(':'), 0, 0), 126);
+            const QString kind = part.section(QLatin1Char(':'), 1);
+            if (!address || !kinds.contains(kind)) {
+                bad("poll", QStringLiteral("address:kind pairs, kinds eot, soh, plain, garbled, ack-only or silent"));
+                break;
+            }
+            c.pollAnswers.insert(int(*address), kinds.value(kind));
         }
     }
     if (isSet("log")) {

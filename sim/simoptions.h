@@ -46,6 +46,7 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
 ///   --stop-after N       stop working after N answers
 ///   --hang-up-after N    close the line at the first command after N answers
 ///   --records ID:S,...   access records held from the start
+///   --poll N:KIND,...    how the reader at N answers a poll (eot, soh, plain, garbled, silent)
 void addSimOptions(QCommandLineParser& parser, const QString& prefix = {});
 
 /// The reader's configuration from a parser that has read its arguments;

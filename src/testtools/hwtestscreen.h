@@ -4,14 +4,17 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace orv {
+
+class ProfileEditor;
+class ReceiveBox;
 
 /// The W Hardware Test screen: Start, Stop, Profiles and Clear, the list of
 /// steps run (Label27), the received-data box Text29, the Continuous Test
 /// Delay Text28 and the "Current Profile:" label Label45(57). Each showing
-/// empties Text29 and names the current profile; Timer3 runs while it is shown.
+/// empties Text29 and names the current profile; Timer3 runs while it is shown
+/// and fills Text29.
 class HwTestScreen : public Screen {
     Q_OBJECT
 public:
@@ -22,13 +25,36 @@ public:
     /// F1 runs "F1  Start", F2 "F2  Stop".
     void functionKey(int key) override;
 
-    QPlainTextEdit* receiveBox() const { return text29_; }
+    /// Start: reads the delay, then runs the test (ignored while one runs).
+    void Command25_Click();
+    /// Stop: the test ends after the step in progress.
+    void Command93_Click();
+    /// Clear: empties Text29.
+    void Command94_Click();
+    /// Profiles: stops the test, then opens the profile editor.
+    void Command19_Click();
+    /// The test: port and address checks, the profile read afresh, the passes.
+    void hardtest();
+
+    /// "Current Profile:   " and the path.
+    static QString profileCaption(const QString& path);
+    /// Names the current profile in the label.
+    void showProfile();
+
+    ReceiveBox* receiveBox() const { return text29_; }
+    QLabel* stepsLabel() const { return label27_; }
+    QLabel* profileLabel() const { return profileLabel_; }
+    /// The profile editor, once Profiles has opened it.
+    ProfileEditor* editor() const { return editor_; }
+    bool running() const { return running_; }
 
 private:
     QLabel* label27_;
-    QPlainTextEdit* text29_;
+    ReceiveBox* text29_;
     QLineEdit* text28_;
     QLabel* profileLabel_;
+    ProfileEditor* editor_ = nullptr;
+    bool running_ = false;
 };
 
 }  // namespace orv

@@ -1,17 +1,23 @@
 #pragma once
 
+#include "testtools/pollcycle.h"
 #include "widgets/screen.h"
 
+#include <QColor>
+
 class QCheckBox;
+class QPlainTextEdit;
+class QTableView;
 
 namespace orv {
 
-class NumericField;
+class PollStatsModel;
 
 /// The Protocol Test screen: the poll range, delay and timeout boxes, "Show
-/// all Polls", the display area protdisp and the Start, Stop and Reset
-/// buttons. Each showing puts 0, 0, 100 and 100 in the boxes and the check
-/// box from show_all_polls.
+/// all Polls", the display protdisp (read-only text, one coloured line per
+/// poll shown, at most 30 before it starts afresh), the figures per address
+/// beside it, and the Start, Stop and Reset buttons. Each showing puts 0, 0,
+/// 100 and 100 in the boxes and the check box from show_all_polls.
 class ProtTestScreen : public Screen {
     Q_OBJECT
 public:
@@ -22,12 +28,36 @@ public:
     /// F1 runs "F1 Start", F2 "F2 Stop".
     void functionKey(int key) override;
 
-    /// The display area the poll lines are printed on.
-    QWidget* display() const { return protdisp_; }
+    /// Start: checks the port and the range, then polls until Stop. A Start
+    /// while the cycle runs is ignored.
+    void Command86_Click();
+    /// Stop: the cycle ends after the poll in progress.
+    void Command87_Click();
+    /// Reset All Readers: NUL "U" to a direct reader, then to address 127.
+    void Command92_Click();
+
+    /// The display the poll lines are printed on.
+    QPlainTextEdit* display() const { return protdisp_; }
+    QTableView* figures() const { return figures_; }
+    PollStatsModel* figuresModel() const { return stats_; }
+
+    static inline const QString InvalidAddresses = QStringLiteral("Invalid Addresses selected for poll");
+    static inline const QString AddressTooBig = QStringLiteral("Address must be < 127");
+    static inline const QString BadDelay = QStringLiteral("Poll Delay (ms) must be a number from 0 to 32767");
+    static inline const QString BadTimeout = QStringLiteral("Poll Timeout (ms) must be a number from 0 to 32767");
 
 private:
-    QWidget* protdisp_;
+    /// Clears the display once it holds 30 lines.
+    void checkline();
+    void print(const QString& text, PollCycle::Colour colour);
+    void clearDisplay();
+
+    QPlainTextEdit* protdisp_;
     QCheckBox* check13_;
+    QTableView* figures_;
+    PollStatsModel* stats_;
+    /// The drawing colour: the last answer line's, black from start-up.
+    QColor drawColour_ = Qt::black;
 };
 
 }  // namespace orv

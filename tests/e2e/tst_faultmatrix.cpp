@@ -14,6 +14,8 @@
 #include "link/exchange.h"
 #include "simline.h"
 #include "simprocess.h"
+#include "testtools/hardwaretest.h"
+#include "testtools/pollcycle.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
@@ -95,6 +97,21 @@ QByteArray junkLogFile(bool net)
 {
     const QByteArray junk = net ? QByteArray("\x02") : QByteArray(1, '\0');
     return junk + "IN\r1\r\n" + junk + "OUT\x03\r\n";
+}
+/// The poll cycle's lines, joined by "|": three polls of reader 5 with Show
+/// all Polls on.
+QByteArray pollLines(const char* line)
+{
+    return QByteArray("Unit 005") + line + "|Unit 005" + line + "|Unit 005" + line;
+}
+const QByteArray PollAnswered = pollLines("^B^DOK^C");
+const QByteArray PollTimeouts = pollLines(" TIMEOUT");
+const QByteArray PollUnknown = pollLines("Unknown Response");
+/// What the reader sends during the hardware test's two steps ("V" and
+/// "T5678"), as the receive tick would show it.
+QByteArray hwShown(bool net, const QByteArray& junk = {})
+{
+    return net ? "\x06" + junk + "\x02" + Ident + "\x03\x06" : junk + Ident + "\r";
 }
 /// What the upload file held before the upload began.
 const QByteArray Previous = "PREVIOUS FILE\r\n";
@@ -245,7 +262,14 @@ void TestFaultMatrix::answering_data()
         row("schedules" + m + " junk", "schedules", net, junk, {DownloadComplete}, progress(8, 0), Schedule, 2000);
         row("log upload" + m + " junk", "logupload", net, junk, {UploadComplete}, junkLogFile(net), {}, 2000);
         row("log clear" + m + " junk", "logclear", net, junk, {LogCleared}, "", {}, 1500);
+        row("hwtest" + m, "hwtest", net, {}, {}, hwShown(net), {}, 1500);
+        row("hwtest" + m + " junk", "hwtest", net, junk, {}, hwShown(net, QByteArray(1, '\0')), {}, 1500);
     }
+    row("poll on", "poll", true, {}, {}, PollAnswered, {}, 1500);
+    // The stray byte comes first: the second byte is STX, so the line is black.
+    row("poll on junk", "poll", true, {"--junk-before-reply"}, {}, pollLines("^@^B^DOK^C"), {}, 1500);
+    // A reader on a direct line does not take the network poll frame.
+    row("poll off", "poll", false, {}, {}, PollTimeouts, {}, 1500);
 }
 
 void TestFaultMatrix::unanswered_data()
@@ -268,7 +292,11 @@ void TestFaultMatrix::unanswered_data()
         row("schedules" + m + " silent", "schedules", net, silent, {NotConnected}, "", {}, 1500);
         row("log upload" + m + " silent", "logupload", net, silent, {NotConnected}, Previous, {}, 1500);
         row("log clear" + m + " silent", "logclear", net, silent, {NotConnected}, "", {}, 1500);
+        row("hwtest" + m + " silent", "hwtest", net, silent, {}, "", {}, 1500);
     }
+    row("poll on silent", "poll", true, {"--silent"}, {}, PollTimeouts, {}, 1500);
+    row("poll on no ack", "poll", true, {"--no-ack"}, {}, PollUnknown, {}, 1500);
+    row("hwtest on no ack", "hwtest", true, {"--no-ack"}, {}, "\x02" + Ident + "\x03", {}, 1500);
     // Answers without their acknowledgement count as no answer.
     const QStringList noAck{"--no-ack"};
     row("ident on no ack", "ident", true, noAck, {NotConnected}, "", {}, 1500);
@@ -299,6 +327,8 @@ void TestFaultMatrix::slow_data()
     row("schedules on under", "schedules", true, under, {DownloadComplete}, progress(8, 0), Schedule, 6000);
     row("log upload on under", "logupload", true, under, {UploadComplete}, LogFile, {}, 5000);
     row("log clear on under", "logclear", true, under, {LogCleared}, "", {}, 3000);
+    // An answer needs three bytes within 30 ms of its ACK.
+    row("poll on under", "poll", true, under, {}, PollUnknown, {}, 2000);
 
     row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500);
     row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500);
@@ -339,6 +369,8 @@ void TestFaultMatrix::stopping_data()
         2000);
     row("log clear on stops", "logclear", true, after(1), {TimedOut}, "", {}, 7500);
     row("log clear off stops", "logclear", false, after(1), {LogCleared}, "", {}, 1500);
+    row("poll on stops", "poll", true, after(1), {}, "Unit 005^B^DOK^C|Unit 005 TIMEOUT|Unit 005 TIMEOUT", {}, 1500);
+    row("hwtest on stops", "hwtest", true, after(1), {}, "\x06\x02" + Ident + "\x03", {}, 1500);
 }
 
 void TestFaultMatrix::lost_data()
@@ -358,6 +390,8 @@ void TestFaultMatrix::lost_data()
         row("log upload" + m + " lost", "logupload", net, after(net ? 3 : 2), {PortLost}, FirstLogFile, {}, 2500);
         row("log clear" + m + " lost", "logclear", net, after(1), {PortLost}, "", {}, 2000);
     }
+    row("poll on lost", "poll", true, after(1), {PortLost}, "Unit 005^B^DOK^C", {}, 2000);
+    row("hwtest on lost", "hwtest", true, after(1), {PortLost}, "\x06\x02" + Ident + "\x03", {}, 2000);
 }
 
 void TestFaultMatrix::cell()
@@ -466,6 +500,30 @@ void TestFaultMatrix::cell()
     } else if (op == QLatin1String("logclear")) {
         // As QN/QNR Utilities' "Clear" of the "Log" box does (with the presence check).
         ReaderClear(sim.state, link).run(ClearKind::qnrLog());
+    } else if (op == QLatin1String("poll")) {
+        // As "F1 Start" does with 5 thru 5, no delay, a 100 ms timeout and
+        // Show all Polls on, stopped after three polls.
+        QByteArrayList lines;
+        int polls = 0;
+        PollCycle::Hooks hooks;
+        hooks.stopRequested = [&] { return polls >= 3; };
+        hooks.showAllPolls = [] { return true; };
+        hooks.line = [&](const QString& text, PollCycle::Colour) { lines << text.toLatin1(); };
+        hooks.polled = [&](const PollCycle::Poll&) { ++polls; };
+        PollCycle(sim.state, link, hooks).run({5, 5, 0, 100});
+        actual.shown = lines.join('|');
+    } else if (op == QLatin1String("hwtest")) {
+        // As "F1  Start" does with a profile of two steps, run once; what the
+        // reader sends is taken as it arrives, as the receive tick does.
+        profile::Profile p;
+        p.caption = {"Ident", "Clock"};
+        p.command = {"V", "T5678"};
+        p.wait = {"200", "100"};
+        QVERIFY(link.setnetaddr());
+        const QMetaObject::Connection tick = connect(&sim.port, &SerialPort::readyRead, this,
+                                                     [&] { actual.shown += drainPort(sim.port); });
+        HardwareTest(sim.state, link, {}).run(p, 0);
+        disconnect(tick);
     } else {
         QFAIL(qPrintable(QStringLiteral("no such exchange: ") + op));
     }

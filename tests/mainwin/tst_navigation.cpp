@@ -478,6 +478,8 @@ void TestNavigation::functionKeys()
     QCOMPARE(rig.find<QPushButton>("Command25")->text(), QStringLiteral("F1  Start"));
     QCOMPARE(rig.find<QPushButton>("Command93")->text(), QStringLiteral("F2  Stop"));
     clickEntry(rig, indexOf(container.toLatin1().constData()));
+    // A poll cycle started by F1 runs until Stop: stop it at its first wait.
+    rig.pump.soon([&rig] { rig.state.poll_stop = true; });
     ::key(rig, Qt::Key(key));
     for (auto it = spies.begin(); it != spies.end(); ++it)
         QCOMPARE(it.value()->count(), it.key() == clicked ? 1 : 0);
@@ -497,6 +499,7 @@ void TestNavigation::keysReachTheFocusedControlOnce()
     KeyRecorder recorder;
     text9->installEventFilter(&recorder);
     QSignalSpy start(rig.find<QPushButton>("Command86"), &QPushButton::clicked);
+    rig.pump.soon([&rig] { rig.state.poll_stop = true; });
     key(rig, Qt::Key_F1);
     QCOMPARE(start.count(), 1);
     key(rig, Qt::Key_Down);

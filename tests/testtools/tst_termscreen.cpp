@@ -118,7 +118,9 @@ void arrive(Rig& rig, const QByteArray& bytes)
 {
     rig.port.inject(bytes, rig.pump.nowUs());
     Q_EMIT rig.port.readyRead();
-    QCoreApplication::processEvents();
+    // A flood is read in slices, one per pass of the event loop.
+    for (int pass = 0; pass < 1000 && (pass == 0 || rig.port.bytesWaiting() > 0); ++pass)
+        QCoreApplication::processEvents();
 }
 
 struct TermRig : ScreenRig {

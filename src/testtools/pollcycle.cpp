@@ -1,0 +1,153 @@
+#include "testtools/pollcycle.h"
+
+#include "link/framing.h"
+#include "text/oemglyphs.h"
+
+namespace orv {
+
+namespace {
+constexpr char SOH = 0x01;
+constexpr char EOT = 0x04;
+}  // namespace
+
+PollCycle::PollCycle(LinkState& state, Link& link, Hooks hooks)
+    : state_(state), link_(link), hooks_(std::move(hooks))
+{
+}
+
+QByteArray PollCycle::pollFrame(int address)
+{
+    return frameCommand(QByteArrayLiteral("?"), true, quint8(address + 128));
+}
+
+QString PollCycle::lineText(int address, const QString& text)
+{
+    return QStringLiteral("Unit ") + QString::number(address).rightJustified(3, QLatin1Char('0')) + text;
+}
+
+PollCycle::Colour PollCycle::answerColour(const QByteArray& reply)
+{
+    if (reply.size() >= 2 && reply[1] == SOH)
+        return Colour::Red;
+    if (reply.size() >= 2 && reply[1] == EOT)
+        return Colour::Green;
+    return Colour::Black;
+}
+
+QByteArray PollCycle::resetAllFrames()
+{
+    const QByteArray reset = QByteArray(1, ch::NUL) + 'U';
+    return frameCommand(reset, false, 0) + frameCommand(reset, true, GlobalAddressByte);
+}
+
+void PollCycle::run(const Settings& settings)
+{
+    // One cycle holds the line: no transfer, clear or command starts inside its waits.
+    const LineClaim claim(state_);
+    state_.polling = true;
+    const int timeoutMs = qMax(1, settings.timeoutMs);
+    bool going = true;
+    while (going) {
+        for (int a = settings.first; a <= settings.last && going; ++a) {
+            if (hooks_.stopRequested && hooks_.stopRequested())
+                going = false;
+            else if (!link_.pause(settings.delayMs) || !pollOnce(a, timeoutMs))
+                going = false;
+        }
+    }
+    state_.Timer5.disarm();
+    state_.polling = false;
+    if (link_.portLost())
+        link_.portlost();
+}
+
+PollCycle::Wait PollCycle::waitForAnswer(int timeoutMs)
+{
+    EventPump& pump = link_.pump();
+    SerialPort& port = link_.port();
+    state_.timer5_fired = false;
+    state_.Timer5.arm(pump, timeoutMs);
+    auto arrived = [&] { return port.bytesWaiting() >= 1; };
+    auto over = [&] { return state_.pollTimer5(pump) || !state_.Timer5.active(); };
+    for (;;) {
+        pump.waitUntil([&] { return arrived() || over() || !port.isOpen(); }, state_.Timer5.remainingMs(pump));
+        if (pump.aborted() || !port.isOpen())
+            return Wait::Ended;
+        if (arrived())
+            return Wait::Arrived;
+        if (over())
+            return Wait::TimedOut;
+    }
+}
+
+bool PollCycle::pollOnce(int address, int timeoutMs)
+{
+    EventPump& pump = link_.pump();
+    SerialPort& port = link_.port();
+    const QByteArray twoAcks(2, ch::ACK);
+    const bool showAll = hooks_.showAllPolls && hooks_.showAllPolls();
+    auto print = [&](const QString& text, Colour colour) {
+        if (hooks_.line)
+            hooks_.line(lineText(address, text), colour);
+    };
+    auto report = [&](const Poll& p) {
+        if (hooks_.polled)
+            hooks_.polled(p);
+    };
+
+    link_.clearcomm();
+    link_.write(pollFrame(address));
+    const qint64 sentAt = pump.nowMs();
+    Poll poll;
+    poll.address = address;
+
+    const Wait wait = waitForAnswer(timeoutMs);
+    if (wait == Wait::Ended) {
+        state_.Timer5.disarm();
+        return false;
+    }
+    if (wait == Wait::TimedOut) {
+        if (showAll)
+            print(Timeout, Colour::Last);
+        else
+            link_.write(twoAcks);
+        report(poll);
+        return true;
+    }
+
+    poll.responseMs = pump.nowMs() - sentAt;
+    const int first = port.readByte();
+    state_.Timer5.disarm();
+    if (first == ch::ACK) {
+        if (!link_.pause(AnswerPauseMs))
+            return false;
+        const int n = port.bytesWaiting();
+        if (n >= MinAnswerBytes) {
+            for (int i = 0; i < n; ++i) {
+                const int b = port.readByte();
+                if (b < 0)
+                    break;
+                poll.reply.append(char(b));
+            }
+            poll.outcome = Outcome::Valid;
+            poll.status = poll.reply.size() >= 2 ? quint8(poll.reply[1]) : -1;
+            print(receivedText(poll.reply), answerColour(poll.reply));
+            link_.write(QByteArray(1, ch::ACK));
+            report(poll);
+            return true;
+        }
+    }
+    // Not an answer (also an ACK with too little after it): a further pause,
+    // then what came is discarded and the reader is sent two ACKs.
+    if (!link_.pause(AnswerPauseMs))
+        return false;
+    link_.clearcomm();
+    poll.outcome = Outcome::Unknown;
+    if (showAll)
+        print(UnknownResponse, Colour::Last);
+    link_.write(twoAcks);
+    report(poll);
+    return true;
+}
+
+}  // namespace orv
