@@ -156,6 +156,7 @@ private Q_SLOTS:
     void keysWithThePortClosed();
     void receiveRule_data();
     void receiveRule();
+    void receiveGoesToTheShownScreensBox();
     void receiveBoxKeepsTheNewestMegabyte();
     void clearAndPrintButtons();
     void fullScreenEchoAndHandOver();
@@ -257,6 +258,25 @@ void TestTermScreen::receiveRule()
     arrive(rig, bytes);
     QTEST(shown(rig.text1()), "shown");
     QCOMPARE(rig.text7()->toPlainText(), QString());
+}
+
+void TestTermScreen::receiveGoesToTheShownScreensBox()
+{
+    TermRig rig;
+    QVERIFY(rig.show(QStringLiteral("test")));
+    auto* text29 = rig.find<ReceiveBox>(QStringLiteral("Text29"));
+    QVERIFY(text29);
+    arrive(rig, QByteArrayLiteral("A\r\x02"));
+    QCOMPARE(shown(text29), QStringLiteral("A\n^B"));
+    QCOMPARE(shown(rig.text1()), QString());
+
+    // No receive tick on other screens: the bytes stay for whoever reads next.
+    QVERIFY(rig.show(QStringLiteral("diag")));
+    arrive(rig, QByteArrayLiteral("Z"));
+    QCOMPARE(rig.port.bytesWaiting(), 1);
+    QVERIFY(rig.show(QStringLiteral("term")));
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(rig.text1()), QStringLiteral("Z"));
 }
 
 void TestTermScreen::receiveBoxKeepsTheNewestMegabyte()
