@@ -179,6 +179,15 @@ void TestTermScreen::controls()
         QCOMPARE(b->text(), caption);
         QCOMPARE(accessibleText(b, QAccessible::Name), caption);
     }
+    // Ctrl+Tab leaves the typing box for the buttons; nothing is sent.
+    rig.window->activateWindow();
+    rig.text7()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), rig.text7(), 2000);
+    click(rig.text7(), Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    QVERIFY(QApplication::focusWidget() != rig.text7());
+    QCOMPARE(hex(rig.written()), QByteArray());
+    QCOMPARE(shown(rig.text7()), QString());
+
     // Received text is text to assistive technology.
     arrive(rig, QByteArrayLiteral("OK\r"));
     QCOMPARE(accessibleText(rig.text1(), QAccessible::Value), QStringLiteral("OK\n"));
