@@ -74,7 +74,7 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent)
     white.setColor(QPalette::Base, QColor(255, 255, 255));
     white.setColor(QPalette::Text, TypedColour);
     pop1_->setPalette(white);
-    display_ = new Display(pop1_);
+    display_ = std::make_unique<Display>(pop1_);
 
     auto* keys = new TerminalKeys(keys_, Echo::FullScreen, svc_, pop1_);
     connect(keys, &TerminalKeys::typed, this, [this](const QString& piece) { term_.drawTyped(piece, *display_); });
@@ -115,6 +115,8 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent)
     });
     Form_Load();
 }
+
+FullTermWindow::~FullTermWindow() = default;
 
 FullTermWindow* FullTermWindow::open(Services& services)
 {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 class QWindow;
 
@@ -23,6 +25,7 @@ class FullTermWindow : public QWidget {
     Q_OBJECT
 public:
     explicit FullTermWindow(Services& services, QWidget* parent = nullptr);
+    ~FullTermWindow() override;
 
     /// Shows the window (loading it if need be) and makes it the active one.
     static FullTermWindow* open(Services& services);
@@ -55,7 +58,7 @@ private:
     KeyboardState keys_;
     DumbTerminal term_;
     QPlainTextEdit* pop1_;
-    Display* display_;
+    std::unique_ptr<Display> display_;
     ReceiveTimer* timer1_;
     QPointer<QWindow> lastFocus_;
     bool unloaded_ = false;
