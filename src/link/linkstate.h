@@ -25,6 +25,7 @@ struct LinkState {
     bool downloading = false;
     bool uploading = false;
     bool polling = false;
+    bool testing = false;        ///< the W Hardware Test runs a profile
     /// An exchange holds the line, from its click to its end: a setup or
     /// diagnostic command waiting for its acknowledgement or pausing, a clear
     /// waiting for its reader, a transfer still checking its reader before its
@@ -41,6 +42,8 @@ struct LinkState {
 
     /// A transfer runs or an exchange holds the line: no transfer or clear starts.
     bool lineBusy() const { return downloading || uploading || line_claimed; }
+    /// A poll cycle or a hardware test is waiting on the line.
+    bool testToolBusy() const { return polling || testing; }
 
     /// Latches timer4_fired / timer5_fired when their interval has passed.
     bool pollTimer4(const EventPump& pump)

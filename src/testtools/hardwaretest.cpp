@@ -1,5 +1,7 @@
 #include "testtools/hardwaretest.h"
 
+#include <QScopeGuard>
+
 #include "link/framing.h"
 
 namespace orv {
@@ -25,6 +27,8 @@ void HardwareTest::run(const profile::Profile& p, int delayMs)
 {
     // The test holds the line: no transfer, clear or command starts inside its waits.
     const LineClaim claim(state_);
+    state_.testing = true;
+    const auto done = qScopeGuard([this] { state_.testing = false; });
     EventPump& pump = link_.pump();
     auto stop = [&] { return hooks_.stopRequested && hooks_.stopRequested(); };
     const int steps = profile::stepsToRun(p);

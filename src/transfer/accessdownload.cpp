@@ -4,6 +4,7 @@
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "text/numbers.h"
+#include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
 
 #include <QFile>
@@ -138,7 +139,7 @@ void AccessDownload::run(const QString& recordLengthText)
 
     if (!link_.checkcom())
         return;
-    if (state_.lineBusy())
+    if (transferRefused(state_, prompter))
         return;
     // The line is this download's from here: a click while it still checks
     // the reader (before downloading goes up) starts nothing.

@@ -3,6 +3,7 @@
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
@@ -25,7 +26,7 @@ void AccessUpload::run(int maxRecords)
 {
     Prompter& prompter = link_.prompter();
 
-    if (state_.lineBusy())
+    if (transferRefused(state_, prompter))
         return;
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.

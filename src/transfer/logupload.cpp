@@ -1,6 +1,7 @@
 #include "transfer/logupload.h"
 
 #include "link/exchange.h"
+#include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
 
 
@@ -29,7 +30,7 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
 
     if (!link_.checkcom())
         return;
-    if (state_.lineBusy())
+    if (transferRefused(state_, prompter))
         return;
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.

@@ -5,6 +5,7 @@
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "transfer/accessdownload.h"
+#include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ void ScheduleDownload::run()
 
     if (!link_.checkcom())
         return;
-    if (state_.lineBusy())
+    if (transferRefused(state_, prompter))
         return;
     // The line is this download's from the click: a click while it still
     // checks the reader starts nothing.

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void secondStartIgnoredAndScreensMayChange();
+    void transfersRefusedWhileTheTestRuns();
     void closingTheWindowEndsTheTest();
     void editorControls();
     void saveAndLoadRoundTrip();
@@ -296,6 +297,28 @@ void TestHwTest::secondStartIgnoredAndScreensMayChange()
     QCOMPARE(rig.timedFrames(), QStringList{"0 41 0D"});
     QCOMPARE(during, QStringList{"13"});
     QVERIFY(rig.prompter.shown.isEmpty());
+}
+
+void TestHwTest::transfersRefusedWhileTheTestRuns()
+{
+    // The user leaves the running test for the QN/QNR Utilities screen: each
+    // transfer and clear says why it does not start, and nothing goes out.
+    TestRig rig(false, 0);
+    rig.useProfile(steps({{"A", "A", "300"}}));
+    QStringList clicked;
+    rig.pump.at(rig.pump.nowMs() + 100, [&] {
+        QVERIFY(rig.show(QStringLiteral("qnrutil")));
+        for (const char* name : {"Command7", "Command10", "Command17", "Command8", "Command9", "Command4"}) {
+            QVERIFY(rig.click(QString::fromLatin1(name)));
+            clicked << QString::fromLatin1(name);
+        }
+        QVERIFY(rig.click(QStringLiteral("Command93")));
+    });
+    rig.run();
+    QCOMPARE(clicked.size(), 6);
+    QCOMPARE(rig.timedFrames(), QStringList{"0 41 0D"});
+    QCOMPARE(rig.prompter.shown, QStringList(6, QStringLiteral("Please wait until upload/download complete")));
+    QVERIFY(!rig.state.testing);
 }
 
 void TestHwTest::closingTheWindowEndsTheTest()
