@@ -120,9 +120,13 @@ private:
 void TestPagePrinter::initTestCase()
 {
     for (const char* t : {"pdftotext", "pdffonts", "pdfinfo"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(t)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is missing: install poppler-utils (scripts/deps.sh)")
-                                 .arg(QString::fromLatin1(t))));
+        if (QStandardPaths::findExecutable(QString::fromLatin1(t)).isEmpty()) {
+            const QByteArray why = QStringLiteral("%1 is missing: install poppler-utils (scripts/deps.sh)")
+                                       .arg(QString::fromLatin1(t))
+                                       .toUtf8();
+            QTest::qSkip(why.constData(), __FILE__, __LINE__);
+            return;
+        }
     }
 }
 
@@ -326,8 +330,10 @@ void TestPagePrinter::unwritableFile()
 // printer is not printed on by a test).
 void TestPagePrinter::noSystemPrinter()
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("this computer has a default printer: a test does not print on it");
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        QTest::qSkip("this computer has a default printer: a test does not print on it", __FILE__, __LINE__);
+        return;
+    }
     auto p = PagePrinter::systemPrinter();
     p->setFont(Face, 12, true);
     p->print(QStringLiteral("ABC"));
