@@ -49,6 +49,12 @@ public:
     /// have joined the last row).
     int add(const LineEvent& event);
     void clear() { rows_.clear(); dropped_ = 0; }
+    /// Drops the n oldest rows.
+    void dropFront(qsizetype n)
+    {
+        for (; n > 0 && !rows_.empty(); --n, ++dropped_)
+            rows_.pop_front();
+    }
     qsizetype size() const { return qsizetype(rows_.size()); }
     const LineRow& at(qsizetype i) const { return rows_[size_t(i)]; }
     /// Rows dropped from the front to keep the capacity.

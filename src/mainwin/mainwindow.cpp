@@ -3,6 +3,7 @@
 #include "link/receivetimer.h"
 #include "mainwin/keypreview.h"
 #include "mainwin/menucolumn.h"
+#include "monitor/linemonitor.h"
 #include "widgets/screen.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
 
 namespace orv {
@@ -73,6 +75,11 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
             Form_KeyPress(13);
     });
     qApp->installEventFilter(keyPreview_);
+
+    // The line monitor opens from every screen and every window of the program.
+    auto* monitor = new QShortcut(MonitorKey, this);
+    monitor->setContext(Qt::ApplicationShortcut);
+    connect(monitor, &QShortcut::activated, this, [this] { LineMonitorWindow::open(svc_); });
     Form_Load();
 }
 

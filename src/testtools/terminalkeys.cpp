@@ -92,7 +92,9 @@ bool TerminalKeys::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         const bool focusMove = (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
                                (ke->modifiers() & Qt::ControlModifier);
-        if (!focusMove)
+        // Ctrl+M opens the line monitor here too (Enter sends the CR).
+        const bool monitor = ke->key() == Qt::Key_M && ke->modifiers() == Qt::ControlModifier;
+        if (!focusMove && !monitor)
             event->accept();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/linkstate.h"
+#include "link/porttap.h"
 #include "scriptedprompter.h"
 #include "simline.h"
 #include "simserialport.h"
@@ -46,7 +47,7 @@ struct BasicLineRig {
     explicit BasicLineRig(sim::Line::Config config = {}, bool openPort = true)
         : line(std::move(config)),
           port(line, [this] { return pump.nowUs(); }, false),
-          link(state, port, prompter, pump, simPorts())
+          link(state, tap, prompter, pump, simPorts())
     {
         pump.addWakeSource([this] { return port.nextDueUs(); });
         if (openPort && link.opencomm())
@@ -60,6 +61,8 @@ struct BasicLineRig {
     VirtualPump pump;
     sim::Line line;
     sim::SimSerialPort port;
+    /// The program's port behind the line tap, as in the real program.
+    PortTap tap{port};
     Link link;
 
     /// Sets network mode and reader address as the Communication screen would.
