@@ -192,7 +192,7 @@ void ComScreen::buildDeviceChoice(QLabel* portHint)
     view->setRootIsDecorated(false);
     view->setAllColumnsShowFocus(true);
     view->setUniformRowHeights(true);
-    view->header()->setStretchLastSection(false);
+    view->header()->setStretchLastSection(true);
     box->setModel(model);
     box->setView(view);
     box->setModelColumn(DeviceCol);
@@ -232,15 +232,19 @@ void ComScreen::showPortDevice()
         devices << QStringLiteral("%1 = %2").arg(n).arg(dev);
     }
     portHint_->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));
-    const QString current = svc.link.ports().device(svc.state.comm.port);
+    showDeviceText(svc.link.ports().device(svc.state.comm.port));
+}
+
+void ComScreen::showDeviceText(const QString& text)
+{
     // The row of the same device is the list's current one, however it is named.
     int match = -1;
     for (int i = 0; i < device_->count() && match < 0; ++i) {
-        if (sameDevice(device_->itemText(i), current))
+        if (sameDevice(device_->itemText(i), text))
             match = i;
     }
     device_->setCurrentIndex(match);
-    device_->setEditText(current);
+    device_->setEditText(text);
 }
 
 void ComScreen::fillDeviceList()
@@ -265,13 +269,7 @@ void ComScreen::fillDeviceList()
         width += view->columnWidth(c);
     }
     view->setMinimumWidth(width + view->frameWidth() * 2 + 24);
-    int match = -1;
-    for (int i = 0; i < device_->count() && match < 0; ++i) {
-        if (sameDevice(device_->itemText(i), text))
-            match = i;
-    }
-    device_->setCurrentIndex(match);
-    device_->setEditText(text);
+    showDeviceText(text);
 }
 
 void ComScreen::requestDevice(const QString& device)

@@ -33,6 +33,8 @@ private:
     void buildDeviceChoice(QLabel* portHint);
     /// The chosen port's device into the field, and every port's into the hints.
     void showPortDevice();
+    /// text into the field, the row of the same device current in the list.
+    void showDeviceText(const QString& text);
     /// The ports present into the field's list.
     void fillDeviceList();
     /// Applies device to the chosen port on the next turn of the event loop:
