@@ -11,20 +11,43 @@ SimSerialPort::SimSerialPort(Line& line, std::function<qint64()> clockUs, bool r
 {
 }
 
+void SimSerialPort::setPresentPorts(const QList<PortInfo>& ports)
+{
+    described_ = ports;
+    available_.clear();
+    for (const PortInfo& p : ports)
+        available_.insert(p.device);
+}
+
+QList<PortInfo> SimSerialPort::presentPorts() const
+{
+    if (!described_.isEmpty())
+        return described_;
+    QStringList names(available_.begin(), available_.end());
+    names.sort();
+    QList<PortInfo> ports;
+    for (const QString& name : names)
+        ports.append(PortInfo{name, name, {}, {}, {}});
+    return ports;
+}
+
 bool SimSerialPort::open()
 {
     if (!available_.contains(device_)) {
         error_ = QStringLiteral("No such file or directory");
+        failure_ = OpenFailure::Missing;
         open_ = false;
         return false;
     }
     // The same reading of the settings string as the real port's.
     if (!LineSettings::parse(settings_)) {
         error_ = QStringLiteral("Bad line settings \"%1\"").arg(settings_);
+        failure_ = OpenFailure::Other;
         open_ = false;
         return false;
     }
     error_.clear();
+    failure_ = OpenFailure::None;
     open_ = true;
     ++openCount_;
     pending_.clear();
@@ -103,6 +126,7 @@ void SimSerialPort::inject(const QByteArray& bytes, qint64 atUs, qint64 gapUs)
 void SimSerialPort::unplug()
 {
     available_.remove(device_);
+    described_.removeIf([this](const PortInfo& p) { return p.device == device_; });
     error_ = QStringLiteral("Input/output error");
     pending_.clear();
     if (open_)

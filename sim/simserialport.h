@@ -21,7 +21,13 @@ public:
     SimSerialPort(Line& line, std::function<qint64()> clockUs, bool realTime, QObject* parent = nullptr);
 
     /// Devices that open; any other name fails like a missing port.
-    void setAvailableDevices(const QSet<QString>& devices) { available_ = devices; }
+    void setAvailableDevices(const QSet<QString>& devices)
+    {
+        available_ = devices;
+        described_.clear();
+    }
+    /// The ports present as the device list shows them; each of them opens.
+    void setPresentPorts(const QList<PortInfo>& ports);
 
     void setDevice(const QString& device) override { device_ = device; }
     QString device() const override { return device_; }
@@ -31,6 +37,9 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     QString errorString() const override { return error_; }
+    OpenFailure openFailure() const override { return failure_; }
+    /// The available devices, sorted (as given to setPresentPorts where it was used).
+    QList<PortInfo> presentPorts() const override;
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
@@ -61,6 +70,8 @@ private:
     QString settings_ = QStringLiteral("9600,N,8,1");
     bool open_ = false;
     QString error_;
+    OpenFailure failure_ = OpenFailure::None;
+    QList<PortInfo> described_;
     QList<Timed> pending_;
     QByteArray written_;
     int openCount_ = 0;

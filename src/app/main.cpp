@@ -2,12 +2,14 @@
 // lists them).
 
 #include "app/options.h"
+#include "app/portmemory.h"
 #include "app/program.h"
 #ifdef Q_OS_UNIX
 #include "ptyserver.h"
 #endif
 
 #include <QApplication>
+#include <QSettings>
 
 #include <cstdio>
 #include <memory>
@@ -29,6 +31,8 @@ bool mayBeWindowSystemOption(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("ORV"));
+    // Where the devices chosen for the ports are kept between runs.
+    QApplication::setOrganizationName(QStringLiteral("ORV"));
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
 
     // Help, version and bad options are answered before the window system is
@@ -48,7 +52,8 @@ int main(int argc, char** argv)
     const int status = parsed.outcome.report(QStringLiteral("orv"));
     if (status >= 0)
         return status;
-    orv::PortMap ports = parsed.options.ports;
+    QSettings settings;
+    orv::PortMap ports = orv::startupPorts(settings, parsed.options.portOverrides);
     const bool simulate = parsed.options.simulate;
 
 #ifdef Q_OS_UNIX

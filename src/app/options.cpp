@@ -10,7 +10,8 @@ ParsedOptions parseOptions(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Configure, test and exchange data with serial card and barcode readers.\n"
-        "Ports 1 to 5 are /dev/ttyS0 to /dev/ttyS4 (COM1 to COM5 on Windows) unless --port names another device."));
+        "Ports 1 to 5 are /dev/ttyS0 to /dev/ttyS4 (COM1 to COM5 on Windows) unless --port names another device\n"
+        "for this run, or another was chosen in the Device field of the Communication screen (kept for the next runs)."));
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Use DEVICE for port N (1 to 5); may be given for each port."),
                                   QStringLiteral("N=DEVICE"));
@@ -39,6 +40,8 @@ ParsedOptions parseOptions(const QStringList& arguments)
                 QStringLiteral("Bad value '%1' for --port: N=DEVICE with N from 1 to 5.").arg(assignment));
             return r;
         }
+        const int n = assignment.left(assignment.indexOf(QLatin1Char('='))).trimmed().toInt();
+        r.options.portOverrides[n] = r.options.ports.device(n);
     }
     r.options.simulate = parser.isSet(simulate);
     r.options.printTo = parser.value(printTo);

@@ -17,6 +17,9 @@ namespace orv {
 /// and --help, --version.
 struct Options {
     PortMap ports;
+    /// The devices given with --port, by port number: they hold for this run
+    /// over the devices remembered from earlier runs.
+    QMap<int, QString> portOverrides;
     bool simulate = false;
     QString printTo;  ///< the PDF file of every print; empty: the system printer
     QString trace;    ///< the JSON-lines trace of the line; empty: none

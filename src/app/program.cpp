@@ -1,14 +1,17 @@
 #include "app/program.h"
 
+#include "app/portmemory.h"
 #include "app/screens.h"
 #include "testtools/pageprinter.h"
+
+#include <QSettings>
 
 namespace orv {
 
 Program::Program(State& state, Link& link)
     : clock_(state, link),
       timer3_(link.port()),
-      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, {}, nullptr, {}}
+      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, {}, nullptr, {}, {}}
 {
     window_ = std::make_unique<MainWindow>(services_, screenTable());
 }
@@ -36,6 +39,10 @@ DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, 
     : trace(startTrace(traceFile, tap)), link(state, tap, prompter, pump, ports), program(state, link)
 {
     prompter.setParent(&program.window());
+    program.services().rememberDevice = [](int n, const QString& device) {
+        QSettings settings;
+        rememberDevice(settings, n, device);
+    };
     if (printToPdf.isEmpty())
         program.services().printer = [] { return std::unique_ptr<Printer>(PagePrinter::systemPrinter()); };
     else

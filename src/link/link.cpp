@@ -24,8 +24,32 @@ bool Link::opencomm()
     port_.setSettings(c.settingsString());
     state_.comopen = port_.open();
     lastError_ = state_.comopen ? LinkError{}
-                                : LinkError{LinkError::What::Open, port_.device(), port_.errorString()};
+                                : LinkError{LinkError::What::Open, port_.device(), port_.errorString(),
+                                            port_.openFailure()};
     return state_.comopen;
+}
+
+QString Link::openAdvice() const
+{
+    if (lastError_.what != LinkError::What::Open)
+        return lastError_.text();
+    const QString& device = lastError_.device;
+    switch (lastError_.failure) {
+    case OpenFailure::PermissionDenied:
+        return msg::noPermission(device, joinableGroup(device));
+    case OpenFailure::Busy:
+        return msg::inUse(device);
+    case OpenFailure::Missing: {
+        QStringList present;
+        for (const PortInfo& p : port_.presentPorts())
+            present << p.device;
+        return msg::noSuchDevice(device, present);
+    }
+    case OpenFailure::None:
+    case OpenFailure::Other:
+        break;
+    }
+    return lastError_.text();
 }
 
 void Link::closecomm()
@@ -50,7 +74,7 @@ void Link::restorecomm()
     if (state_.comopen)
         closecomm();
     if (!opencomm())
-        prompter_.message(msg::unableToOpen(lastError_.text()));
+        prompter_.message(msg::unableToOpen(openAdvice()));
 }
 
 bool Link::setnetaddr()

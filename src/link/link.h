@@ -8,6 +8,7 @@
 #include "link/linkstate.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace orv {
 
@@ -28,6 +29,31 @@ inline QString portLost(const QString& reason)
 {
     return QStringLiteral("The comm port was lost\r") + reason;
 }
+// What follows "Unable to open comm port": why the device did not open and
+// what to do about it.
+/// The user may not use the device; group: the group to join, when joining helps.
+inline QString noPermission(const QString& device, const QString& group)
+{
+    if (group.isEmpty())
+        return QStringLiteral("No permission to use %1.\rAsk the administrator of this computer for access to it.")
+            .arg(device);
+    return QStringLiteral("No permission to use %1: it belongs to the group %2, which you are not a member of.\r"
+                          "Join the group with \"sudo usermod -aG %2 $USER\", then log out and log in again.")
+        .arg(device, group);
+}
+inline QString inUse(const QString& device)
+{
+    return QStringLiteral("%1 is in use by another program.\rClose that program, then choose the port again.")
+        .arg(device);
+}
+/// present: the names of the serial ports present.
+inline QString noSuchDevice(const QString& device, const QStringList& present)
+{
+    return QStringLiteral("There is no device %1.\r").arg(device)
+           + (present.isEmpty() ? QStringLiteral("No serial ports are present.")
+                                : QStringLiteral("Ports present: ") + present.join(QStringLiteral(", ")));
+}
+
 /// "Unable to open comm port", with the system's reason on a second line.
 inline QString unableToOpen(const QString& reason)
 {
@@ -47,6 +73,8 @@ public:
     EventPump& pump() { return pump_; }
     Prompter& prompter() { return prompter_; }
     const PortMap& ports() const { return ports_; }
+    /// Makes port number port (1 to 5) stand for device from the next open on.
+    void setPortDevice(int port, const QString& device) { ports_.setDevice(port, device); }
 
     // --- port and settings --------------------------------------------------
     /// Applies the Communication choices and opens the port; comopen follows.
@@ -64,6 +92,9 @@ public:
     /// Why the port last failed to open or failed while open; What::None once
     /// an open succeeds.
     const LinkError& lastError() const { return lastError_; }
+    /// Why the last open failed and what to do, for the lines after "Unable
+    /// to open comm port"; empty when it did not fail.
+    QString openAdvice() const;
     /// The port failed while open and has not been reopened since: an exchange
     /// that ended early ended for this, not for a silent reader.
     bool portLost() const { return !state_.comopen && lastError_.what == LinkError::What::Lost; }

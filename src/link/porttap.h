@@ -42,6 +42,8 @@ public:
     void close() override;
     bool isOpen() const override { return inner_.isOpen(); }
     QString errorString() const override { return inner_.errorString(); }
+    OpenFailure openFailure() const override { return inner_.openFailure(); }
+    QList<PortInfo> presentPorts() const override { return inner_.presentPorts(); }
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;

@@ -1,6 +1,38 @@
 #include "link/qtserialport.h"
 
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace orv {
+
+namespace {
+/// Why QSerialPort could not open device. It reports a device that the user
+/// may not use and one that another program holds alike (PermissionError: the
+/// system's EACCES, the EBUSY of a device opened for exclusive use, or the lock
+/// file of another program), so the two are told apart by asking the system
+/// whether this user may read and write the device at all.
+OpenFailure classify(QSerialPort::SerialPortError error, const QString& device)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return OpenFailure::None;
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::Missing;
+    case QSerialPort::PermissionError:
+#ifdef Q_OS_UNIX
+        if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && errno == EACCES)
+            return OpenFailure::PermissionDenied;
+#endif
+        return OpenFailure::Busy;
+    default:
+        return OpenFailure::Other;
+    }
+}
+}  // namespace
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
 {
@@ -59,9 +91,11 @@ bool QtSerialPort::open()
         port_.close();
     lost_ = false;
     error_.clear();
+    failure_ = OpenFailure::None;
     const std::optional<LineSettings> line = LineSettings::parse(settings_);
     if (!line) {
         error_ = QStringLiteral("Bad line settings \"%1\"").arg(settings_);
+        failure_ = OpenFailure::Other;
         return false;
     }
     port_.setPortName(device_);
@@ -75,6 +109,9 @@ bool QtSerialPort::open()
                             && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured || !port_.open(QIODevice::ReadWrite)) {
         error_ = port_.errorString();
+        failure_ = configured ? classify(port_.error(), device_) : OpenFailure::Other;
+        if (failure_ == OpenFailure::None)
+            failure_ = OpenFailure::Other;
         port_.close();
         return false;
     }

@@ -24,6 +24,7 @@ public:
     void close() override;
     bool isOpen() const override;
     QString errorString() const override;
+    OpenFailure openFailure() const override { return failure_; }
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
@@ -41,6 +42,7 @@ private:
     QString device_;
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString error_;
+    OpenFailure failure_ = OpenFailure::None;
     bool lost_ = false;  ///< the open device failed; closed once, nothing more touches it
 };
 

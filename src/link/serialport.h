@@ -1,6 +1,10 @@
 #pragma once
 
+#include "link/devices.h"
+#include "link/linkerror.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -30,6 +34,10 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual QString errorString() const = 0;
+    /// Why the last open failed; None after an open that succeeded.
+    virtual OpenFailure openFailure() const { return OpenFailure::Other; }
+    /// The serial ports present to choose from, by their stable names.
+    virtual QList<PortInfo> presentPorts() const { return orv::presentPorts(); }
 
     /// Received bytes ready to read now (what the OS holds included).
     virtual int bytesWaiting() = 0;

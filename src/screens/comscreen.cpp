@@ -4,14 +4,37 @@
 #include "widgets/kit.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
+/// An editable list of devices that reads the ports present each time it opens,
+/// so an adapter plugged in meanwhile is there to choose.
+class DeviceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+/// The columns of the device list.
+enum DeviceColumn { DeviceCol, DescriptionCol, ManufacturerCol, SerialCol, DeviceColumns };
+
 struct OptionRow {
     const char* name;
     const char* caption;
@@ -75,6 +98,7 @@ ComScreen::ComScreen(Services& services, QWidget* parent)
     auto* hint = new QLabel(this);
     hint->setObjectName(QStringLiteral("portDevices"));
     hint->setWordWrap(true);
+    buildDeviceChoice(hint);
     body()->addWidget(hint);
     body()->addStretch();
 
@@ -82,14 +106,8 @@ ComScreen::ComScreen(Services& services, QWidget* parent)
     for (const char* name : {"Option16", "Option22", "Option30", "Option41", "Option1"})
         option(QString::fromLatin1(name))->setChecked(true);
 
-    QStringList devices;
-    for (int n = 1; n <= 5; ++n) {
-        const QString dev = svc.link.ports().device(n);
-        option(QStringLiteral("Option%1").arg(15 + n))->setToolTip(dev);
-        devices << QStringLiteral("%1 = %2").arg(n).arg(dev);
-    }
-    hint->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));
     refresh();
+    showPortDevice();
 
     // The choices follow the options however they are set.
     for (QRadioButton* b : options_)
@@ -144,6 +162,142 @@ void ComScreen::refresh()
     c.parity = on("Option28") ? 'E' : on("Option31") ? 'O' : 'N';
     c.netModeOn = on("Option2");
     c.addressText = text6_->text();
+}
+
+// --- the device of the chosen port ---------------------------------------------
+
+void ComScreen::buildDeviceChoice(QLabel* portHint)
+{
+    portHint_ = portHint;
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Device"), this);
+    label->setObjectName(QStringLiteral("deviceLabel"));
+    auto* box = new DeviceBox(this);
+    device_ = box;
+    box->setObjectName(QStringLiteral("portDevice"));
+    box->setAccessibleName(QStringLiteral("Device"));
+    box->setEditable(true);
+    box->lineEdit()->setAccessibleName(QStringLiteral("Device"));
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(40);
+    box->setToolTip(QStringLiteral("The device or URL of the chosen port: pick a port present, "
+                                   "or type a device path, tcp://HOST:PORT or rfc2217://HOST:PORT"));
+    // Each port present in a row: the name to open, then what the system says of it.
+    auto* model = new QStandardItemModel(0, DeviceColumns, box);
+    model->setHorizontalHeaderLabels(
+        {QStringLiteral("Device"), QStringLiteral("Description"), QStringLiteral("Manufacturer"),
+         QStringLiteral("Serial number")});
+    auto* view = new QTreeView(box);
+    view->setRootIsDecorated(false);
+    view->setAllColumnsShowFocus(true);
+    view->setUniformRowHeights(true);
+    view->header()->setStretchLastSection(true);
+    box->setModel(model);
+    box->setView(view);
+    box->setModelColumn(DeviceCol);
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box, 1);
+    body()->addLayout(row);
+
+    box->beforePopup = [this] { fillDeviceList(); };
+    fillDeviceList();
+    // A choice from the list, Enter, or leaving the field after a change
+    // applies the device to the chosen port and reopens the port.
+    connect(box, &QComboBox::activated, this, [this](int index) {
+        requestDevice(device_->itemText(index));
+    });
+    connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { returnPressed_ = true; });
+    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const bool entered = std::exchange(returnPressed_, false);
+        const QString text = device_->currentText().trimmed();
+        if (entered || text != svc.link.ports().device(svc.state.comm.port))
+            requestDevice(text);
+    });
+    for (int n = 1; n <= 5; ++n)
+        connect(option(QStringLiteral("Option%1").arg(15 + n)), &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                showPortDevice();
+        });
+}
+
+void ComScreen::showPortDevice()
+{
+    refresh();  // the port number from the options, whichever handler runs first
+    QStringList devices;
+    for (int n = 1; n <= 5; ++n) {
+        const QString dev = svc.link.ports().device(n);
+        option(QStringLiteral("Option%1").arg(15 + n))->setToolTip(dev);
+        devices << QStringLiteral("%1 = %2").arg(n).arg(dev);
+    }
+    portHint_->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));
+    showDeviceText(svc.link.ports().device(svc.state.comm.port));
+}
+
+void ComScreen::showDeviceText(const QString& text)
+{
+    // The row of the same device is the list's current one, however it is named.
+    int match = -1;
+    for (int i = 0; i < device_->count() && match < 0; ++i) {
+        if (sameDevice(device_->itemText(i), text))
+            match = i;
+    }
+    device_->setCurrentIndex(match);
+    device_->setEditText(text);
+}
+
+void ComScreen::fillDeviceList()
+{
+    auto* model = static_cast<QStandardItemModel*>(device_->model());
+    const QString text = device_->currentText();
+    model->removeRows(0, model->rowCount());
+    for (const PortInfo& p : svc.link.port().presentPorts()) {
+        QList<QStandardItem*> row;
+        for (const QString& cell : {p.device, p.description, p.manufacturer, p.serialNumber}) {
+            auto* item = new QStandardItem(cell);
+            item->setEditable(false);
+            row.append(item);
+        }
+        row[DeviceCol]->setToolTip(p.systemLocation);
+        model->appendRow(row);
+    }
+    auto* view = static_cast<QTreeView*>(device_->view());
+    int width = 0;
+    for (int c = 0; c < DeviceColumns; ++c) {
+        view->resizeColumnToContents(c);
+        width += view->columnWidth(c);
+    }
+    view->setMinimumWidth(width + view->frameWidth() * 2 + 24);
+    showDeviceText(text);
+}
+
+void ComScreen::requestDevice(const QString& device)
+{
+    requested_ = device.trimmed();
+    if (requestQueued_)
+        return;
+    requestQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        requestQueued_ = false;
+        applyDevice(requested_);
+    }, Qt::QueuedConnection);
+}
+
+void ComScreen::applyDevice(const QString& device)
+{
+    const int port = svc.state.comm.port;
+    if (device.isEmpty()) {
+        // An emptied field names no device: the port keeps its own.
+        showPortDevice();
+        return;
+    }
+    svc.link.setPortDevice(port, device);
+    if (svc.rememberDevice)
+        svc.rememberDevice(port, device);
+    showPortDevice();
+    refresh();
+    svc.link.restorecomm();
 }
 
 }  // namespace orv

@@ -2,7 +2,9 @@
 
 #include "widgets/screen.h"
 
+class QComboBox;
 class QRadioButton;
+class QLabel;
 
 namespace orv {
 
@@ -21,11 +23,32 @@ public:
     QRadioButton* option(const QString& name) const;
     NumericField* addressField() const { return text6_; }
 
+    /// The "Device" field: the device or URL the chosen port number stands for.
+    QComboBox* deviceField() const { return device_; }
+
 private:
     void refresh();
 
+    // --- the device of the chosen port ----------------------------------------
+    void buildDeviceChoice(QLabel* portHint);
+    /// The chosen port's device into the field, and every port's into the hints.
+    void showPortDevice();
+    /// text into the field, the row of the same device current in the list.
+    void showDeviceText(const QString& text);
+    /// The ports present into the field's list.
+    void fillDeviceList();
+    /// Applies device to the chosen port on the next turn of the event loop:
+    /// the signals of one Enter or one choice from the list come as one.
+    void requestDevice(const QString& device);
+    void applyDevice(const QString& device);
+
     QList<QRadioButton*> options_;
     NumericField* text6_ = nullptr;
+    QComboBox* device_ = nullptr;
+    QLabel* portHint_ = nullptr;
+    QString requested_;
+    bool requestQueued_ = false;
+    bool returnPressed_ = false;
 };
 
 }  // namespace orv

@@ -38,6 +38,9 @@ struct Services {
     /// A new print job on the printer of this run (the system printer, or the
     /// PDF file of --print-to); empty where nothing can print.
     std::function<std::unique_ptr<Printer>()> printer;
+    /// Keeps the device the user chose for a port number (1 to 5) for the next
+    /// runs; empty where nothing is kept.
+    std::function<void(int port, const QString& device)> rememberDevice;
 };
 
 }  // namespace orv

@@ -96,8 +96,13 @@ void TestOptions::ports()
     const ParsedOptions p = parseOptions(withProgram(args));
     QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Run);
     QCOMPARE(p.outcome.text, QString());
-    for (int n = 1; n <= 5; ++n)
+    const PortMap defaults;
+    for (int n = 1; n <= 5; ++n) {
         QCOMPARE(p.options.ports.device(n), devices[n - 1]);
+        // The ports named on the command line, and only they, hold over the remembered devices.
+        QCOMPARE(p.options.portOverrides.value(n, defaults.device(n)), devices[n - 1]);
+        QCOMPARE(p.options.portOverrides.contains(n), devices[n - 1] != defaults.device(n));
+    }
     QCOMPARE(p.options.simulate, args.contains(QStringLiteral("--simulate")));
 }
 

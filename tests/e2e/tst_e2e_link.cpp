@@ -160,8 +160,14 @@ void TestE2ELink::openFailureCarriesTheOsReason()
     Link link(state, port, prompter, pump, ports);
     link.restorecomm();
     QVERIFY(!state.comopen);
+    QStringList present;
+    for (const PortInfo& p : presentPorts())
+        present << p.device;
     QCOMPARE(prompter.shown,
-             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-e2e-port: No such file or directory"});
+             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-e2e-port.\r"
+                         + (present.isEmpty() ? QStringLiteral("No serial ports are present.")
+                                              : QStringLiteral("Ports present: ") + present.join(QStringLiteral(", ")))});
+    QCOMPARE(link.lastError().failure, OpenFailure::Missing);
     QCOMPARE(link.lastError().what, LinkError::What::Open);
     QCOMPARE(link.lastError().device, QStringLiteral("/nonexistent/orv-e2e-port"));
     QCOMPARE(link.lastError().reason, QStringLiteral("No such file or directory"));

@@ -466,7 +466,7 @@ void TestLink::restoreReportsFailure()
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QCOMPARE(rig.prompter.shown,
-             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-test-port3: No such file or directory"});
+             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
     QCOMPARE(rig.link.lastError().what, LinkError::What::Open);
     QCOMPARE(rig.link.lastError().text(),
              QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));

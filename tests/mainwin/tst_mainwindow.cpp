@@ -115,7 +115,7 @@ void TestMainWindow::startUpWithUnavailablePortIsSilent()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     click(port2);
     QCOMPARE(rig.prompter.shown,
-             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-test-port2: No such file or directory"});
+             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port2.\rPorts present: sim1"});
     click(port1);
     QVERIFY(rig.state.comopen);
 }
@@ -141,7 +141,7 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
     Rig rig;
     click(option(rig, "Option18"));  // port 3 does not exist
     QCOMPARE(rig.prompter.shown,
-             QStringList{"Unable to open comm port\rCannot open /nonexistent/orv-test-port3: No such file or directory"});
+             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QVERIFY(option(rig, "Option18")->isChecked());  // the screen keeps the new choice
@@ -188,7 +188,7 @@ void TestMainWindow::adapterPluggedInAfterStartUpOpensOnReclick()
     rig.port.unplug();  // not there: the port closes
     QVERIFY(!rig.state.comopen);
     click(option(rig, "Option16"));
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port\rCannot open sim1: No such file or directory"});
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port\rThere is no device sim1.\rNo serial ports are present."});
     QVERIFY(!rig.state.comopen);
     // Plugged in: a click on the port already chosen opens it.
     rig.prompter.clear();

@@ -1,0 +1,226 @@
+// Ports that do not open, on real devices: the message says why and what to
+// do. Runs the program's own port and link on pseudo-terminals made
+// unreachable in each way a user meets: no such device, a device the user may
+// not use, a device another program holds.
+//
+// The program is also its own helper: "--open DEVICE" opens DEVICE as the
+// program does and prints the message shown (run as another user where the
+// case needs one), "--hold DEVICE" holds DEVICE open as another program would
+// until its input closes.
+
+#include "link/devices.h"
+#include "link/link.h"
+#include "link/linkstate.h"
+#include "link/qteventpump.h"
+#include "link/qtserialport.h"
+#include "ptypair.h"
+#include "scriptedprompter.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+
+#include <grp.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+/// Opens device as port 1 the way a click on the port option does; the
+/// message shown, empty when it opened.
+QString openMessage(const QString& device, OpenFailure* failure = nullptr)
+{
+    LinkState state;
+    ScriptedPrompter prompter;
+    QtEventPump pump;
+    QtSerialPort port;
+    PortMap ports;
+    ports.setDevice(1, device);
+    Link link(state, port, prompter, pump, ports);
+    state.loading = false;
+    link.restorecomm();
+    if (failure)
+        *failure = link.lastError().failure;
+    link.closecomm();
+    return prompter.shown.value(0);
+}
+
+/// The user the permission cases run as: "nobody", which is in no group that
+/// owns a device.
+constexpr uid_t OtherUid = 65534;
+constexpr gid_t OtherGid = 65534;
+
+/// Runs this program as the other user with "--open device"; what it printed,
+/// or a null string when it could not run.
+QString openAsOtherUser(const QString& device)
+{
+    QProcess p;
+    p.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(OtherGid) != 0 || ::setuid(OtherUid) != 0)
+            ::_exit(97);
+    });
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), device});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// A pseudo-terminal whose device node belongs to owner:group with mode.
+bool ownDevice(const sim::PtyPair& pty, uid_t owner, gid_t group, mode_t mode)
+{
+    const QByteArray path = QFile::encodeName(pty.path);
+    return ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+QStringList presentNames()
+{
+    QStringList names;
+    for (const PortInfo& p : presentPorts())
+        names << p.device;
+    return names;
+}
+
+}  // namespace
+
+class TestOpenErrors : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void missingDevice();
+    void noPermission_data();
+    void noPermission();
+    void heldByAnotherProgram();
+    void openedForExclusiveUse();
+    void anOpenableDeviceSaysNothing();
+};
+
+void TestOpenErrors::missingDevice()
+{
+    OpenFailure failure = OpenFailure::None;
+    const QString device = QStringLiteral("/nonexistent/orv-openerrors-port");
+    const QString shown = openMessage(device, &failure);
+    QCOMPARE(failure, OpenFailure::Missing);
+    const QStringList present = presentNames();
+    QCOMPARE(shown, QStringLiteral("Unable to open comm port\rThere is no device /nonexistent/orv-openerrors-port.\r")
+                        + (present.isEmpty() ? QStringLiteral("No serial ports are present.")
+                                             : QStringLiteral("Ports present: ") + present.join(QStringLiteral(", "))));
+}
+
+void TestOpenErrors::noPermission_data()
+{
+    QTest::addColumn<int>("gid");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("advice");  // %1: the device
+    // The group may read and write: joining it is the answer.
+    QTest::newRow("group dialout") << 20 << 0660
+                                   << "No permission to use %1: it belongs to the group dialout, which you are not a "
+                                      "member of.\rJoin the group with \"sudo usermod -aG dialout $USER\", then log out "
+                                      "and log in again.";
+    // Joining would not help: the group may not read it, or it is the superuser's.
+    QTest::newRow("group may only write") << 20 << 0620
+                                          << "No permission to use %1.\rAsk the administrator of this computer for "
+                                             "access to it.";
+    QTest::newRow("superuser's group") << 0 << 0660
+                                       << "No permission to use %1.\rAsk the administrator of this computer for access "
+                                          "to it.";
+}
+
+void TestOpenErrors::noPermission()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root: the device is handed to a group and opened as another user (nobody)");
+    QFETCH(int, gid);
+    QFETCH(int, mode);
+    QFETCH(QString, advice);
+    if (gid != 0 && !::getgrgid(gid_t(gid)))
+        QSKIP("this system has no group dialout (gid 20)");
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QVERIFY(ownDevice(pty, 0, gid_t(gid), mode_t(mode)));
+    const QString shown = openAsOtherUser(pty.path);
+    QVERIFY2(!shown.isNull(), "the helper did not run as the other user");
+    QCOMPARE(shown, QStringLiteral("Unable to open comm port\r") + advice.arg(pty.path));
+}
+
+void TestOpenErrors::heldByAnotherProgram()
+{
+    // Another program that opens its ports as this one does holds the device:
+    // its lock on the device stops the open, also for root.
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), pty.path});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+    OpenFailure failure = OpenFailure::None;
+    const QString shown = openMessage(pty.path, &failure);
+    QCOMPARE(failure, OpenFailure::Busy);
+    QCOMPARE(shown, QStringLiteral("Unable to open comm port\r%1 is in use by another program.\rClose that program, "
+                                   "then choose the port again.")
+                        .arg(pty.path));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    // Closed by the other program, the device opens.
+    QCOMPARE(openMessage(pty.path), QString());
+}
+
+void TestOpenErrors::openedForExclusiveUse()
+{
+    // A program holds the device for exclusive use (TIOCEXCL). The system lets
+    // root open it all the same, so as root the open is made as another user.
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QVERIFY(ownDevice(pty, ::geteuid(), ::getegid(), 0666));
+    QCOMPARE(::ioctl(pty.slave, TIOCEXCL), 0);
+    const QString expected = QStringLiteral("Unable to open comm port\r%1 is in use by another program.\rClose that "
+                                            "program, then choose the port again.")
+                                 .arg(pty.path);
+    if (::geteuid() == 0) {
+        QCOMPARE(openAsOtherUser(pty.path), expected);
+        QCOMPARE(openMessage(pty.path), QString());  // root is not stopped
+    } else {
+        QCOMPARE(openMessage(pty.path), expected);
+    }
+    QCOMPARE(::ioctl(pty.slave, TIOCNXCL), 0);
+}
+
+void TestOpenErrors::anOpenableDeviceSaysNothing()
+{
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    OpenFailure failure = OpenFailure::Other;
+    QCOMPARE(openMessage(pty.path, &failure), QString());
+    QCOMPARE(failure, OpenFailure::None);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--open")) {
+        std::fputs(openMessage(args[2]).toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (args.size() == 3 && args[1] == QLatin1String("--hold")) {
+        QtSerialPort port;
+        port.setDevice(args[2]);
+        if (!port.open())
+            return 1;
+        std::fputs("holding\n", stdout);
+        std::fflush(stdout);
+        // Until the test closes this program's input.
+        char c = 0;
+        while (::read(STDIN_FILENO, &c, 1) > 0) {
+        }
+        return 0;
+    }
+    TestOpenErrors t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_openerrors.moc"
