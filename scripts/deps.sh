@@ -4,6 +4,10 @@ set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev)
 # The printing tests read the PDFs they print with pdftotext and pdffonts.
 pkgs+=(poppler-utils)
+# Installing and packaging: the icon's PNG is drawn with rsvg-convert; the
+# installed tree is checked with desktop-file-validate, appstreamcli, man and
+# groff; the Debian package's dependencies are found by dpkg-shlibdeps.
+pkgs+=(librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.

@@ -9,6 +9,7 @@
 #endif
 
 #include <QApplication>
+#include <QIcon>
 #include <QSettings>
 
 #include <cstdio>
@@ -46,7 +47,11 @@ int main(int argc, char** argv)
         || (parsed.outcome.kind == orv::sim::CommandLineOutcome::Kind::Error && !mayBeWindowSystemOption(rawArguments)))
         return parsed.outcome.report(QStringLiteral("orv"));
 
+    // The desktop entry the window belongs to (its menu entry and icon), and
+    // that icon for the window where the icon theme holds it (once installed).
+    QApplication::setDesktopFileName(QStringLiteral(ORV_APP_ID));
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ORV_APP_ID)));
     // The window system's own options (-style ...) are taken out of arguments() now.
     parsed = orv::parseOptions(QApplication::arguments());
     const int status = parsed.outcome.report(QStringLiteral("orv"));

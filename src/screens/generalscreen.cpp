@@ -10,6 +10,7 @@ namespace {
 const char* const helpDocument = R"HTML(
 <html><body style="margin: 4px;">
 <h2 style="color:#1a3d8f;">ORV &mdash; Reader Utility for the W, QN/QNR, PX and GX Series</h2>
+<p>Version )HTML" ORV_VERSION R"HTML(</p>
 <p>ORV sets up, tests and exchanges data with serial card and barcode readers. One reader is
 connected directly over RS-232, or up to 127 readers share an RS-422 multidrop line, each at
 its own address (0 to 126). Choose a screen from the menu on the left with the mouse, or walk the menu

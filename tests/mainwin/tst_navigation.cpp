@@ -787,6 +787,11 @@ void TestNavigation::generalInfoDocument()
     }
     QCOMPARE(headings.size(), 10);
     QVERIFY(headings[0].startsWith(QStringLiteral("ORV")));
+    // The program's version stands under the title.
+    QTextBlock title = box->document()->begin();
+    while (title.blockFormat().headingLevel() == 0)
+        title = title.next();
+    QCOMPARE(title.next().text(), QStringLiteral("Version " ORV_VERSION));
     QCOMPARE(headings.mid(1), (QStringList{"Communications", "W Setup", "QN/QNR Setup", "QN/QNR Access List Support",
                                            "QN/QNR File Formats", "Terminal Mode", "W Hardware Test", "Diagnostics",
                                            "Protocol Test"}));
