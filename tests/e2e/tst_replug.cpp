@@ -14,6 +14,7 @@
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "simline.h"
+#include "cputime.h"
 #include "simprocess.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
@@ -25,19 +26,11 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
 
 using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 QByteArray readAll(const QString& path)
 {
