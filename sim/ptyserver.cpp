@@ -1,5 +1,6 @@
 #include "ptyserver.h"
 
+#include <QFile>
 #include <QList>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,13 +31,38 @@ PtyServer::~PtyServer()
     stop();
     if (thread_.joinable())
         thread_.join();
-    for (int fd : {master_, slave_, wakeRead_, wakeWrite_}) {
+    closePty();
+    for (int fd : {wakeRead_, wakeWrite_}) {
         if (fd >= 0)
             ::close(fd);
     }
 }
 
 bool PtyServer::open(QString* error)
+{
+    int pipefd[2];
+    if (pipe(pipefd) != 0) {
+        if (error)
+            *error = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    wakeRead_ = pipefd[0];
+    wakeWrite_ = pipefd[1];
+    fcntl(wakeRead_, F_SETFL, fcntl(wakeRead_, F_GETFL) | O_NONBLOCK);
+    fcntl(wakeWrite_, F_SETFL, fcntl(wakeWrite_, F_GETFL) | O_NONBLOCK);
+    if (!link_.isEmpty()) {
+        // Only a link (or nothing) is replaced: a file of the user's never is.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(link_).constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+            if (error)
+                *error = QStringLiteral("%1 exists and is not a symbolic link").arg(link_);
+            return false;
+        }
+    }
+    return openPty(error);
+}
+
+bool PtyServer::openPty(QString* error)
 {
     auto fail = [error](const char* what) {
         if (error)
@@ -59,14 +86,34 @@ bool PtyServer::open(QString* error)
         cfmakeraw(&tio);
         tcsetattr(slave_, TCSANOW, &tio);
     }
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
-        return fail("pipe");
-    wakeRead_ = pipefd[0];
-    wakeWrite_ = pipefd[1];
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    fcntl(wakeRead_, F_SETFL, fcntl(wakeRead_, F_GETFL) | O_NONBLOCK);
+    if (!link_.isEmpty()) {
+        // A new link beside the old one, renamed over it: the name is never
+        // missing or half made while the line is plugged in.
+        const QByteArray link = QFile::encodeName(link_);
+        const QByteArray fresh = link + ".new";
+        ::unlink(fresh.constData());
+        if (::symlink(name, fresh.constData()) != 0 || ::rename(fresh.constData(), link.constData()) != 0)
+            return fail("symlink");
+    }
     return true;
+}
+
+void PtyServer::closePty()
+{
+    // The device name goes first, as a stable name goes when its adapter is pulled.
+    if (!link_.isEmpty()) {
+        const QByteArray link = QFile::encodeName(link_);
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n > 0 && QString::fromLocal8Bit(target, int(n)) == path_)
+            ::unlink(link.constData());
+    }
+    for (int* fd : {&master_, &slave_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 void PtyServer::stop()
@@ -78,6 +125,22 @@ void PtyServer::stop()
     }
 }
 
+void PtyServer::pull()
+{
+    pulling_ = true;
+    if (wakeWrite_ >= 0) {
+        const char b = 1;
+        [[maybe_unused]] auto n = ::write(wakeWrite_, &b, 1);
+    }
+}
+
+void PtyServer::drainWake()
+{
+    char buf[64];
+    while (::read(wakeRead_, buf, sizeof buf) > 0) {
+    }
+}
+
 void PtyServer::startThread()
 {
     thread_ = std::thread([this] { run(); });
@@ -85,10 +148,60 @@ void PtyServer::startThread()
 
 void PtyServer::run()
 {
+    for (;;) {
+        const Served how = serve();
+        if (how == Served::Stopped)
+            break;
+        closePty();
+        if (how == Served::HungUp && replugAfterMs_ < 0)
+            break;
+        if (onPlug)
+            onPlug(QString());
+        if (!awaitReplug())
+            break;
+        QString error;
+        if (!openPty(&error))
+            break;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            line_.replug();
+        }
+        if (onPlug)
+            onPlug(path_);
+    }
+    closePty();
+}
+
+bool PtyServer::awaitReplug()
+{
+    const qint64 dueUs = replugAfterMs_ >= 0 ? monotonicUs() + qint64(replugAfterMs_) * 1000 : -1;
+    for (;;) {
+        if (stopping_)
+            return false;
+        if (pulling_.exchange(false))
+            return true;
+        int timeoutMs = -1;
+        if (dueUs >= 0) {
+            const qint64 leftUs = dueUs - monotonicUs();
+            if (leftUs <= 0)
+                return true;
+            timeoutMs = int((leftUs + 999) / 1000);
+        }
+        pollfd wake{wakeRead_, POLLIN, 0};
+        if (::poll(&wake, 1, timeoutMs) < 0 && errno != EINTR)
+            return false;
+        drainWake();
+    }
+}
+
+PtyServer::Served PtyServer::serve()
+{
     QList<Timed> pending;
     char buf[4096];
     bool hangingUp = false;
     while (!stopping_) {
+        if (pulling_.exchange(false))
+            return Served::Pulled;
         int timeoutMs = hangingUp ? 5 : -1;  // hanging up: look again until the program has read all
         if (!pending.isEmpty()) {
             const qint64 leftUs = pending.first().atUs - monotonicUs();
@@ -100,6 +213,10 @@ void PtyServer::run()
             break;
         if (stopping_)
             break;
+        if (rc > 0 && (fds[1].revents & POLLIN))
+            drainWake();
+        if (pulling_.exchange(false))
+            return Served::Pulled;
         if (rc > 0 && (fds[0].revents & POLLIN)) {
             const ssize_t n = ::read(master_, buf, sizeof buf);
             if (n > 0) {
@@ -135,15 +252,11 @@ void PtyServer::run()
             std::lock_guard<std::mutex> lock(mutex_);
             hangingUp = line_.hungUp();
             int unread = 0;
-            if (hangingUp && (::ioctl(slave_, FIONREAD, &unread) != 0 || unread == 0)) {
-                for (int* fd : {&master_, &slave_}) {
-                    ::close(*fd);
-                    *fd = -1;
-                }
-                break;
-            }
+            if (hangingUp && (::ioctl(slave_, FIONREAD, &unread) != 0 || unread == 0))
+                return Served::HungUp;
         }
     }
+    return Served::Stopped;
 }
 
 }  // namespace orv::sim

@@ -144,6 +144,13 @@ public:
     /// answers (so the program has taken the last answer in). Whoever serves
     /// the line closes it.
     bool hungUp() const { return hungUp_; }
+    /// The line is plugged in again after a hang-up: the readers work on with
+    /// what they hold, and the hang-up fault has struck (it does not again).
+    void replug()
+    {
+        hungUp_ = false;
+        config_.faults.hangUpAfter = 0;
+    }
     /// The readers no longer work: stopped (Faults::stopAfter) or hung up.
     bool dead() const
     {

@@ -13,6 +13,7 @@ Link::Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pu
         if (state_.comopen) {
             lastError_ = {LinkError::What::Lost, port_.device(), port_.errorString()};
             closecomm();
+            reopenDue_ = true;
         }
     });
 }
@@ -23,6 +24,8 @@ bool Link::opencomm()
     port_.setDevice(ports_.device(c.port));
     port_.setSettings(c.settingsString());
     state_.comopen = port_.open();
+    if (state_.comopen)
+        reopenDue_ = false;
     lastError_ = state_.comopen ? LinkError{}
                                 : LinkError{LinkError::What::Open, port_.device(), port_.errorString(),
                                             port_.openFailure()};
@@ -91,6 +94,14 @@ bool Link::setnetaddr()
 
 bool Link::checkcom()
 {
+    // A port lost while open (an adapter pulled out) is opened again by the
+    // next command that needs it, with the same choices: a USB adapter comes
+    // back under the same device name. While it is still missing, that
+    // command says the port cannot be opened, and the next one tries again.
+    if (!state_.comopen && reopenDue_ && !state_.loading) {
+        restorecomm();
+        return state_.comopen;
+    }
     if (!state_.comopen) {
         prompter_.message(msg::PortNotOpen);
         return false;

@@ -105,7 +105,9 @@ public:
     /// net_mode from the choices; unitaddr from the Reader Address (0 to 127).
     /// False with "A Network address has not been set" otherwise.
     bool setnetaddr();
-    /// False with "Comm port is not open" when the port is closed.
+    /// False with "Comm port is not open" when the port is closed. A port that
+    /// was lost while open is reopened here first (restorecomm): true when it
+    /// opens, false with "Unable to open comm port" while the device is missing.
     bool checkcom();
 
     // --- commands and replies ------------------------------------------------
@@ -163,6 +165,7 @@ private:
     EventPump& pump_;
     PortMap ports_;
     LinkError lastError_;
+    bool reopenDue_ = false;  ///< the port was lost while open and has not opened since
 };
 
 }  // namespace orv

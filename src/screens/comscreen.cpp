@@ -1,5 +1,8 @@
 #include "screens/comscreen.h"
 
+#include "config/readersearch.h"
+#include "screens/readerlist.h"
+#include "text/oemglyphs.h"
 #include "widgets/fields.h"
 #include "widgets/kit.h"
 
@@ -10,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -89,6 +94,7 @@ ComScreen::ComScreen(Services& services, QWidget* parent)
     text6_->setText(QStringLiteral("0"));
     text6_->setMaximumWidth(80);
     addrLayout->addWidget(text6_);
+    buildFindReaders(addrLayout);
     addrLayout->addStretch();
     grid->addWidget(addrBox, row, col, Qt::AlignTop);
     // Groups keep their natural size; the space left over stays at the right and below.
@@ -298,6 +304,101 @@ void ComScreen::applyDevice(const QString& device)
     showPortDevice();
     refresh();
     svc.link.restorecomm();
+}
+
+// --- Find Readers ------------------------------------------------------------
+
+namespace findtext {
+const QString Title = QStringLiteral("Find Readers");
+QString checking(int address, int found)
+{
+    return QStringLiteral("Checking address %1 of 0 to %2\n%3")
+        .arg(address)
+        .arg(ReaderSearch::LastAddress)
+        .arg(found == 0 ? QStringLiteral("No reader found yet")
+                        : found == 1 ? QStringLiteral("1 reader found")
+                                     : QStringLiteral("%1 readers found").arg(found));
+}
+QString searched(const ReaderSearch::Result& r)
+{
+    return r.end == ReaderSearch::End::Cancelled
+               ? QStringLiteral("addresses 0 to %1 (search cancelled)").arg(r.lastChecked)
+               : QStringLiteral("addresses 0 to %1").arg(ReaderSearch::LastAddress);
+}
+}  // namespace findtext
+
+void ComScreen::buildFindReaders(QLayout* into)
+{
+    QPushButton* find = kit::button(this, "findReaders", findtext::Title,
+                                    QStringLiteral("Look for the readers that answer: every address of the line in "
+                                                   "Network Mode On, the direct reader in Network Mode Off"));
+    into->addWidget(find);
+    // One search holds the line from the click to its end: a second click, or
+    // any other command, starts nothing meanwhile.
+    onCommand(find, [this] { findReaders(); });
+}
+
+void ComScreen::findReaders()
+{
+    refresh();
+    const bool net = svc.state.comm.netModeOn;
+    QPointer<QProgressDialog> progress;
+    ReaderSearch search(svc.link);
+    const ReaderSearch::Result r = search.run([&](int address, const QList<ReaderSearch::Found>& found) {
+        // Cancel (its button, Escape, closing the dialog) stops the search
+        // before the next address; the one being checked is finished first.
+        if (!net)
+            return true;
+        if (!progress) {
+            // Shown once the port has passed its check, for the whole search.
+            progress = new QProgressDialog(this);
+            progress->setObjectName(QStringLiteral("findReadersProgress"));
+            progress->setWindowTitle(findtext::Title);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setRange(0, ReaderSearch::LastAddress + 1);
+            progress->setAutoClose(false);
+            progress->setAutoReset(false);
+            progress->setMinimumDuration(0);
+            progress->show();
+        } else if (progress->wasCanceled()) {
+            return false;
+        }
+        progress->setLabelText(findtext::checking(address, int(found.size())));
+        progress->setValue(address);
+        return true;
+    });
+    if (progress) {
+        progress->hide();
+        progress->deleteLater();
+    }
+    switch (r.end) {
+    case ReaderSearch::End::Refused:
+    case ReaderSearch::End::Lost:
+    case ReaderSearch::End::Aborted:
+        return;  // said already, or the program is ending
+    case ReaderSearch::End::Done:
+    case ReaderSearch::End::Cancelled:
+        break;
+    }
+    if (r.direct) {
+        if (r.found.isEmpty())
+            svc.link.notconnected();
+        else
+            svc.prompter.message(QStringLiteral("Reader found on the direct line\r")
+                                 + receivedText(r.found.constFirst().ident));
+        return;
+    }
+    if (r.found.isEmpty()) {
+        if (r.lastChecked >= 0)
+            svc.prompter.message(QStringLiteral("No reader answered at ") + findtext::searched(r));
+        return;
+    }
+    auto* list = new ReaderListDialog(r.found, QStringLiteral("Readers that answered at ") + findtext::searched(r)
+                                                   + QStringLiteral(":"), this);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->setWindowModality(Qt::WindowModal);
+    list->chosen = [this](int address) { text6_->setText(QString::number(address)); };
+    list->open();
 }
 
 }  // namespace orv

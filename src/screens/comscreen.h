@@ -49,6 +49,14 @@ private:
     QString requested_;
     bool requestQueued_ = false;
     bool returnPressed_ = false;
+
+    // --- Find Readers ----------------------------------------------------------
+    /// The "Find Readers" button, below the Reader Address field.
+    void buildFindReaders(QLayout* into);
+    /// The search: every address in Network Mode On (with a progress dialog
+    /// that can be cancelled), the direct reader in Network Mode Off; then the
+    /// list of the readers found, whose choice sets the Reader Address.
+    void findReaders();
 };
 
 }  // namespace orv

@@ -9,10 +9,12 @@
 // side by side.
 
 #include "config/commands.h"
+#include "config/readersearch.h"
 #include "config/readerclock.h"
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "simline.h"
+#include "cputime.h"
 #include "simprocess.h"
 #include "testtools/hardwaretest.h"
 #include "testtools/pollcycle.h"
@@ -29,19 +31,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 // What the user is told, exactly as shown.
 const QString NotConnected = QStringLiteral("Reader is not Connected");
@@ -265,6 +258,8 @@ void TestFaultMatrix::answering_data()
         row("hwtest" + m, "hwtest", net, {}, {}, hwShown(net), {}, 1500);
         row("hwtest" + m + " junk", "hwtest", net, junk, {}, hwShown(net, QByteArray(1, '\0')), {}, 1500);
     }
+    row("search on", "search", true, {}, {}, "5:" + Ident, {}, 1500);
+    row("search off", "search", false, {}, {}, "0:" + Ident, {}, 1500);
     row("poll on", "poll", true, {}, {}, PollAnswered, {}, 1500);
     // The stray byte comes first: the second byte is STX, so the line is black.
     row("poll on junk", "poll", true, {"--junk-before-reply"}, {}, pollLines("^@^B^DOK^C"), {}, 1500);
@@ -294,6 +289,7 @@ void TestFaultMatrix::unanswered_data()
         row("log clear" + m + " silent", "logclear", net, silent, {NotConnected}, "", {}, 1500);
         row("hwtest" + m + " silent", "hwtest", net, silent, {}, "", {}, 1500);
     }
+    row("search on silent", "search", true, {"--silent"}, {}, "", {}, 1500);
     row("poll on silent", "poll", true, {"--silent"}, {}, PollTimeouts, {}, 1500);
     row("poll on no ack", "poll", true, {"--no-ack"}, {}, PollUnknown, {}, 1500);
     row("hwtest on no ack", "hwtest", true, {"--no-ack"}, {}, "\x02" + Ident + "\x03", {}, 1500);
@@ -390,6 +386,9 @@ void TestFaultMatrix::lost_data()
         row("log upload" + m + " lost", "logupload", net, after(net ? 3 : 2), {PortLost}, FirstLogFile, {}, 2500);
         row("log clear" + m + " lost", "logclear", net, after(1), {PortLost}, "", {}, 2000);
     }
+    // The reader at 5 answers the presence check; the line goes at the
+    // identification request: said once, and the search ends there.
+    row("search on lost", "search", true, after(1), {PortLost}, "", {}, 1500);
     row("poll on lost", "poll", true, after(1), {PortLost}, "Unit 005^B^DOK^C", {}, 2000);
     row("hwtest on lost", "hwtest", true, after(1), {PortLost}, "\x06\x02" + Ident + "\x03", {}, 2000);
 }
@@ -469,6 +468,12 @@ void TestFaultMatrix::cell()
                 break;
             }
         }
+    } else if (op == QLatin1String("search")) {
+        // As "Find Readers" does, cancelled once address 6 is checked; what
+        // it found as "address:identification".
+        const ReaderSearch::Result found = ReaderSearch(link).run([](int a, const auto&) { return a <= 6; });
+        for (const ReaderSearch::Found& f : found.found)
+            actual.shown += QByteArray::number(f.address) + ':' + f.ident;
     } else if (op == QLatin1String("command")) {
         // "Test Clock Display"
         link.send_command("T5678", true);

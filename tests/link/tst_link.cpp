@@ -502,7 +502,23 @@ void TestLink::unpluggedPortClosesOnce()
     QVERIFY(rig.prompter.shown.isEmpty());
     QCOMPARE(rig.link.lastError().what, LinkError::What::Lost);
     QCOMPARE(rig.link.lastError().text(), QStringLiteral("sim1 stopped working: Input/output error"));
-    rig.link.send_command("V", true);
+    // The next command opens the port again: once, and said once, while the
+    // device is missing; with the adapter back under its name, it goes out.
+    rig.link.send_command("T5678", true);
+    QCOMPARE(rig.prompter.shown,
+             QStringList{"Unable to open comm port\rThere is no device sim1.\rNo serial ports are present."});
+    QVERIFY(!rig.state.comopen);
+    QVERIFY(!rig.state.cmd_ok);
+    rig.prompter.shown.clear();
+    rig.port.setAvailableDevices({QStringLiteral("sim1")});
+    rig.link.send_command("T5678", true);
+    QVERIFY(rig.state.comopen);
+    QVERIFY(rig.state.cmd_ok);
+    QVERIFY(rig.prompter.shown.isEmpty());
+    QCOMPARE(rig.line.commands().constLast(), QByteArray("T5678"));
+    // A port closed for another reason (never opened) is not reopened by a command.
+    rig.link.closecomm();
+    rig.link.send_command("T5678", true);
     QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
 }
 
