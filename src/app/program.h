@@ -2,7 +2,7 @@
 
 #include "config/readerclock.h"
 #include "link/qteventpump.h"
-#include "link/qtserialport.h"
+#include "link/lineport.h"
 #include "link/receivetimer.h"
 #include "mainwin/mainwindow.h"
 #include "widgets/qtprompter.h"
@@ -32,7 +32,8 @@ private:
     std::unique_ptr<MainWindow> window_;
 };
 
-/// The program as a user runs it: the real serial port, event pump and
+/// The program as a user runs it: the real port (a serial device or a serial
+/// server on the network, as each port number's device says), event pump and
 /// message boxes, wired to the composition root. Prints go to the system's
 /// default printer, or to the PDF file printToPdf when one is named.
 struct DesktopProgram {
@@ -41,7 +42,7 @@ struct DesktopProgram {
     State state;
     QtEventPump pump;
     QtPrompter prompter{pump};
-    QtSerialPort port;
+    LinePort port;
     Link link;
     Program program;
 };
