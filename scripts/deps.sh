@@ -4,6 +4,8 @@ set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev)
 # The printing tests read the PDFs they print with pdftotext and pdffonts.
 pkgs+=(poppler-utils)
+# The serial server tests serve the simulated reader through ser2net.
+pkgs+=(ser2net)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.

@@ -147,8 +147,30 @@ bool NetPort::open()
     if (address_.kind == NetAddress::Kind::Rfc2217) {
         socket_.write(rfc2217::greeting() + rfc2217::lineRequests(*line));
         socket_.flush();
+        waitFor([this] { return client_.settingsAnswered() || client_.comPortRefused(); }, SettingsAnswerMs);
+        if (attempt != opening_)
+            return isOpen();
     }
     return isOpen();
+}
+
+void NetPort::waitFor(const std::function<bool()>& done, int ms)
+{
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection data = connect(&socket_, &QTcpSocket::readyRead, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    const QMetaObject::Connection gone = connect(this, &SerialPort::failed, &loop, &QEventLoop::quit);
+    if (isOpen() && !done()) {
+        deadline.start(ms);
+        loop.exec();
+    }
+    disconnect(data);
+    disconnect(gone);
 }
 
 void NetPort::lose(const QString& reason)

@@ -5,6 +5,7 @@
 
 #include <QTcpSocket>
 
+#include <functional>
 #include <optional>
 
 namespace orv {
@@ -40,6 +41,11 @@ class NetPort : public SerialPort {
     Q_OBJECT
 public:
     static constexpr int ConnectTimeoutMs = 3000;
+    /// How long an open waits for an RFC 2217 server to confirm the line
+    /// settings, so that no byte goes out before the server's device runs at
+    /// them. A server that does not answer (or refuses the option) only costs
+    /// this wait once per open; modem-line requests are never waited for.
+    static constexpr int SettingsAnswerMs = 1000;
 
     explicit NetPort(QObject* parent = nullptr);
 
@@ -63,6 +69,8 @@ public:
 private:
     /// Moves what the socket holds into the received data; true when data came.
     bool pull();
+    /// Runs the event loop until done() holds, the connection goes or ms pass.
+    void waitFor(const std::function<bool()>& done, int ms);
     void lose(const QString& reason);
 
     QTcpSocket socket_;

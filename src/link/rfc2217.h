@@ -106,6 +106,9 @@ public:
     /// The server has said it will not take COM-PORT-OPTION (DONT): line
     /// settings then stay the server's own.
     bool comPortRefused() const { return comPortRefused_; }
+    /// The server has answered the baud rate, data size, parity and stop size
+    /// requests.
+    bool settingsAnswered() const { return !serverSettings().isEmpty(); }
     /// The line settings the server last reported as "9600,N,8,1"; empty
     /// until it has reported all four.
     QString serverSettings() const;
