@@ -12,7 +12,8 @@ ParsedOptions parseOptions(const QStringList& arguments)
         "Configure, test and exchange data with serial card and barcode readers.\n"
         "Ports 1 to 5 are /dev/ttyS0 to /dev/ttyS4 (COM1 to COM5 on Windows) unless --port names another device."));
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use DEVICE for port N (1 to 5); may be given for each port."),
+                                  QStringLiteral("Use DEVICE for port N (1 to 5): a device path, tcp://HOST:PORT or "
+                                                 "rfc2217://HOST:PORT; may be given for each port."),
                                   QStringLiteral("N=DEVICE"));
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Serve a simulated reader on a pseudo-terminal as port 1; "
