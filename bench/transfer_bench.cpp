@@ -24,14 +24,22 @@
 // 100 ms) shows whether the window stays responsive while records go out.
 //
 //   build/bench_transfer [--mode off|on|both] [--down N] [--up N] [--log N] [--sched LINES]
+//
+// With --server N it measures instead an access list download of N records
+// through a serial server: ser2net serving the reader's pseudo-terminal, the
+// program on rfc2217://, against the same download on the pseudo-terminal
+// itself, one after the other in the same run, and prints the two walls'
+// ratio (target <= 1.02):
+//   build/bench_transfer --server 200 [--mode off|on|both]
 
 #include "files/accesslist.h"
 #include "files/schedule.h"
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "link/qteventpump.h"
-#include "link/qtserialport.h"
+#include "link/lineport.h"
 #include "ptyserver.h"
+#include "ser2net.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
@@ -153,7 +161,8 @@ private:
 };
 
 struct Bench {
-    explicit Bench(bool net) : net(net)
+    /// viaServer: the port is rfc2217:// on ser2net serving the pseudo-terminal.
+    explicit Bench(bool net, bool viaServer = false) : net(net)
     {
         orv::sim::Line::Config cfg;
         cfg.netMode = net;
@@ -171,6 +180,14 @@ struct Bench {
         });
         server->startThread();
         ports.setDevice(1, server->devicePath());
+        if (viaServer) {
+            ser2net = std::make_unique<orv::test::Ser2Net>(server->devicePath());
+            if (!ser2net->ok()) {
+                std::fprintf(stderr, "%s\n", qPrintable(ser2net->error()));
+                std::exit(1);
+            }
+            ports.setDevice(1, ser2net->rfc2217Url());
+        }
         link = std::make_unique<orv::Link>(state, port, prompter, pump, ports);
         state.comm.baud = Baud;
         state.comm.netModeOn = net;
@@ -185,6 +202,8 @@ struct Bench {
     ~Bench()
     {
         link->closecomm();
+        if (ser2net)
+            ser2net->stop();
         server->stop();
     }
 
@@ -333,7 +352,8 @@ struct Bench {
     orv::LinkState state;
     orv::QtEventPump pump;
     BenchPrompter prompter;
-    orv::QtSerialPort port;
+    std::unique_ptr<orv::test::Ser2Net> ser2net;  // before the port: the connection closes first
+    orv::LinePort port;
     std::unique_ptr<orv::Link> link;
 };
 
@@ -366,6 +386,7 @@ int main(int argc, char** argv)
     int up = 1000;
     int sched = 0;
     int logRecords = 1000;
+    int serverRecords = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--mode"))
@@ -378,10 +399,41 @@ int main(int argc, char** argv)
             sched = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--log"))
             logRecords = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--server"))
+            serverRecords = args[i + 1].toInt();
     }
     int rc = 0;
     QTimer::singleShot(0, &app, [&] {
         // The engines run inside the event loop, as the program's handlers do.
+        if (serverRecords > 0) {
+            for (bool net : {false, true}) {
+                if ((net && mode == QLatin1String("off")) || (!net && mode == QLatin1String("on")))
+                    continue;
+                Result direct;
+                Result served;
+                {
+                    Bench b(net);
+                    direct = b.download(serverRecords);
+                }
+                {
+                    Bench b(net, true);
+                    served = b.download(serverRecords);
+                }
+                const bool okDirect = report("pty", net, serverRecords, direct);
+                const bool okServed = report("rfc2217", net, serverRecords, served);
+                const double ratio = served.wall / direct.wall;
+                const bool met = okDirect && okServed && ratio <= 1.02;
+                std::printf("download   network %-3s  %5d records  direct %7.2f s  rfc2217 %7.2f s  "
+                            "rfc2217/direct %.4f (target <= 1.02)  %s\n",
+                            net ? "on" : "off", serverRecords, direct.wall, served.wall, ratio,
+                            met ? "met" : "MISSED");
+                std::fflush(stdout);
+                if (!met)
+                    rc = 1;
+            }
+            app.exit(rc);
+            return;
+        }
         for (bool net : {false, true}) {
             if ((net && mode == QLatin1String("off")) || (!net && mode == QLatin1String("on")))
                 continue;

@@ -8,6 +8,8 @@ pkgs+=(poppler-utils)
 # installed tree is checked with desktop-file-validate, appstreamcli, man and
 # groff; the Debian package's dependencies are found by dpkg-shlibdeps.
 pkgs+=(librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev)
+# The serial server tests serve the simulated reader through ser2net.
+pkgs+=(ser2net)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.

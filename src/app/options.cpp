@@ -13,7 +13,8 @@ ParsedOptions parseOptions(const QStringList& arguments)
         "Ports 1 to 5 are /dev/ttyS0 to /dev/ttyS4 (COM1 to COM5 on Windows) unless --port names another device\n"
         "for this run, or another was chosen in the Device field of the Communication screen (kept for the next runs)."));
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use DEVICE for port N (1 to 5); may be given for each port."),
+                                  QStringLiteral("Use DEVICE for port N (1 to 5): a device path, tcp://HOST:PORT or "
+                                                 "rfc2217://HOST:PORT; may be given for each port."),
                                   QStringLiteral("N=DEVICE"));
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Serve a simulated reader on a pseudo-terminal as port 1; "

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "config/readerclock.h"
+#include "link/lineport.h"
 #include "link/linetrace.h"
 #include "link/porttap.h"
 #include "link/qteventpump.h"
-#include "link/qtserialport.h"
 #include "link/receivetimer.h"
 #include "mainwin/mainwindow.h"
 #include "widgets/qtprompter.h"
@@ -34,9 +34,10 @@ private:
     std::unique_ptr<MainWindow> window_;
 };
 
-/// The program as a user runs it: the real serial port behind the line tap,
-/// event pump and message boxes, wired to the composition root. Prints go to
-/// the system's default printer, or to the PDF file printToPdf when one is
+/// The program as a user runs it: the real port (a serial device or a serial
+/// server on the network, as each port number's device says) behind the line
+/// tap, event pump and message boxes, wired to the composition root. Prints go
+/// to the system's default printer, or to the PDF file printToPdf when one is
 /// named; with traceFile every line event from start-up goes to that file.
 struct DesktopProgram {
     explicit DesktopProgram(const PortMap& ports, const QString& printToPdf = {}, const QString& traceFile = {});
@@ -44,7 +45,7 @@ struct DesktopProgram {
     State state;
     QtEventPump pump;
     QtPrompter prompter{pump};
-    QtSerialPort port;
+    LinePort port;
     PortTap tap{port};
     std::unique_ptr<TraceWriter> trace;
     Link link;

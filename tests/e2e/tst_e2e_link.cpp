@@ -144,8 +144,8 @@ void TestE2ELink::appliedSettingsAreTheString()
     QVERIFY(sim.open(false, "0", baud));
     QCOMPARE(sim.state.comm.settingsString(), expected);
     QCOMPARE(sim.port.settings(), expected);
-    QCOMPARE(sim.port.applied(), expected);
-    QCOMPARE(baudByOs(sim.port.handle()), baud);
+    QCOMPARE(sim.port.serial().applied(), expected);
+    QCOMPARE(baudByOs(sim.port.serial().handle()), baud);
 }
 
 void TestE2ELink::openFailureCarriesTheOsReason()

@@ -15,6 +15,7 @@
 #include "link/exchange.h"
 #include "simline.h"
 #include "cputime.h"
+#include "ser2net.h"
 #include "simprocess.h"
 #include "testtools/hardwaretest.h"
 #include "testtools/pollcycle.h"
@@ -187,7 +188,8 @@ private Q_SLOTS:
 private:
     static void columns();
     static void row(const QString& tag, const QString& op, bool net, const QStringList& faults,
-                    const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored, int boundMs);
+                    const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored, int boundMs,
+                    const QString& via = {});
     void cell();
 
     QTemporaryDir dir_;
@@ -213,13 +215,16 @@ void TestFaultMatrix::columns()
     QTest::addColumn<QByteArray>("shown");
     QTest::addColumn<QList<QByteArray>>("stored");
     QTest::addColumn<int>("boundMs");
+    // Empty: the simulator's pseudo-terminal; "tcp" or "rfc2217": the same
+    // served by ser2net, reached by URL.
+    QTest::addColumn<QString>("via");
 }
 
 void TestFaultMatrix::row(const QString& tag, const QString& op, bool net, const QStringList& faults,
                           const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored,
-                          int boundMs)
+                          int boundMs, const QString& via)
 {
-    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs;
+    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs << via;
 }
 
 void TestFaultMatrix::answering_data()
@@ -389,6 +394,13 @@ void TestFaultMatrix::lost_data()
     // The reader at 5 answers the presence check; the line goes at the
     // identification request: said once, and the search ends there.
     row("search on lost", "search", true, after(1), {PortLost}, "", {}, 1500);
+    // A serial server whose device goes: the server drops the connection,
+    // which ends the transfer as a pulled adapter does.
+    for (const char* name : {"tcp", "rfc2217"}) {
+        const QString via = QLatin1String(name);
+        row("download on lost " + via, "download", true, after(2), {PortLost}, Unchecked, {Sent[0]}, 3000, via);
+        row("upload off lost " + via, "upload", false, after(2), {PortLost}, FirstHeldFile, Held, 3500, via);
+    }
     row("poll on lost", "poll", true, after(1), {PortLost}, "Unit 005^B^DOK^C", {}, 2000);
     row("hwtest on lost", "hwtest", true, after(1), {PortLost}, "\x06\x02" + Ident + "\x03", {}, 2000);
 }
@@ -402,6 +414,7 @@ void TestFaultMatrix::cell()
     QFETCH(QByteArray, shown);
     QFETCH(QList<QByteArray>, stored);
     QFETCH(int, boundMs);
+    QFETCH(QString, via);
 
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
     if (net)
@@ -411,7 +424,18 @@ void TestFaultMatrix::cell()
     if (op.startsWith(QLatin1String("log")))
         options << "--log" << HeldLog;
     SimProcess sim(options + faults);
-    QVERIFY(sim.open(net, net ? "5" : "0", 19200));
+    std::unique_ptr<Ser2Net> server;
+    if (via.isEmpty()) {
+        QVERIFY(sim.open(net, net ? "5" : "0", 19200));
+    } else {
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/deps.sh installs it with the test dependencies)");
+        QVERIFY(!sim.device.isEmpty());
+        server = std::make_unique<Ser2Net>(sim.device);
+        QVERIFY2(server->ok(), qPrintable(server->error()));
+        const QString url = via == QLatin1String("tcp") ? server->tcpUrl() : server->rfc2217Url();
+        QVERIFY2(sim.openOn(url, net, net ? "5" : "0", 19200), qPrintable(sim.port.errorString()));
+    }
     Link& link = *sim.link;
 
     const QString list = dir_.filePath(QStringLiteral("list.txt"));
@@ -542,8 +566,8 @@ void TestFaultMatrix::cell()
     actual.calm = cpu <= 0.05 * double(ms) / 1000.0 + 0.03;
     actual.note = QStringLiteral("(%1 ms, %2 ms CPU)").arg(ms).arg(qRound(cpu * 1000));
     for (const QString& text : std::as_const(sim.prompter.shown))
-        actual.messages << (!sim.device.isEmpty()
-                                    && text.startsWith(QStringLiteral("The comm port was lost\r") + sim.device
+        actual.messages << (!sim.port.device().isEmpty()
+                                    && text.startsWith(QStringLiteral("The comm port was lost\r") + sim.port.device()
                                                        + QStringLiteral(" stopped working: "))
                                 ? PortLost
                                 : text);

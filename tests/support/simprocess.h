@@ -2,8 +2,8 @@
 
 #include "link/link.h"
 #include "link/qteventpump.h"
+#include "link/lineport.h"
 #include "link/porttap.h"
-#include "link/qtserialport.h"
 #include "link/linkstate.h"
 #include "scriptedprompter.h"
 
@@ -16,8 +16,9 @@
 namespace orv::test {
 
 /// The orv-sim program running with the given options, and the link of a
-/// program on its pseudo-terminal through the real QSerialPort adapter and Qt
-/// event pump. Needs ORV_SIM_PATH (set for every test by orv_test).
+/// program on its pseudo-terminal through the program's real port (LinePort:
+/// the QSerialPort adapter, or a serial server's URL with openOn) and Qt event
+/// pump. Needs ORV_SIM_PATH (set for every test by orv_test).
 struct SimProcess {
     explicit SimProcess(const QStringList& options)
     {
@@ -42,13 +43,19 @@ struct SimProcess {
     /// Opens port 1 on the simulator's device with the given mode, address and speed.
     bool open(bool net, const QString& address, int baud = 9600)
     {
-        ports.setDevice(1, device);
+        return !device.isEmpty() && openOn(device, net, address, baud);
+    }
+    /// The same on another device for port 1 (a serial server serving the
+    /// simulator's device: tcp://... or rfc2217://...).
+    bool openOn(const QString& portDevice, bool net, const QString& address, int baud = 9600)
+    {
+        ports.setDevice(1, portDevice);
         link = std::make_unique<Link>(state, tap, prompter, pump, ports);
         state.comm.netModeOn = net;
         state.comm.addressText = address;
         state.comm.baud = baud;
         state.net_mode = net;
-        return !device.isEmpty() && link->opencomm();
+        return link->opencomm();
     }
 
     /// The frames orv-sim reports received (hex), once at least count have come
@@ -103,7 +110,7 @@ struct SimProcess {
     LinkState state;
     QtEventPump pump;
     ScriptedPrompter prompter;
-    QtSerialPort port;
+    LinePort port;
     /// The program's port as the program sees it, behind the line tap.
     PortTap tap{port};
     PortMap ports;
