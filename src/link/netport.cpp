@@ -108,6 +108,7 @@ bool NetPort::open()
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     const QMetaObject::Connection done = connect(&socket_, &QTcpSocket::connected, &loop, &QEventLoop::quit);
     const QMetaObject::Connection failed = connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
@@ -159,6 +160,7 @@ void NetPort::waitFor(const std::function<bool()>& done, int ms)
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     const QMetaObject::Connection data = connect(&socket_, &QTcpSocket::readyRead, &loop, [&] {
         if (done())

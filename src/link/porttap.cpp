@@ -95,6 +95,7 @@ void PortTap::discardInput()
         // What is thrown away went over the line too.
         const qint64 at = nowUs();
         QByteArray dropped = drainPort(inner_);
+        rx_ += dropped.size();
         inner_.discardInput();
         if (!dropped.isEmpty())
             emitEvent(LineEvent::Dir::Rx, std::move(dropped), QStringLiteral("discarded"), at);
@@ -110,6 +111,7 @@ int PortTap::readByte()
         flushReceived();
         return b;
     }
+    ++rx_;
     if (listened()) {
         if (received_.isEmpty()) {
             receivedAt_ = nowUs();
@@ -125,6 +127,8 @@ void PortTap::write(const QByteArray& bytes)
     flushReceived();
     const qint64 at = nowUs();
     const bool report = inner_.isOpen() && listened();
+    if (inner_.isOpen())
+        tx_ += bytes.size();
     inner_.write(bytes);
     if (report)
         emitEvent(LineEvent::Dir::Tx, bytes, {}, at);

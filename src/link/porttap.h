@@ -55,12 +55,16 @@ public:
     qint64 nowUs() const;
     /// The wall-clock time of that first open (invalid before it).
     QDateTime startedAt() const;
+    /// Bytes written and read (or discarded) since the tap was made.
+    qint64 txBytes() const { return tx_; }
+    qint64 rxBytes() const { return rx_; }
+    /// Whether anyone follows the events.
+    bool listened() const;
 
 Q_SIGNALS:
     void lineEvent(const orv::LineEvent& event);
 
 private:
-    bool listened() const;
     void emitEvent(LineEvent::Dir dir, QByteArray bytes, QString note, qint64 atUs);
     void flushReceived();
 
@@ -70,6 +74,8 @@ private:
     QByteArray received_;   ///< read since the last report
     qint64 receivedAt_ = 0; ///< time of its first byte
     QTimer* flush_;
+    qint64 tx_ = 0;
+    qint64 rx_ = 0;
 };
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include "link/framing.h"
 #include "text/numbers.h"
 #include "transfer/linebusy.h"
+#include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
 #include <QFile>
@@ -166,6 +167,7 @@ void AccessDownload::run(const QString& recordLengthText)
     if (!target)
         return;
     const bool all = *target;
+    TransferSummary summary(link_, QStringLiteral("Access list download"), PauseMs);
     // Counts are ints: a list of more than 32767 records goes on counting.
     int sent = 0;
     int errors = 0;
@@ -195,9 +197,18 @@ void AccessDownload::run(const QString& recordLengthText)
     state_.Timer4.disarm();
     const QString readError = file.errorString();
     file.close();
+    summary.records = sent;
+    summary.errors = errors;
+    summary.timeouts = end == End::TimedOut ? 1 : 0;
+    summary.outcome = end == End::Complete    ? QStringLiteral("complete")
+                      : end == End::TimedOut  ? QStringLiteral("reader timed out")
+                      : end == End::PortLost  ? QStringLiteral("port lost")
+                      : end == End::ReadFailed ? QStringLiteral("file could not be read")
+                                               : QStringLiteral("ended");
 
     switch (end) {
     case End::Aborted:
+        summary.report = false;
         state_.downloading = false;
         return;
     case End::Complete:

@@ -47,6 +47,7 @@ void AccessUpload::run(int maxRecords)
         return;
 
     upload::Records records;
+    records.what = QStringLiteral("Access list upload");
     records.start = QByteArrayLiteral("ur");
     records.next = QByteArrayLiteral("u");
     records.charLimitMs = CharLimitMs;

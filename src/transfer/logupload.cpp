@@ -52,6 +52,7 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
         return;
 
     upload::Records records;
+    records.what = QStringLiteral("Log upload");
     records.start = QByteArrayLiteral("lr");
     records.next = QByteArrayLiteral("l");
     records.charLimitMs = CharLimitMs;

@@ -2,6 +2,7 @@
 
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
 
@@ -11,17 +12,17 @@ namespace t = transfertext;
 
 ClearKind ClearKind::accessList()
 {
-    return ClearKind{QByteArrayLiteral("cd"), true, true, t::AccessListCleared};
+    return ClearKind{QStringLiteral("Access list clear"), QByteArrayLiteral("cd"), true, true, t::AccessListCleared};
 }
 
 ClearKind ClearKind::qnrLog()
 {
-    return ClearKind{QByteArrayLiteral("cl"), false, true, t::LogCleared};
+    return ClearKind{QStringLiteral("Log clear"), QByteArrayLiteral("cl"), false, true, t::LogCleared};
 }
 
 ClearKind ClearKind::pxLog()
 {
-    return ClearKind{QByteArrayLiteral("cl"), false, false, t::LogCleared};
+    return ClearKind{QStringLiteral("Log clear"), QByteArrayLiteral("cl"), false, false, t::LogCleared};
 }
 
 ReaderClear::ReaderClear(LinkState& state, Link& link) : state_(state), link_(link) {}
@@ -56,6 +57,9 @@ void ReaderClear::run(const ClearKind& kind)
     if (target == GuardResult::Refused)
         return;
     const bool all = target == GuardResult::AllReaders;
+    TransferSummary summary(link_, kind.what, 0);
+    summary.fixedMs = PauseMs;
+    summary.outcome = QStringLiteral("port lost");
 
     if (state_.net_mode)
         link_.write(QByteArray(2, ch::ACK));
@@ -74,8 +78,11 @@ void ReaderClear::run(const ClearKind& kind)
         // Any answer will do: its content is not examined.
         switch (waitForReply(link_, 1)) {
         case ReplyWait::Aborted:
+            summary.report = false;
             return;
         case ReplyWait::TimedOut:
+            summary.timeouts = 1;
+            summary.outcome = QStringLiteral("reader timed out");
             prompter.message(t::ReaderTimedOut);
             return;
         case ReplyWait::Lost:
@@ -89,6 +96,7 @@ void ReaderClear::run(const ClearKind& kind)
     }
     // Network Mode Off: nothing is awaited.
     state_.Timer4.disarm();
+    summary.outcome = QStringLiteral("complete");
     prompter.message(kind.success);
 }
 

@@ -10,6 +10,7 @@ namespace orv {
 
 /// What one clear button sends and how it checks first.
 struct ClearKind {
+    QString what;           ///< what runs, for the line monitor ("Access list clear")
     QByteArray command;     ///< "cd" (access list) or "cl" (log)
     bool busyTestFirst;     ///< the busy test comes before the port test
     bool presenceCheck;     ///< reader_connected before sending (not for all readers)

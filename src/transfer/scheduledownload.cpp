@@ -6,6 +6,7 @@
 #include "link/framing.h"
 #include "transfer/accessdownload.h"
 #include "transfer/linebusy.h"
+#include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ void ScheduleDownload::run()
     if (!target)
         return;
     const bool all = *target;
+    TransferSummary summary(link_, QStringLiteral("Schedule download"), PauseMs);
     int sent = 0;
     int errors = 0;
 
@@ -64,9 +66,18 @@ void ScheduleDownload::run()
     state_.Timer4.disarm();
     const QString readError = file.errorString();
     file.close();
+    summary.records = sent;
+    summary.errors = errors;
+    summary.timeouts = end == DownloadSend::TimedOut ? 1 : 0;
+    summary.outcome = end == DownloadSend::Done       ? (lines.failed() ? QStringLiteral("file could not be read")
+                                                                         : QStringLiteral("complete"))
+                      : end == DownloadSend::TimedOut ? QStringLiteral("reader timed out")
+                      : end == DownloadSend::PortLost ? QStringLiteral("port lost")
+                                                      : QStringLiteral("ended");
 
     switch (end) {
     case DownloadSend::Aborted:
+        summary.report = false;
         state_.downloading = false;
         return;
     case DownloadSend::Done:

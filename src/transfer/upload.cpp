@@ -1,6 +1,7 @@
 #include "transfer/upload.h"
 
 #include "link/framing.h"
+#include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
 namespace orv {
@@ -51,6 +52,7 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
         state.uploading = false;
         return;
     }
+    TransferSummary summary(link, records.what, Link::BinaryCheckMs);
     // An int: a reader with more than 32767 records goes on counting.
     int written = 0;
     ackTwice(state, link);
@@ -99,9 +101,19 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
         end = End::WriteFailed;
     if (end != End::Complete)
         file.abandon();
+    summary.records = written;
+    summary.timeouts = end == End::TimedOut ? 1 : 0;
+    summary.errors = end == End::WriteFailed ? 1 : 0;
+    summary.outcome = end == End::Complete      ? QStringLiteral("complete")
+                      : end == End::TimedOut    ? QStringLiteral("reader timed out")
+                      : end == End::PortLost    ? QStringLiteral("port lost")
+                      : end == End::WriteFailed ? QStringLiteral("file could not be written")
+                      : end == End::TooMany     ? QStringLiteral("stopped at the most records")
+                                                : QStringLiteral("ended");
 
     switch (end) {
     case End::Aborted:
+        summary.report = false;
         state.uploading = false;
         return;
     case End::Complete:

@@ -17,6 +17,7 @@
 #include "cputime.h"
 #include "ser2net.h"
 #include "simprocess.h"
+#include "skip.h"
 #include "testtools/hardwaretest.h"
 #include "testtools/pollcycle.h"
 #include "transfer/accessdownload.h"
@@ -429,7 +430,7 @@ void TestFaultMatrix::cell()
         QVERIFY(sim.open(net, net ? "5" : "0", 19200));
     } else {
         if (Ser2Net::program().isEmpty())
-            QSKIP("ser2net is not installed (scripts/deps.sh installs it with the test dependencies)");
+            ORV_SKIP("ser2net is not installed (scripts/deps.sh installs it with the test dependencies)");
         QVERIFY(!sim.device.isEmpty());
         server = std::make_unique<Ser2Net>(sim.device);
         QVERIFY2(server->ok(), qPrintable(server->error()));

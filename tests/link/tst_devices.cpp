@@ -3,6 +3,7 @@
 
 #include "link/devices.h"
 #include "ptypair.h"
+#include "skip.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,12 +68,12 @@ void TestDevices::joinableGroup_data()
 void TestDevices::joinableGroup()
 {
     if (::geteuid() != 0)
-        QSKIP("needs root to hand a device node to another group");
+        ORV_SKIP("needs root to hand a device node to another group");
     QFETCH(int, gid);
     QFETCH(int, mode);
     QFETCH(QString, group);
     if (gid != 0 && !::getgrgid(gid_t(gid)))
-        QSKIP("this system has no group dialout (gid 20)");
+        ORV_SKIP("this system has no group dialout (gid 20)");
     sim::PtyPair pty;
     QVERIFY(pty.open());
     const QByteArray path = QFile::encodeName(pty.path);

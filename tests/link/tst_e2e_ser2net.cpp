@@ -10,6 +10,7 @@
 #include "link/exchange.h"
 #include "ser2net.h"
 #include "simprocess.h"
+#include "skip.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 
@@ -80,7 +81,7 @@ void TestE2ESer2Net::initTestCase()
     QVERIFY(dir_.isValid());
     qputenv("HOME", dir_.path().toLocal8Bit());
     if (Ser2Net::program().isEmpty())
-        QSKIP("ser2net is not installed (scripts/deps.sh installs it with the test dependencies)");
+        ORV_SKIP("ser2net is not installed (scripts/deps.sh installs it with the test dependencies)");
 }
 
 void TestE2ESer2Net::exchanges_data()

@@ -15,6 +15,7 @@
 #include "link/qtserialport.h"
 #include "ptypair.h"
 #include "scriptedprompter.h"
+#include "skip.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -133,12 +134,12 @@ void TestOpenErrors::noPermission_data()
 void TestOpenErrors::noPermission()
 {
     if (::geteuid() != 0)
-        QSKIP("needs root: the device is handed to a group and opened as another user (nobody)");
+        ORV_SKIP("needs root: the device is handed to a group and opened as another user (nobody)");
     QFETCH(int, gid);
     QFETCH(int, mode);
     QFETCH(QString, advice);
     if (gid != 0 && !::getgrgid(gid_t(gid)))
-        QSKIP("this system has no group dialout (gid 20)");
+        ORV_SKIP("this system has no group dialout (gid 20)");
     sim::PtyPair pty;
     QVERIFY(pty.open());
     QVERIFY(ownDevice(pty, 0, gid_t(gid), mode_t(mode)));
