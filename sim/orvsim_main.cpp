@@ -1,6 +1,6 @@
 // orv-sim: a simulated reader on a pseudo-terminal. Prints the device path as
-// its first line, then one line per frame received ("RX" and hex bytes) and per
-// answer sent ("TX"). Ends on SIGTERM or SIGINT, or when its line hangs up;
+// its first line, then one line per frame received ("RX" and hex bytes), per
+// answer sent ("TX") and per chunk of bytes read from the line ("IN"). Ends on SIGTERM or SIGINT, or when its line hangs up;
 // with --dump-records it then prints every access record the readers hold
 // ("REC", the address in decimal and the record's bytes in hex) and every
 // schedule ("SCH", the address, the schedule number and its day entries and
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A simulated reader on a pseudo-terminal: prints the device path as its first line, "
-                       "then one line per frame received (RX) and per answer sent (TX)."));
+                       "then one line per frame received (RX), per answer sent (TX) and per chunk of bytes read (IN)."));
     orv::sim::addSimOptions(parser);
     const QCommandLineOption dumpRecords(QStringLiteral("dump-records"),
                                          QStringLiteral("When ending, print the access records every reader holds "
@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     server.withLine([](orv::sim::Line& line) {
         line.onFrame = [](const QByteArray& f) { printHex("RX", f); };
         line.onSend = [](const QByteArray& b) { printHex("TX", b); };
+        line.onReceive = [](const QByteArray& b) { printHex("IN", b); };
         return 0;
     });
     std::fprintf(stdout, "%s\n", qPrintable(server.devicePath()));

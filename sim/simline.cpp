@@ -77,6 +77,8 @@ QList<Timed> Line::receive(const QByteArray& bytes, qint64 nowUs)
 {
     QList<Timed> out;
     received_.append(bytes);
+    if (onReceive)
+        onReceive(bytes);
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
         ++frameBytes_;

@@ -172,6 +172,8 @@ public:
     std::function<void(const QByteArray& frame)> onFrame;
     /// Called with each answer as it is scheduled (logging).
     std::function<void(const QByteArray& bytes)> onSend;
+    /// Called with the bytes of each receive, as they came (logging).
+    std::function<void(const QByteArray& bytes)> onReceive;
 
     CommandTable& table() { return table_; }
 

@@ -74,7 +74,15 @@ int main(int argc, char** argv)
     }
 #endif
 
-    orv::DesktopProgram desktop(ports, parsed.options.printTo);
+    if (!parsed.options.trace.isEmpty()) {
+        // A trace that cannot be written is said at once, not found missing later.
+        QString error;
+        if (!orv::TraceWriter(parsed.options.trace).open(&error)) {
+            std::fprintf(stderr, "orv: %s\n", qPrintable(error.replace(QLatin1Char('\n'), QStringLiteral(": "))));
+            return 1;
+        }
+    }
+    orv::DesktopProgram desktop(ports, parsed.options.printTo, parsed.options.trace);
     desktop.program.window().show();
     const int rc = app.exec();
     if (desktop.state.comopen)

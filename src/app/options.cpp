@@ -21,9 +21,14 @@ ParsedOptions parseOptions(const QStringList& arguments)
                                      QStringLiteral("Print to the PDF file FILE instead of the system printer; "
                                                     "each print replaces the file."),
                                      QStringLiteral("FILE"));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write every byte sent and received, and every event of the port, "
+                                                  "to FILE as JSON lines from start-up, each line flushed at once."),
+                                   QStringLiteral("FILE"));
     parser.addOption(port);
     parser.addOption(simulate);
     parser.addOption(printTo);
+    parser.addOption(trace);
     sim::addSimOptions(parser, SimPrefix);
     r.outcome = sim::readCommandLine(parser, arguments);
     if (r.outcome.kind != sim::CommandLineOutcome::Kind::Run)
@@ -39,6 +44,11 @@ ParsedOptions parseOptions(const QStringList& arguments)
     r.options.printTo = parser.value(printTo);
     if (parser.isSet(printTo) && r.options.printTo.isEmpty()) {
         r.outcome = sim::CommandLineOutcome::error(QStringLiteral("Bad value '' for --print-to: a PDF file name."));
+        return r;
+    }
+    r.options.trace = parser.value(trace);
+    if (parser.isSet(trace) && r.options.trace.isEmpty()) {
+        r.outcome = sim::CommandLineOutcome::error(QStringLiteral("Bad value '' for --trace: a file name."));
         return r;
     }
     // The reader's options are checked even without --simulate, so a typing

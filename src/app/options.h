@@ -13,11 +13,13 @@ namespace orv {
 ///   --simulate        serve a simulated reader on a pseudo-terminal as port 1
 ///   --sim-OPTION      the simulated reader's options (those of orv-sim, prefixed)
 ///   --print-to FILE   print to the PDF file FILE instead of the system printer
+///   --trace FILE      write every line event to FILE as JSON lines
 /// and --help, --version.
 struct Options {
     PortMap ports;
     bool simulate = false;
     QString printTo;  ///< the PDF file of every print; empty: the system printer
+    QString trace;    ///< the JSON-lines trace of the line; empty: none
     sim::Line::Config sim;  ///< the simulated reader, used with simulate
 };
 

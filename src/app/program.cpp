@@ -18,8 +18,22 @@ Program::~Program()
     window_.reset();
 }
 
-DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf)
-    : link(state, port, prompter, pump, ports), program(state, link)
+namespace {
+/// The trace of the line, following the tap before the port first opens.
+std::unique_ptr<TraceWriter> startTrace(const QString& path, PortTap& tap)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto trace = std::make_unique<TraceWriter>(path);
+    if (!trace->open(nullptr))
+        return nullptr;
+    trace->follow(tap);
+    return trace;
+}
+}  // namespace
+
+DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, const QString& traceFile)
+    : trace(startTrace(traceFile, tap)), link(state, tap, prompter, pump, ports), program(state, link)
 {
     prompter.setParent(&program.window());
     if (printToPdf.isEmpty())

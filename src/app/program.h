@@ -1,6 +1,8 @@
 #pragma once
 
 #include "config/readerclock.h"
+#include "link/linetrace.h"
+#include "link/porttap.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
 #include "link/receivetimer.h"
@@ -32,16 +34,19 @@ private:
     std::unique_ptr<MainWindow> window_;
 };
 
-/// The program as a user runs it: the real serial port, event pump and
-/// message boxes, wired to the composition root. Prints go to the system's
-/// default printer, or to the PDF file printToPdf when one is named.
+/// The program as a user runs it: the real serial port behind the line tap,
+/// event pump and message boxes, wired to the composition root. Prints go to
+/// the system's default printer, or to the PDF file printToPdf when one is
+/// named; with traceFile every line event from start-up goes to that file.
 struct DesktopProgram {
-    explicit DesktopProgram(const PortMap& ports, const QString& printToPdf = {});
+    explicit DesktopProgram(const PortMap& ports, const QString& printToPdf = {}, const QString& traceFile = {});
 
     State state;
     QtEventPump pump;
     QtPrompter prompter{pump};
     QtSerialPort port;
+    PortTap tap{port};
+    std::unique_ptr<TraceWriter> trace;
     Link link;
     Program program;
 };

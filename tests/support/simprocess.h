@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/qteventpump.h"
+#include "link/porttap.h"
 #include "link/qtserialport.h"
 #include "link/linkstate.h"
 #include "scriptedprompter.h"
@@ -42,7 +43,7 @@ struct SimProcess {
     bool open(bool net, const QString& address, int baud = 9600)
     {
         ports.setDevice(1, device);
-        link = std::make_unique<Link>(state, port, prompter, pump, ports);
+        link = std::make_unique<Link>(state, tap, prompter, pump, ports);
         state.comm.netModeOn = net;
         state.comm.addressText = address;
         state.comm.baud = baud;
@@ -86,6 +87,10 @@ struct SimProcess {
             const QString line = QString::fromLocal8Bit(proc.readLine()).trimmed();
             if (line.startsWith(QLatin1String("RX ")))
                 rx << line.mid(3);
+            else if (line.startsWith(QLatin1String("IN ")))
+                in.append(QByteArray::fromHex(line.mid(3).toLatin1()));
+            else if (line.startsWith(QLatin1String("TX ")))
+                out.append(QByteArray::fromHex(line.mid(3).toLatin1()));
             else if (line.startsWith(QLatin1String("REC ")))
                 records << QByteArray::fromHex(line.section(QLatin1Char(' '), 2).toLatin1());
             else if (line.startsWith(QLatin1String("SCH ")))
@@ -99,9 +104,13 @@ struct SimProcess {
     QtEventPump pump;
     ScriptedPrompter prompter;
     QtSerialPort port;
+    /// The program's port as the program sees it, behind the line tap.
+    PortTap tap{port};
     PortMap ports;
     std::unique_ptr<Link> link;
     QStringList rx;
+    QByteArray in;   ///< every byte the reader read from the line, in order
+    QByteArray out;  ///< every byte the reader sent, in order
     QList<QByteArray> records;
     /// "<number> <days and associated schedule, as the reader keeps them>"
     QList<QByteArray> schedules;

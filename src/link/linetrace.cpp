@@ -1,0 +1,171 @@
+#include "link/linetrace.h"
+
+#include "link/framing.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orv {
+
+namespace {
+constexpr char SOH = 0x01;
+constexpr char EOT = 0x04;
+constexpr char NAK = 0x15;
+
+QString frameName(char c)
+{
+    switch (c) {
+    case SOH: return QStringLiteral("SOH");
+    case ch::STX: return QStringLiteral("STX");
+    case ch::ETX: return QStringLiteral("ETX");
+    case EOT: return QStringLiteral("EOT");
+    case ch::ACK: return QStringLiteral("ACK");
+    case NAK: return QStringLiteral("NAK");
+    default: return {};
+    }
+}
+
+bool endsFrame(char c)
+{
+    return c == ch::ETX || c == ch::CR || c == ch::ACK || c == NAK || c == EOT;
+}
+}  // namespace
+
+QString lineText(const QByteArray& bytes)
+{
+    QStringList pieces;
+    QString text;  // a run of printable characters
+    auto flush = [&] {
+        if (!text.isEmpty())
+            pieces << text;
+        text.clear();
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const auto b = static_cast<unsigned char>(c);
+        const QString name = frameName(c);
+        if (!name.isEmpty()) {
+            flush();
+            pieces << name;
+        } else if (b >= 32 && b < 127) {
+            text.append(QLatin1Char(c));
+        } else if (b < 32) {
+            text.append(QLatin1Char('^')).append(QLatin1Char(char(b + 64)));
+        } else {
+            flush();
+            pieces << QStringLiteral("<%1>").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        }
+    }
+    flush();
+    return pieces.join(QLatin1Char(' '));
+}
+
+QByteArray traceJson(const LineEvent& event)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("t_us"), double(event.t_us));
+    o.insert(QStringLiteral("dir"), event.dir == LineEvent::Dir::Tx   ? QStringLiteral("tx")
+                                    : event.dir == LineEvent::Dir::Rx ? QStringLiteral("rx")
+                                                                      : QStringLiteral("event"));
+    o.insert(QStringLiteral("hex"), QString::fromLatin1(event.bytes.toHex()));
+    QString note = event.note;
+    if (event.dir != LineEvent::Dir::Event) {
+        const QString text = lineText(event.bytes);
+        note = note.isEmpty() ? text : note + QStringLiteral(": ") + text;
+    }
+    o.insert(QStringLiteral("note"), note);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+LineRow& LineRows::startRow(const LineEvent& event)
+{
+    LineRow row;
+    row.t_us = row.last_us = event.t_us;
+    row.delta_us = lastStart_ < 0 ? 0 : event.t_us - lastStart_;
+    row.dir = event.dir;
+    row.note = event.note;
+    lastStart_ = event.t_us;
+    rows_.push_back(std::move(row));
+    while (qsizetype(rows_.size()) > capacity_) {
+        rows_.pop_front();
+        ++dropped_;
+    }
+    return rows_.back();
+}
+
+int LineRows::add(const LineEvent& event)
+{
+    if (event.dir == LineEvent::Dir::Event) {
+        startRow(event);
+        return 1;
+    }
+    int added = 0;
+    for (const char c : event.bytes) {
+        bool joins = false;
+        if (!rows_.empty()) {
+            const LineRow& last = rows_.back();
+            // A burst: one direction, no gap, not past a frame end (a repeated
+            // terminator stays with its frame), not longer than MaxRowBytes.
+            const bool ended = !last.bytes.isEmpty() && endsFrame(last.bytes.back()) &&
+                               !(c == ch::CR && last.bytes.back() == ch::CR);
+            joins = last.dir == event.dir && last.note == event.note && event.t_us - last.last_us <= BurstGapUs &&
+                    !last.bytes.isEmpty() && !ended && last.bytes.size() < MaxRowBytes;
+        }
+        LineRow& row = joins ? rows_.back() : (++added, startRow(event));
+        row.bytes.append(c);
+        row.last_us = event.t_us;
+    }
+    return added;
+}
+
+QString rowTime(const LineRow& row, const QDateTime& startedAt)
+{
+    return startedAt.addMSecs(row.t_us / 1000).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString rowDirection(LineEvent::Dir dir)
+{
+    switch (dir) {
+    case LineEvent::Dir::Tx: return QStringLiteral("TX");
+    case LineEvent::Dir::Rx: return QStringLiteral("RX");
+    default: return QStringLiteral("--");
+    }
+}
+
+QString rowText(const LineRow& row, const QDateTime& startedAt)
+{
+    const QString delta = QStringLiteral("+%1ms").arg(double(row.delta_us) / 1000.0, 0, 'f', 1);
+    QString text = row.dir == LineEvent::Dir::Event ? row.note : lineText(row.bytes);
+    if (row.dir != LineEvent::Dir::Event && !row.note.isEmpty())
+        text = row.note + QStringLiteral(": ") + text;
+    return QStringLiteral("%1  %2  %3  %4  %5")
+        .arg(rowTime(row, startedAt), delta.rightJustified(10), rowDirection(row.dir),
+             QString::fromLatin1(row.bytes.toHex(' ').toUpper()), text)
+        .trimmed();
+}
+
+TraceWriter::TraceWriter(const QString& path, QObject* parent) : QObject(parent), file_(path) {}
+
+bool TraceWriter::open(QString* error)
+{
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    if (error)
+        *error = QStringLiteral("Unable to write file %1\n%2").arg(file_.fileName(), file_.errorString());
+    return false;
+}
+
+void TraceWriter::follow(PortTap& tap)
+{
+    connect(&tap, &PortTap::lineEvent, this, &TraceWriter::write);
+}
+
+void TraceWriter::write(const LineEvent& event)
+{
+    if (!file_.isOpen())
+        return;
+    file_.write(traceJson(event) + '\n');
+    file_.flush();
+}
+
+}  // namespace orv

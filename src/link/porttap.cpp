@@ -1,0 +1,140 @@
+#include "link/porttap.h"
+
+#include <QMetaMethod>
+#include <QTimer>
+
+namespace orv {
+
+PortTap::PortTap(SerialPort& inner, QObject* parent)
+    : SerialPort(parent), inner_(inner), flush_(new QTimer(this))
+{
+    flush_->setSingleShot(true);
+    flush_->setInterval(0);
+    connect(flush_, &QTimer::timeout, this, &PortTap::flushReceived);
+    connect(&inner_, &SerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(&inner_, &SerialPort::failed, this, [this] {
+        flushReceived();
+        if (listened())
+            emitEvent(LineEvent::Dir::Event, {}, QStringLiteral("port failed: %1").arg(inner_.errorString()), nowUs());
+        Q_EMIT failed();
+    });
+}
+
+QDateTime PortTap::startedAt() const
+{
+    return started_;
+}
+
+qint64 PortTap::nowUs() const
+{
+    return clock_.isValid() ? clock_.nsecsElapsed() / 1000 : 0;
+}
+
+bool PortTap::listened() const
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&PortTap::lineEvent);
+    return isSignalConnected(signal);
+}
+
+void PortTap::emitEvent(LineEvent::Dir dir, QByteArray bytes, QString note, qint64 atUs)
+{
+    LineEvent e;
+    e.t_us = atUs;
+    e.dir = dir;
+    e.bytes = std::move(bytes);
+    e.note = std::move(note);
+    Q_EMIT lineEvent(e);
+}
+
+void PortTap::flushReceived()
+{
+    if (received_.isEmpty())
+        return;
+    QByteArray bytes;
+    bytes.swap(received_);
+    emitEvent(LineEvent::Dir::Rx, std::move(bytes), {}, receivedAt_);
+}
+
+bool PortTap::open()
+{
+    if (!clock_.isValid()) {
+        clock_.start();
+        started_ = QDateTime::currentDateTime();
+    }
+    const bool ok = inner_.open();
+    if (listened()) {
+        emitEvent(LineEvent::Dir::Event, {},
+                  ok ? QStringLiteral("open %1 %2").arg(inner_.device(), inner_.settings())
+                     : QStringLiteral("open %1 failed: %2").arg(inner_.device(), inner_.errorString()),
+                  nowUs());
+    }
+    return ok;
+}
+
+void PortTap::close()
+{
+    flushReceived();
+    const bool wasOpen = inner_.isOpen();
+    inner_.close();
+    if (wasOpen && listened())
+        emitEvent(LineEvent::Dir::Event, {}, QStringLiteral("close %1").arg(inner_.device()), nowUs());
+}
+
+int PortTap::bytesWaiting()
+{
+    const int n = inner_.bytesWaiting();
+    if (n == 0)
+        flushReceived();
+    return n;
+}
+
+void PortTap::discardInput()
+{
+    flushReceived();
+    if (listened()) {
+        // What is thrown away went over the line too.
+        const qint64 at = nowUs();
+        QByteArray dropped = drainPort(inner_);
+        inner_.discardInput();
+        if (!dropped.isEmpty())
+            emitEvent(LineEvent::Dir::Rx, std::move(dropped), QStringLiteral("discarded"), at);
+        return;
+    }
+    inner_.discardInput();
+}
+
+int PortTap::readByte()
+{
+    const int b = inner_.readByte();
+    if (b < 0) {
+        flushReceived();
+        return b;
+    }
+    if (listened()) {
+        if (received_.isEmpty()) {
+            receivedAt_ = nowUs();
+            flush_->start();
+        }
+        received_.append(char(b));
+    }
+    return b;
+}
+
+void PortTap::write(const QByteArray& bytes)
+{
+    flushReceived();
+    const qint64 at = nowUs();
+    const bool report = inner_.isOpen() && listened();
+    inner_.write(bytes);
+    if (report)
+        emitEvent(LineEvent::Dir::Tx, bytes, {}, at);
+}
+
+void PortTap::note(const QString& text)
+{
+    flushReceived();
+    if (listened())
+        emitEvent(LineEvent::Dir::Event, {}, text, nowUs());
+}
+
+}  // namespace orv
