@@ -6,6 +6,8 @@
 #include "cli/progressbar.h"
 #include "cli/results.h"
 #include "cli/runner.h"
+#include "link/linetrace.h"
+#include "link/porttap.h"
 #include "link/qteventpump.h"
 
 #include <QCoreApplication>
@@ -59,9 +61,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvctl: Unable to open comm port: %s\n", qPrintable(error));
         return 3;
     }
+    // Every call goes through the tap; it builds nothing while no trace follows it.
+    orv::PortTap tap(*port);
+    std::unique_ptr<orv::TraceWriter> trace;
+    if (!inv.trace.isEmpty()) {
+        trace = std::make_unique<orv::TraceWriter>(inv.trace);
+        if (!trace->open(&error)) {
+            error.replace(QLatin1Char('\r'), QStringLiteral(": ")).replace(QLatin1Char('\n'), QStringLiteral(": "));
+            std::fprintf(stderr, "orvctl: --trace %s: %s\n", qPrintable(inv.trace), qPrintable(error));
+            return 2;
+        }
+        trace->follow(tap);
+    }
     orv::QtEventPump pump;
     orv::cli::ProgressBar progress(!inv.quiet && stderrIsTerminal(), pump);
-    orv::cli::Runner runner(inv, *port, pump, progress);
+    orv::cli::Runner runner(inv, tap, pump, progress);
     if (!runner.open(&error)) {
         std::fprintf(stderr, "orvctl: %s\n", qPrintable(error));
         return 3;
@@ -72,6 +86,8 @@ int main(int argc, char** argv)
     for (const int address : inv.addresses) {
         const orv::cli::Row row = runner.run(address);
         allOk = allOk && row.ok;
+        if (trace)
+            tap.note(QStringLiteral("%1 at address %2: %3").arg(row.command).arg(address).arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
         printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
     }
     runner.close();
