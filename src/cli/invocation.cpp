@@ -147,12 +147,14 @@ ParseOutcome error(const QString& text)
     return o;
 }
 
-ParseOutcome help(QCommandLineParser& parser, const QString& program)
+ParseOutcome help(QCommandLineParser& parser, const QString& invoked, const QString& program)
 {
     ParseOutcome o;
     o.kind = ParseOutcome::Kind::Help;
+    // The usage line names the program as a person types it, not its path.
     o.text = parser.helpText();
     o.text.replace(QLatin1String("<executable_name>"), program);
+    o.text.replace(QStringLiteral("Usage: ") + invoked + QLatin1Char(' '), QStringLiteral("Usage: ") + program + QLatin1Char(' '));
     return o;
 }
 
@@ -266,7 +268,7 @@ ParseOutcome parseInvocation(const QStringList& arguments)
     const QStringList positional = first.positionalArguments();
     if (positional.isEmpty()) {
         if (first.isSet(options.help))
-            return help(first, program);
+            return help(first, arguments.value(0), program);
         if (first.isSet(version))
             return {ParseOutcome::Kind::Version,
                     QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
@@ -297,7 +299,7 @@ ParseOutcome parseInvocation(const QStringList& arguments)
     if (!parser.parse(arguments))
         return error(parser.errorText());
     if (parser.isSet(options.help))
-        return help(parser, program);
+        return help(parser, arguments.value(0), program);
 
     ParseOutcome out;
     Invocation& inv = out.invocation;

@@ -1,6 +1,7 @@
 #include "cli/results.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace orv::cli {
 
@@ -27,8 +28,9 @@ QString tableRow(const Row& row)
 {
     QStringList shown;
     for (const QString& m : row.messages) {
-        QString one = m.trimmed();
-        one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // A line break of a message, with the blanks around it, is one blank.
+        static const QRegularExpression lineBreak(QStringLiteral(" *[\r\n] *"));
+        const QString one = QString(m).replace(lineBreak, QStringLiteral(" ")).trimmed();
         if (!one.isEmpty())
             shown << one;
     }

@@ -67,6 +67,9 @@ Runner::Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, 
 {
     state_.comm = invocation.comm;
     state_.comm.port = 1;
+    // As the Network Mode option does in the window: the mode holds from the
+    // start, before any command reads the address.
+    state_.net_mode = invocation.comm.netModeOn;
     state_.loading = false;
 }
 
