@@ -10,12 +10,14 @@ const QByteArray End = QByteArrayLiteral("END");
 // "AC" / "AN": three schedule digits, then the ID in the reader's record size.
 // The reader keeps a record as its slot holds it: the ID padded or cut to the
 // record size, then the schedule number as one byte, in the order received.
+// A record takes the reader ctx.storeMs to store (or to refuse) before it answers.
 Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& ctx)
 {
+    const qint64 storeUs = qint64(ctx.storeMs) * 1000;
     ++r.accessRecordsReceived;
     const int every = ctx.faults ? ctx.faults->negativeEvery : 0;
     if (every > 0 && r.accessRecordsReceived % every == 0)
-        return Reply{true, Refused};
+        return Reply{true, Refused, storeUs};
     bool ok = args.size() >= 3;
     int schedule = 0;
     for (int i = 0; ok && i < 3; ++i) {
@@ -23,9 +25,9 @@ Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& 
         schedule = schedule * 10 + (args[i] - '0');
     }
     if (!ok || schedule > 255 || r.recordSize < 1)
-        return Reply{true, Refused};
+        return Reply{true, Refused, storeUs};
     r.accessRecords.append(storedRecord(args.mid(3), schedule, r.recordSize));
-    return Reply{true, Stored};
+    return Reply{true, Stored, storeUs};
 }
 }  // namespace
 

@@ -162,7 +162,7 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
     if (targets.isEmpty() || dead())
         return;
 
-    const CommandContext ctx{config_.netMode, global, nowUs, &config_.faults};
+    const CommandContext ctx{config_.netMode, global, nowUs, &config_.faults, config_.storeMs};
     const auto handler = table_.match(text);
     Reply reply;  // a command without a handler is accepted and acknowledged
     for (int a : targets) {
@@ -198,7 +198,7 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
         answer.append(*reply.data);
         answer.append(CR);
     }
-    schedule(answer, nowUs + config_.replyDelayUs, out);
+    schedule(answer, nowUs + config_.replyDelayUs + reply.delayUs, out);
 }
 
 void Line::schedule(const QByteArray& bytes, qint64 startUs, QList<Timed>& out)

@@ -84,6 +84,7 @@ struct ReaderState {
 struct Reply {
     bool ack = true;                    ///< Network Mode On: acknowledge
     std::optional<QByteArray> data;     ///< answer text, framed by the line (STX..ETX or ..CR)
+    qint64 delayUs = 0;                 ///< time the reader works on the command before it answers
 };
 
 /// What a handler knows about the command it serves.
@@ -92,6 +93,7 @@ struct CommandContext {
     bool global = false;   ///< sent to address 127: obeyed, never answered
     qint64 nowUs = 0;
     const Faults* faults = nullptr;  ///< the line's faults, for answers a handler decides
+    int storeMs = 0;       ///< time an access record takes to store (Line::Config::storeMs)
 };
 
 using Handler = std::function<Reply(ReaderState&, const QByteArray& args, const CommandContext&)>;
@@ -119,6 +121,9 @@ public:
         QByteArray ident = QByteArrayLiteral("ORV SIMULATED READER W 1.00");
         int baud = 0;                  ///< pace answers as a line at this speed (0: no pacing)
         int replyDelayUs = 1000;       ///< reader's think time before answering
+        /// Time a reader takes to store an access record before it answers
+        /// ("AC", "AN"), on top of its think time.
+        int storeMs = 0;
         Faults faults;
         /// Access records every reader holds from the start: an ID and its
         /// schedule number, stored as an "AC" command would store them.

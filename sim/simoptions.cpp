@@ -24,6 +24,7 @@ const SimOption simOptions[] = {
     {"no-ack", nullptr, "Never acknowledge (Network Mode On)."},
     {"junk-before-ack", nullptr, "Send a stray character before each ACK."},
     {"char-delay", "MS", "Pause between answer characters, 0 to 60000 ms."},
+    {"store-ms", "N", "Time to store an access record before answering it, 0 to 60000 ms."},
     {"refuse", "N", "Do not acknowledge the N-th command."},
     {"negative", "N", "Answer every N-th access record negatively."},
     {"junk-before-reply", nullptr, "Send a stray NUL before the text of every answer (after the ACK in Network Mode On)."},
@@ -139,6 +140,7 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
     if (isSet("junk-before-ack"))
         c.faults.junkBeforeAck = 'X';
     number("char-delay", 0, 60'000, &c.faults.charDelayMs, QStringLiteral("milliseconds from 0 to 60000"));
+    number("store-ms", 0, 60'000, &c.storeMs, QStringLiteral("milliseconds from 0 to 60000"));
     number("refuse", 1, 1'000'000, &c.faults.refuseNth, QStringLiteral("a command number from 1"));
     number("negative", 1, 1'000'000, &c.faults.negativeEvery, QStringLiteral("a record count from 1"));
     if (isSet("junk-before-reply"))

@@ -40,6 +40,7 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
 ///   --no-ack             never acknowledge (Network Mode On)
 ///   --junk-before-ack    send a stray character before each ACK
 ///   --char-delay MS      pause between answer characters
+///   --store-ms N         time to store an access record before answering it
 ///   --refuse N           do not acknowledge the N-th command
 ///   --negative N         answer every N-th access record negatively
 ///   --junk-before-reply  send a stray NUL before the text of every answer

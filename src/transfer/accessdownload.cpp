@@ -94,9 +94,11 @@ std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLa
 }
 
 DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLabel& progress, const QByteArray& cmd,
-                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors)
+                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors, bool* byAnswer)
 {
     const auto failed = [&link] { return link.pump().aborted() ? DownloadSend::Aborted : DownloadSend::PortLost; };
+    const int replyChars = state.net_mode ? 4 : 2;
+    const bool paced = byAnswer && *byAnswer && !all;
     link.clearcomm();
     startTimer4(link, all);
     link.write(link.frame(cmd));
@@ -104,8 +106,19 @@ DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLab
     progress.text(AccessDownload::progressText(sent, errors));
     // The frame travels while the pause runs on the event loop: the window
     // repaints and handles a close meanwhile.
-    if (!link.pause(pauseMs))
+    if (paced) {
+        // Paced by the reader: the pause ends with the reply. A reply later
+        // than the pause ends the pacing; the wait below goes on for it.
+        SerialPort& port = link.port();
+        const bool in = link.pump().waitUntil(
+            [&port, replyChars] { return !port.isOpen() || port.bytesWaiting() >= replyChars; }, pauseMs);
+        if (link.pump().aborted() || !port.isOpen())
+            return failed();
+        if (!in)
+            *byAnswer = false;
+    } else if (!link.pause(pauseMs)) {
         return failed();
+    }
     if (all) {
         // Nothing answers the global address; readers may get longer to store.
         if (allReadersMs > 0 && !link.pause(allReadersMs))
@@ -115,7 +128,7 @@ DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLab
         return DownloadSend::Done;
     }
     // The reply has arrived once its characters are buffered.
-    switch (waitForReply(link, state.net_mode ? 4 : 2)) {
+    switch (waitForReply(link, replyChars)) {
     case ReplyWait::Arrived:
         break;
     case ReplyWait::TimedOut:
@@ -125,8 +138,11 @@ DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLab
     case ReplyWait::Aborted:
         return DownloadSend::Aborted;
     }
-    if (AccessDownload::answerOf(link.port()) != 'A')
+    if (AccessDownload::answerOf(link.port()) != 'A') {
         ++errors;
+        if (paced)
+            *byAnswer = false;
+    }
     if (state.net_mode) {
         link.clearcomm();
         link.write(QByteArray(1, ch::ACK));
@@ -171,14 +187,22 @@ void AccessDownload::run(const QString& recordLengthText)
     // Counts are ints: a list of more than 32767 records goes on counting.
     int sent = 0;
     int errors = 0;
+    // Nothing answers the global address, and a direct line is paced by the pause.
+    bool byAnswer = pacing_ == Pacing::Answer && state_.net_mode && !all;
+    pacingEndedAt_ = 0;
 
     enum class End { Complete, TimedOut, PortLost, ReadFailed, Aborted };
     End end = End::Complete;
     access::LineReader lines(file);
     QByteArray line;
     while (end == End::Complete && lines.next(line)) {
-        switch (sendDownloadCommand(state_, link_, progress_, access::recordCommand(line, int(size), all), PauseMs,
-                                    0, all, sent, errors)) {
+        const bool wasByAnswer = byAnswer;
+        const DownloadSend result = sendDownloadCommand(state_, link_, progress_,
+                                                        access::recordCommand(line, int(size), all), PauseMs, 0, all,
+                                                        sent, errors, byAnswer ? &byAnswer : nullptr);
+        if (wasByAnswer && !byAnswer)
+            pacingEndedAt_ = sent;
+        switch (result) {
         case DownloadSend::Done:
             break;
         case DownloadSend::TimedOut:

@@ -46,8 +46,23 @@ enum class DownloadSend {
 /// while the frame travels. To all readers: allReadersMs more, then one ACK.
 /// Otherwise the reply (4 characters in Network Mode On, 2 Off) within Timer4,
 /// its answer read with AccessDownload::answerOf, and one ACK in Network Mode On.
+///
+/// byAnswer (not for all readers): while *byAnswer holds, the pause ends as
+/// soon as the reply is buffered; a reply that has not come by the end of the
+/// pause, or an answer other than "A", clears *byAnswer (the wait for the reply
+/// then goes on as usual).
 DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLabel& progress, const QByteArray& cmd,
-                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors);
+                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors,
+                                 bool* byAnswer = nullptr);
+
+/// How a download paces its records.
+enum class Pacing {
+    Fixed,  ///< the fixed pause after every record, then the reply (the window's way)
+    /// Network Mode On to one reader: the next record as soon as the reply to
+    /// the last one is in; the fixed pause from the first negative answer or
+    /// late reply to the end of the run.
+    Answer
+};
 
 /// The access list download (the "Download" button of the "Access List" box):
 /// every line of an access list file becomes one record command to the reader
@@ -70,6 +85,12 @@ public:
     /// "10.5", "-3"), so that no part of such a text cuts every ID short.
     static qint64 recordSize(const QString& recordLengthText);
 
+    /// Pacing of the next runs; Pacing::Fixed unless set.
+    void setPacing(Pacing pacing) { pacing_ = pacing; }
+    /// With Pacing::Answer: the record after which the last run went over to
+    /// the fixed pause (0 when it never did, or did not pace by answer at all).
+    int pacingEndedAt() const { return pacingEndedAt_; }
+
     /// "Records Downloaded: 00012  Errors: 00001"
     static QString progressText(int sent, int errors);
 
@@ -84,6 +105,8 @@ private:
     LinkState& state_;
     Link& link_;
     ProgressLabel progress_;
+    Pacing pacing_ = Pacing::Fixed;
+    int pacingEndedAt_ = 0;
 };
 
 }  // namespace orv

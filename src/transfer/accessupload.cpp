@@ -51,11 +51,13 @@ void AccessUpload::run(int maxRecords)
     records.start = QByteArrayLiteral("ur");
     records.next = QByteArrayLiteral("u");
     records.charLimitMs = CharLimitMs;
-    records.lineOf = [](const QByteArray& reply) -> std::optional<QByteArray> {
+    records.lineOf = [observer = observer_](const QByteArray& reply) -> std::optional<QByteArray> {
         // A reply with no characters has neither ID nor schedule: the upload
         // cannot go on from it, and ends as unfinished.
         if (reply.isEmpty())
             return std::nullopt;
+        if (observer)
+            observer(reply);
         // The last byte is the schedule, whatever its value; noise in front of
         // the reply is no part of the ID.
         return access::uploadLine(upload::withoutLeadingControls(reply.chopped(1)),

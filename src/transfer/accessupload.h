@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace orv {
 
 /// The access list upload (the "Upload" button of the "Access List" box): asks
@@ -31,10 +33,19 @@ public:
 
     static constexpr int CharLimitMs = 1000;   ///< most time before each reply character
 
+    /// Called with every record reply as the reader sent it (ID as stored, then
+    /// the schedule byte), before its line is written: what a check against
+    /// the file sent compares, since the file's line pads the ID to 70 columns.
+    void setRecordObserver(std::function<void(const QByteArray& reply)> observer)
+    {
+        observer_ = std::move(observer);
+    }
+
 private:
     LinkState& state_;
     Link& link_;
     ProgressLabel progress_;
+    std::function<void(const QByteArray& reply)> observer_;
 };
 
 }  // namespace orv

@@ -1,0 +1,444 @@
+#include "cli/invocation.h"
+
+#include "files/accesslist.h"
+#include "text/numbers.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace orv::cli {
+
+namespace {
+
+struct CommandSpec {
+    QStringList words;
+    Command command;
+    QString arguments;    ///< what follows the words, for the usage line ("FILE")
+    QString description;
+};
+
+const QList<CommandSpec>& commands()
+{
+    static const QList<CommandSpec> list{
+        {{QStringLiteral("identify")}, Command::Identify, {},
+         QStringLiteral("Check that the reader is there and read its identification.")},
+        {{QStringLiteral("clock"), QStringLiteral("get")}, Command::ClockGet, {},
+         QStringLiteral("Read the reader's date and time.")},
+        {{QStringLiteral("clock"), QStringLiteral("set")}, Command::ClockSet, {},
+         QStringLiteral("Set the reader's date and time: the PC clock, or the time given with --time.")},
+        {{QStringLiteral("send")}, Command::Send, QStringLiteral("TEXT"),
+         QStringLiteral("Send one command, framed for the network mode; TEXT may hold \\xNN escapes (\\x00 a NUL) "
+                        "and \\\\ for a backslash. In Network Mode On the reader must acknowledge it "
+                        "unless --no-ack.")},
+        {{QStringLiteral("access"), QStringLiteral("download")}, Command::AccessDownload, QStringLiteral("FILE"),
+         QStringLiteral("Send the access list FILE to the reader, --record-size characters of each ID.")},
+        {{QStringLiteral("access"), QStringLiteral("upload")}, Command::AccessUpload, QStringLiteral("FILE"),
+         QStringLiteral("Read the reader's access list into FILE (with several addresses, FILE-N.txt for "
+                        "address N).")},
+        {{QStringLiteral("access"), QStringLiteral("clear")}, Command::AccessClear, {},
+         QStringLiteral("Erase the reader's access list (address 127 in Network Mode On: every reader, with --yes).")},
+        {{QStringLiteral("schedule"), QStringLiteral("download")}, Command::ScheduleDownload, QStringLiteral("FILE"),
+         QStringLiteral("Send the schedule file FILE to the reader.")},
+        {{QStringLiteral("log"), QStringLiteral("upload")}, Command::LogUpload, QStringLiteral("FILE"),
+         QStringLiteral("Read the reader's log into FILE (with several addresses, FILE-N.txt for address N).")},
+        {{QStringLiteral("log"), QStringLiteral("clear")}, Command::LogClear, {},
+         QStringLiteral("Erase the reader's log (address 127 in Network Mode On: every reader, with --yes).")},
+        {{QStringLiteral("scan")}, Command::Scan, {},
+         QStringLiteral("Check which addresses a reader answers at (Network Mode On), from --from to --to.")},
+    };
+    return list;
+}
+
+QString commandList()
+{
+    QString text;
+    for (const CommandSpec& c : commands()) {
+        const QString usage = (c.words.join(QLatin1Char(' ')) + QLatin1Char(' ') + c.arguments).trimmed();
+        text += QStringLiteral("  %1%2\n").arg(usage, -24).arg(c.description);
+    }
+    return text;
+}
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Displays this help (after a command: the command's help).")};
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("The serial port's device (default: port 1's, %1).")
+                                                        .arg(PortMap().device(1)),
+                            QStringLiteral("DEV|URL")};
+    QCommandLineOption baud{QStringLiteral("baud"),
+                            QStringLiteral("Line speed: 1200, 2400, 4800, 9600 or 19200 (default 9600)."),
+                            QStringLiteral("N")};
+    QCommandLineOption parity{QStringLiteral("parity"), QStringLiteral("Parity: N, E or O (default N)."),
+                              QStringLiteral("N|E|O")};
+    QCommandLineOption dataBits{QStringLiteral("data-bits"), QStringLiteral("Data bits: 7 or 8 (default 8)."),
+                                QStringLiteral("7|8")};
+    QCommandLineOption network{QStringLiteral("network"),
+                               QStringLiteral("Network Mode: on (readers addressed on a multidrop line) or off "
+                                              "(one reader; the default)."),
+                               QStringLiteral("on|off")};
+    QCommandLineOption address{QStringLiteral("address"),
+                               QStringLiteral("Reader addresses, 0 to 127: 5, 3,5,9, 1-20 or a mix (default 0); "
+                                              "the command runs once per address, in order. 127 is every reader."),
+                               QStringLiteral("LIST")};
+    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per address and line.")};
+    QCommandLineOption trace{QStringLiteral("trace"), QStringLiteral("Write every byte on the line to FILE."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption yes{QStringLiteral("yes"),
+                           QStringLiteral("Answer the confirmations (clearing every reader, replacing a file) "
+                                          "with yes; without it they are answered no.")};
+    QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress on standard error.")};
+
+    void addTo(QCommandLineParser& p) const
+    {
+        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet});
+    }
+};
+
+struct CommandOptions {
+    QCommandLineOption time{QStringLiteral("time"), QStringLiteral("The time to set instead of the PC clock."),
+                            QStringLiteral("YYYY-MM-DD HH:MM:SS")};
+    QCommandLineOption noAck{QStringLiteral("no-ack"), QStringLiteral("Do not wait for an acknowledgement.")};
+    QCommandLineOption recordSize{QStringLiteral("record-size"),
+                                  QStringLiteral("The reader's record length, 4 to 18 (the characters of each ID "
+                                                 "it stores)."),
+                                  QStringLiteral("N")};
+    QCommandLineOption verify{QStringLiteral("verify"),
+                              QStringLiteral("Read the list back afterwards and compare it record by record.")};
+    QCommandLineOption pace{QStringLiteral("pace"),
+                            QStringLiteral("fixed: 250 ms after each record (the default); answer (Network Mode On): "
+                                           "the next record as soon as the reader has answered, the fixed pause "
+                                           "from its first negative answer or late reply on."),
+                            QStringLiteral("fixed|answer")};
+    QCommandLineOption from{QStringLiteral("from"), QStringLiteral("First address to check (default 0)."),
+                            QStringLiteral("A")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Last address to check (default 126)."),
+                          QStringLiteral("B")};
+
+    void addTo(QCommandLineParser& p, Command c) const
+    {
+        switch (c) {
+        case Command::ClockSet:
+            p.addOption(time);
+            break;
+        case Command::Send:
+            p.addOption(noAck);
+            break;
+        case Command::AccessDownload:
+            p.addOptions({recordSize, verify, pace});
+            break;
+        case Command::AccessUpload:
+            p.addOption(recordSize);
+            break;
+        case Command::Scan:
+            p.addOptions({from, to});
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+ParseOutcome error(const QString& text)
+{
+    ParseOutcome o;
+    o.kind = ParseOutcome::Kind::Error;
+    o.text = text;
+    return o;
+}
+
+ParseOutcome help(QCommandLineParser& parser, const QString& invoked, const QString& program)
+{
+    ParseOutcome o;
+    o.kind = ParseOutcome::Kind::Help;
+    // The usage line names the program as a person types it, not its path.
+    o.text = parser.helpText();
+    o.text.replace(QLatin1String("<executable_name>"), program);
+    o.text.replace(QStringLiteral("Usage: ") + invoked + QLatin1Char(' '), QStringLiteral("Usage: ") + program + QLatin1Char(' '));
+    return o;
+}
+
+// The spec whose words the positional arguments begin with.
+const CommandSpec* findCommand(const QStringList& positional)
+{
+    for (const CommandSpec& c : commands()) {
+        if (positional.size() >= c.words.size() && positional.mid(0, c.words.size()) == c.words)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::optional<int> numberIn(const QString& text, int lo, int hi)
+{
+    const auto v = parseNumber(text.trimmed(), hi);
+    if (!v || *v < lo)
+        return std::nullopt;
+    return int(*v);
+}
+
+}  // namespace
+
+std::optional<QList<int>> parseAddressList(const QString& text)
+{
+    QList<int> list;
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        if (ends.size() > 2)
+            return std::nullopt;
+        const auto first = numberIn(ends.first(), 0, 127);
+        const auto last = numberIn(ends.last(), 0, 127);
+        if (!first || !last || *first > *last)
+            return std::nullopt;
+        for (int a = *first; a <= *last; ++a) {
+            if (!list.contains(a))
+                list.append(a);
+        }
+    }
+    return list;
+}
+
+std::optional<QByteArray> parseEscapes(const QString& text, QString* error)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() > 0xFF) {
+            *error = QStringLiteral("TEXT: '%1' is no single byte; write it as \\xNN").arg(c);
+            return std::nullopt;
+        }
+        if (c != QLatin1Char('\\')) {
+            bytes.append(char(c.unicode()));
+            continue;
+        }
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\\')) {
+            bytes.append('\\');
+            ++i;
+            continue;
+        }
+        const QString hex = text.mid(i + 2, 2);
+        const auto isHex = [](QChar h) {
+            const char l = h.toLower().toLatin1();
+            return (l >= '0' && l <= '9') || (l >= 'a' && l <= 'f');
+        };
+        if (text.mid(i + 1, 1) != QLatin1String("x") || hex.size() != 2 || !isHex(hex.at(0)) || !isHex(hex.at(1))) {
+            *error = QStringLiteral("TEXT: bad escape at '%1': \\xNN takes two hex digits, \\\\ is a backslash")
+                         .arg(text.mid(i, 4));
+            return std::nullopt;
+        }
+        const int value = hex.toInt(nullptr, 16);
+        bytes.append(char(value));
+        i += 3;
+    }
+    return bytes;
+}
+
+QString fileForAddress(const QString& file, int address, bool several)
+{
+    if (!several)
+        return file;
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? file : file.chopped(suffix.size() + 1);
+    return base + QStringLiteral("-%1").arg(address) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+ParseOutcome parseInvocation(const QStringList& arguments)
+{
+    const QString program = arguments.isEmpty() ? QStringLiteral("orvctl") : QFileInfo(arguments.first()).fileName();
+    const Options options;
+    const CommandOptions commandOptions;
+
+    // First reading: the options before the command, and the command's words.
+    QCommandLineParser first;
+    first.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    first.setApplicationDescription(
+        QStringLiteral("Reader operations from the command line: the same framing, pauses and replies as the "
+                       "window. One result row per address on standard output.\n"
+                       "Exit status: 0 every address succeeded, 1 a reader failed, 2 a usage error, "
+                       "3 the port cannot be opened.\n\nCommands:\n")
+        + commandList());
+    options.addTo(first);
+    const QCommandLineOption version = first.addVersionOption();
+    first.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command and its arguments."),
+                                QStringLiteral("COMMAND ..."));
+    if (!first.parse(arguments))
+        return error(first.errorText());
+    const QStringList positional = first.positionalArguments();
+    if (positional.isEmpty()) {
+        if (first.isSet(options.help))
+            return help(first, arguments.value(0), program);
+        if (first.isSet(version))
+            return {ParseOutcome::Kind::Version,
+                    QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                        + QLatin1Char('\n'),
+                    {}};
+        return error(QStringLiteral("no command given (%1 --help lists the commands)").arg(program));
+    }
+    const CommandSpec* spec = findCommand(positional);
+    if (!spec) {
+        const bool group = QStringList{QStringLiteral("clock"), QStringLiteral("access"), QStringLiteral("schedule"),
+                                       QStringLiteral("log")}
+                               .contains(positional.first());
+        const QString asked = group ? positional.mid(0, 2).join(QLatin1Char(' ')) : positional.first();
+        return error(QStringLiteral("unknown command '%1' (%2 --help lists the commands)").arg(asked, program));
+    }
+
+    // Second reading: every option, before or after the command's words.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(spec->description);
+    options.addTo(parser);
+    commandOptions.addTo(parser, spec->command);
+    const QString words = spec->words.join(QLatin1Char(' '));
+    parser.addPositionalArgument(words, spec->description, words);
+    if (!spec->arguments.isEmpty())
+        parser.addPositionalArgument(spec->arguments,
+                                     spec->arguments == QLatin1String("TEXT") ? QStringLiteral("The command text.")
+                                                                              : QStringLiteral("The file."));
+    if (!parser.parse(arguments))
+        return error(parser.errorText());
+    if (parser.isSet(options.help))
+        return help(parser, arguments.value(0), program);
+
+    ParseOutcome out;
+    Invocation& inv = out.invocation;
+    inv.command = spec->command;
+    inv.name = words;
+    const QStringList args = parser.positionalArguments().mid(spec->words.size());
+    const int wanted = spec->arguments.isEmpty() ? 0 : 1;
+    if (args.size() < wanted)
+        return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, spec->arguments, program));
+    if (args.size() > wanted)
+        return error(QStringLiteral("unexpected argument '%1' after %2").arg(args.at(wanted), words));
+
+    inv.port = parser.isSet(options.port) ? parser.value(options.port) : PortMap().device(1);
+    if (inv.port.isEmpty())
+        return error(QStringLiteral("--port needs a device"));
+    if (parser.isSet(options.baud)) {
+        const auto baud = numberIn(parser.value(options.baud), 1200, 19200);
+        if (!baud || !QList<int>{1200, 2400, 4800, 9600, 19200}.contains(*baud))
+            return error(QStringLiteral("--baud %1: the line speeds are 1200, 2400, 4800, 9600 and 19200")
+                             .arg(parser.value(options.baud)));
+        inv.comm.baud = *baud;
+    }
+    if (parser.isSet(options.parity)) {
+        const QString p = parser.value(options.parity).toUpper();
+        if (p != QLatin1String("N") && p != QLatin1String("E") && p != QLatin1String("O"))
+            return error(QStringLiteral("--parity %1: N, E or O").arg(parser.value(options.parity)));
+        inv.comm.parity = p.at(0).toLatin1();
+    }
+    if (parser.isSet(options.dataBits)) {
+        const QString d = parser.value(options.dataBits);
+        if (d != QLatin1String("7") && d != QLatin1String("8"))
+            return error(QStringLiteral("--data-bits %1: 7 or 8").arg(d));
+        inv.comm.dataBits = d.toInt();
+    }
+    if (parser.isSet(options.network)) {
+        const QString n = parser.value(options.network).toLower();
+        if (n != QLatin1String("on") && n != QLatin1String("off"))
+            return error(QStringLiteral("--network %1: on or off").arg(parser.value(options.network)));
+        inv.comm.netModeOn = n == QLatin1String("on");
+    }
+    if (parser.isSet(options.address)) {
+        const auto list = parseAddressList(parser.value(options.address));
+        if (!list)
+            return error(QStringLiteral("--address %1: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix")
+                             .arg(parser.value(options.address)));
+        inv.addresses = *list;
+    }
+    inv.json = parser.isSet(options.json);
+    inv.yes = parser.isSet(options.yes);
+    inv.quiet = parser.isSet(options.quiet);
+    if (parser.isSet(options.trace)) {
+        inv.trace = parser.value(options.trace);
+        if (inv.trace.isEmpty())
+            return error(QStringLiteral("--trace needs a file"));
+    }
+
+    if (wanted)
+        inv.file = args.first();
+    switch (inv.command) {
+    case Command::ClockSet:
+        if (parser.isSet(commandOptions.time)) {
+            const QDateTime t =
+                QDateTime::fromString(parser.value(commandOptions.time), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!t.isValid())
+                return error(QStringLiteral("--time '%1': a date and time as \"YYYY-MM-DD HH:MM:SS\"")
+                                 .arg(parser.value(commandOptions.time)));
+            inv.time = t;
+        }
+        break;
+    case Command::Send: {
+        QString why;
+        const auto text = parseEscapes(inv.file, &why);
+        if (!text)
+            return error(why);
+        if (text->isEmpty())
+            return error(QStringLiteral("send needs a command text"));
+        inv.text = *text;
+        inv.file.clear();
+        inv.noAck = parser.isSet(commandOptions.noAck);
+        break;
+    }
+    case Command::AccessDownload:
+    case Command::AccessUpload:
+        if (parser.isSet(commandOptions.recordSize)) {
+            const auto size =
+                numberIn(parser.value(commandOptions.recordSize), access::MinRecordLength, access::MaxRecordSize);
+            if (!size)
+                return error(QStringLiteral("--record-size %1: a record length from %2 to %3")
+                                 .arg(parser.value(commandOptions.recordSize))
+                                 .arg(access::MinRecordLength)
+                                 .arg(access::MaxRecordSize));
+            inv.recordSize = *size;
+        } else if (inv.command == Command::AccessDownload) {
+            return error(QStringLiteral("access download needs --record-size N, the reader's record length (%1 to %2)")
+                             .arg(access::MinRecordLength)
+                             .arg(access::MaxRecordSize));
+        }
+        if (inv.command == Command::AccessDownload) {
+            inv.verify = parser.isSet(commandOptions.verify);
+            const QString pace = parser.isSet(commandOptions.pace) ? parser.value(commandOptions.pace)
+                                                                   : QStringLiteral("fixed");
+            if (pace == QLatin1String("answer"))
+                inv.pace = Pacing::Answer;
+            else if (pace != QLatin1String("fixed"))
+                return error(QStringLiteral("--pace %1: fixed or answer").arg(pace));
+            if (inv.pace == Pacing::Answer && !inv.comm.netModeOn)
+                return error(QStringLiteral("--pace answer needs --network on (a direct line keeps the fixed pause)"));
+        }
+        break;
+    case Command::Scan: {
+        if (!inv.comm.netModeOn)
+            return error(QStringLiteral("scan needs --network on (a direct line has one reader)"));
+        if (parser.isSet(options.address))
+            return error(QStringLiteral("scan takes --from and --to, not --address"));
+        const auto from = parser.isSet(commandOptions.from) ? numberIn(parser.value(commandOptions.from), 0, 126)
+                                                            : std::optional<int>(0);
+        const auto to = parser.isSet(commandOptions.to) ? numberIn(parser.value(commandOptions.to), 0, 126)
+                                                        : std::optional<int>(126);
+        if (!from || !to || *from > *to)
+            return error(QStringLiteral("scan --from A --to B: addresses 0 to 126, A not above B"));
+        inv.from = *from;
+        inv.to = *to;
+        inv.addresses.clear();
+        for (int a = inv.from; a <= inv.to; ++a)
+            inv.addresses.append(a);
+        break;
+    }
+    default:
+        break;
+    }
+    // A file to send must be there before anything goes on the line.
+    if (inv.command == Command::AccessDownload || inv.command == Command::ScheduleDownload) {
+        const QFileInfo info(inv.file);
+        if (!info.isFile())
+            return error(QStringLiteral("%1: no such file").arg(inv.file));
+        if (!info.isReadable())
+            return error(QStringLiteral("%1: cannot be read").arg(inv.file));
+    }
+    return out;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "link/commsettings.h"
+#include "transfer/accessdownload.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orv::cli {
+
+/// The operations orvctl runs, one per command.
+enum class Command {
+    Identify,
+    ClockGet,
+    ClockSet,
+    Send,
+    AccessDownload,
+    AccessUpload,
+    AccessClear,
+    ScheduleDownload,
+    LogUpload,
+    LogClear,
+    Scan
+};
+
+/// What one run of orvctl is asked to do.
+struct Invocation {
+    Command command = Command::Identify;
+    QString name;  ///< the command's words, e.g. "access download"
+
+    // The line: the window's start-up values unless given.
+    QString port;       ///< a device path (or a URL, for a port class that takes one)
+    CommSettings comm;  ///< baud, parity, data bits, network mode; the address is set per run
+    QList<int> addresses{0};
+    bool json = false;
+    bool yes = false;
+    bool quiet = false;
+    QString trace;      ///< a file of line events; empty: none
+
+    // The command's own arguments.
+    QString file;
+    int recordSize = 0;  ///< 0: not given
+    bool verify = false;
+    Pacing pace = Pacing::Fixed;
+    std::optional<QDateTime> time;  ///< clock set: a given time instead of the PC clock
+    QByteArray text;                ///< send: the command text, escapes resolved
+    bool noAck = false;
+    int from = 0;
+    int to = 126;
+};
+
+/// How the command line was read.
+struct ParseOutcome {
+    enum class Kind { Run, Help, Version, Error };
+    Kind kind = Kind::Run;
+    QString text;  ///< the help, the version line or the one-line error
+    Invocation invocation;
+};
+
+/// Reads orvctl's command line (arguments[0] is the program). Every check that
+/// needs no reader is made here: a bad option, value or address list, an
+/// unknown command, a file to send that is not there.
+ParseOutcome parseInvocation(const QStringList& arguments);
+
+/// The addresses of an address list: "5", "3,5,9", "1-20" or a mix ("1-3,7"),
+/// each address 0 to 127, in the order given, an address given twice run once.
+/// Nothing for anything else.
+std::optional<QList<int>> parseAddressList(const QString& text);
+
+/// A command text with \xNN escapes (two hex digits, any byte) and \\ for a
+/// backslash; nothing, with the reason in *error, for a bad escape or a
+/// character that is no single byte.
+std::optional<QByteArray> parseEscapes(const QString& text, QString* error);
+
+/// The file name of one address's upload when a list of several addresses
+/// uploads: "-N" before the suffix ("log.txt" to address 5 is "log-5.txt").
+QString fileForAddress(const QString& file, int address, bool several);
+
+}  // namespace orv::cli

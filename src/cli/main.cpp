@@ -1,0 +1,95 @@
+// orvctl: the reader operations from the command line (orvctl --help lists
+// the commands; orvctl COMMAND --help a command's options).
+
+#include "cli/invocation.h"
+#include "cli/portfactory.h"
+#include "cli/progressbar.h"
+#include "cli/results.h"
+#include "cli/runner.h"
+#include "link/linetrace.h"
+#include "link/porttap.h"
+#include "link/qteventpump.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_UNIX
+    return isatty(STDERR_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+void printLine(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+
+    const orv::cli::ParseOutcome parsed = orv::cli::parseInvocation(QCoreApplication::arguments());
+    switch (parsed.kind) {
+    case orv::cli::ParseOutcome::Kind::Help:
+    case orv::cli::ParseOutcome::Kind::Version:
+        std::fputs(qPrintable(parsed.text), stdout);
+        return 0;
+    case orv::cli::ParseOutcome::Kind::Error:
+        std::fprintf(stderr, "orvctl: %s\n", qPrintable(parsed.text));
+        return 2;
+    case orv::cli::ParseOutcome::Kind::Run:
+        break;
+    }
+    const orv::cli::Invocation& inv = parsed.invocation;
+
+    QString error;
+    const std::unique_ptr<orv::SerialPort> port = orv::cli::makePort(inv.port, &error);
+    if (!port) {
+        std::fprintf(stderr, "orvctl: Unable to open comm port: %s\n", qPrintable(error));
+        return 3;
+    }
+    // Every call goes through the tap; it builds nothing while no trace follows it.
+    orv::PortTap tap(*port);
+    std::unique_ptr<orv::TraceWriter> trace;
+    if (!inv.trace.isEmpty()) {
+        trace = std::make_unique<orv::TraceWriter>(inv.trace);
+        if (!trace->open(&error)) {
+            error.replace(QLatin1Char('\r'), QStringLiteral(": ")).replace(QLatin1Char('\n'), QStringLiteral(": "));
+            std::fprintf(stderr, "orvctl: --trace %s: %s\n", qPrintable(inv.trace), qPrintable(error));
+            return 2;
+        }
+        trace->follow(tap);
+    }
+    orv::QtEventPump pump;
+    orv::cli::ProgressBar progress(!inv.quiet && stderrIsTerminal(), pump);
+    orv::cli::Runner runner(inv, tap, pump, progress);
+    if (!runner.open(&error)) {
+        std::fprintf(stderr, "orvctl: %s\n", qPrintable(error));
+        return 3;
+    }
+    if (!inv.json)
+        printLine(orv::cli::tableHeader().toUtf8());
+    bool allOk = true;
+    for (const int address : inv.addresses) {
+        const orv::cli::Row row = runner.run(address);
+        allOk = allOk && row.ok;
+        if (trace)
+            tap.note(QStringLiteral("%1 at address %2: %3").arg(row.command).arg(address).arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+        printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
+    }
+    runner.close();
+    return allOk ? 0 : 1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orv::cli {
+
+/// The result of one command at one address: a row of the table, or one JSON
+/// object on a line of its own.
+struct Row {
+    int address = 0;
+    QString command;
+    bool ok = false;
+    QStringList messages;          ///< the window's texts, in the order shown
+    std::optional<int> records;    ///< records (or commands) sent or received
+    std::optional<int> errors;     ///< records the reader did not acknowledge
+    double seconds = 0;
+    QJsonObject extra;             ///< the command's own figures ("ident", "time", "verified" ...)
+};
+
+/// The table's heading line.
+QString tableHeader();
+/// A row of the table: the messages trimmed, a CR inside one as a blank, several
+/// joined by "; ".
+QString tableRow(const Row& row);
+/// The row as one JSON object: address, command, ok, message (the texts
+/// exactly as the window words them, several joined by a line feed), records
+/// and errors where counted, seconds, and the command's own figures.
+QByteArray jsonRow(const Row& row);
+
+}  // namespace orv::cli

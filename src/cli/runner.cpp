@@ -1,0 +1,334 @@
+#include "cli/runner.h"
+
+#include "cli/verify.h"
+#include "config/commands.h"
+#include "files/accesslist.h"
+#include "files/schedule.h"
+#include "link/exchange.h"
+#include "text/oemglyphs.h"
+#include "transfer/accessupload.h"
+#include "transfer/logupload.h"
+#include "transfer/readerclear.h"
+#include "transfer/scheduledownload.h"
+#include "transfer/transfertexts.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace orv::cli {
+
+namespace t = transfertext;
+
+namespace {
+/// The Diagnostics screen's refusal of the global address for the identification.
+const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 127");
+
+/// Lines of a file that are records (blank lines are not sent).
+int recordLines(const QString& path, qsizetype keep)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    access::LineReader lines(f, keep);
+    QByteArray line;
+    int n = 0;
+    while (lines.next(line))
+        ++n;
+    return n;
+}
+}  // namespace
+
+std::optional<std::pair<int, std::optional<int>>> progressCounts(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^Records (?:Downloaded|Uploaded): (\\d+)(?:  Errors: (\\d+))?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    std::optional<int> errors;
+    if (m.hasCaptured(2))
+        errors = m.captured(2).toInt();
+    return std::make_pair(m.captured(1).toInt(), errors);
+}
+
+Runner::Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, ProgressBar& progress)
+    : inv_(invocation),
+      pump_(pump),
+      progress_(progress),
+      prompter_(invocation.yes),
+      link_(state_, port, prompter_, pump,
+            [&] {
+                PortMap ports;
+                ports.setDevice(1, invocation.port);
+                return ports;
+            }()),
+      clock_(state_, link_)
+{
+    state_.comm = invocation.comm;
+    state_.comm.port = 1;
+    // As the Network Mode option does in the window: the mode holds from the
+    // start, before any command reads the address.
+    state_.net_mode = invocation.comm.netModeOn;
+    state_.loading = false;
+}
+
+bool Runner::open(QString* error)
+{
+    if (link_.opencomm())
+        return true;
+    *error = msg::unableToOpen(link_.lastError().text()).replace(QLatin1Char('\r'), QStringLiteral(": "));
+    return false;
+}
+
+Row Runner::run(int address)
+{
+    Row row;
+    row.address = address;
+    row.command = inv_.name;
+    state_.comm.addressText = QString::number(address);
+    prompter_.takeMessages();
+    const qint64 start = pump_.nowMs();
+    switch (inv_.command) {
+    case Command::Identify:
+        identify(row);
+        break;
+    case Command::ClockGet:
+        clockGet(row);
+        break;
+    case Command::ClockSet:
+        clockSet(row);
+        break;
+    case Command::Send:
+        send(row);
+        break;
+    case Command::AccessDownload:
+        accessDownload(row);
+        break;
+    case Command::AccessUpload:
+        accessUpload(row);
+        break;
+    case Command::AccessClear:
+    case Command::LogClear:
+        clear(row);
+        break;
+    case Command::ScheduleDownload:
+        scheduleDownload(row);
+        break;
+    case Command::LogUpload:
+        logUpload(row);
+        break;
+    case Command::Scan:
+        scan(row);
+        break;
+    }
+    // Whatever was shown after the command's own result (none expected) stays with it.
+    collect(row);
+    row.seconds = (pump_.nowMs() - start) / 1000.0;
+    return row;
+}
+
+QString Runner::collect(Row& row)
+{
+    row.messages << prompter_.takeMessages();
+    return row.messages.isEmpty() ? QString() : row.messages.last();
+}
+
+ProgressLabel Runner::label(Row& row)
+{
+    ProgressLabel label;
+    label.setText = [this, &row](const QString& text) {
+        if (const auto counts = progressCounts(text)) {
+            row.records = counts->first;
+            if (counts->second)
+                row.errors = counts->second;
+            progress_.update(counts->first);
+        }
+    };
+    return label;
+}
+
+void Runner::identify(Row& row)
+{
+    ReaderGuard guard;
+    guard.globalMessage = CannotReadUnit127;
+    if (guardReader(link_, guard) == GuardResult::Refused)
+        return;
+    // As the Diagnostics screen reads it: a reply that ran out of time after
+    // three characters is still shown.
+    const cmd::Step request = cmd::readerIdentification();
+    switch (requestReply(link_, request.text, request.numchars, request.timeoutMs, 3)) {
+    case RequestResult::Aborted:
+        return;
+    case RequestResult::Failed:
+        link_.commerror();
+        return;
+    case RequestResult::Replied:
+    case RequestResult::Partial:
+        break;
+    }
+    const QString ident = receivedText(state_.reply_buf);
+    row.ok = true;
+    row.messages << ident;
+    row.extra.insert(QStringLiteral("ident"), ident);
+}
+
+void Runner::clockGet(Row& row)
+{
+    QString text;
+    const auto connection =
+        QObject::connect(&clock_, &ReaderClock::readerTextChanged, [&text](const QString& t) { text = t; });
+    clock_.readDateTime(true);
+    QObject::disconnect(connection);
+    if (text.isEmpty())
+        return;
+    row.ok = true;
+    row.messages << text;
+    row.extra.insert(QStringLiteral("time"), text);
+}
+
+void Runner::clockSet(Row& row)
+{
+    if (inv_.time)
+        clock_.setClock([when = *inv_.time] { return when; });
+    else
+        clock_.setClock(systemNow);
+    clock_.setDateTime();
+    row.ok = collect(row) == msg::DateTimeSet;
+}
+
+void Runner::send(Row& row)
+{
+    link_.send_command(inv_.text, !inv_.noAck);
+    row.ok = state_.cmd_ok;
+}
+
+void Runner::accessDownload(Row& row)
+{
+    QString why;
+    const std::optional<QList<AccessRecord>> sent = sentRecords(inv_.file, inv_.recordSize, &why);
+    if (!sent) {
+        row.messages << t::cannotRead(inv_.file, why);
+        return;
+    }
+    prompter_.setFile(inv_.file);
+    AccessDownload engine(state_, link_, label(row));
+    engine.setPacing(inv_.pace);
+    progress_.start(QStringLiteral("download"), int(sent->size()));
+    engine.run(QString::number(inv_.recordSize));
+    progress_.finish();
+    const bool complete = collect(row).startsWith(t::DownloadComplete);
+    row.ok = complete && row.errors.value_or(0) == 0;
+    if (inv_.pace == Pacing::Answer)
+        row.extra.insert(QStringLiteral("fixed_pause_after"), engine.pacingEndedAt());
+    if (complete && inv_.verify)
+        verify(row, *sent);
+}
+
+void Runner::verify(Row& row, const QList<AccessRecord>& sent)
+{
+    const QTemporaryDir dir;
+    QList<AccessRecord> held;
+    prompter_.setFile(dir.filePath(QStringLiteral("verify.txt")));
+    Row upload;
+    AccessUpload engine(state_, link_, label(upload));
+    engine.setRecordObserver([&held](const QByteArray& reply) { held << storedRecord(reply); });
+    progress_.start(QStringLiteral("verify"), int(sent.size()));
+    engine.run();
+    progress_.finish();
+    const QStringList shown = prompter_.takeMessages();
+    if (shown.isEmpty() || shown.last() != t::UploadComplete) {
+        row.ok = false;
+        for (const QString& m : shown)
+            row.messages << QStringLiteral("verify: ") + m;
+        row.extra.insert(QStringLiteral("verified"), false);
+        return;
+    }
+    const Comparison c = compareRecords(sent, held);
+    row.extra.insert(QStringLiteral("verified"), c.same());
+    if (c.same()) {
+        row.messages << QStringLiteral("verified");
+        return;
+    }
+    row.ok = false;
+    row.extra.insert(QStringLiteral("differences"), c.differences);
+    row.messages << QStringLiteral("verify: %1 %2").arg(c.differences).arg(c.differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
+    row.messages << c.first;
+}
+
+void Runner::accessUpload(Row& row)
+{
+    const QString file = fileForAddress(inv_.file, row.address, inv_.addresses.size() > 1);
+    prompter_.setFile(file);
+    int wrongSize = 0;
+    AccessUpload engine(state_, link_, label(row));
+    if (inv_.recordSize > 0) {
+        engine.setRecordObserver([&wrongSize, size = inv_.recordSize](const QByteArray& reply) {
+            if (storedRecord(reply).id.size() != size)
+                ++wrongSize;
+        });
+    }
+    progress_.start(QStringLiteral("upload"), 0);
+    engine.run();
+    progress_.finish();
+    row.ok = collect(row) == t::UploadComplete;
+    row.extra.insert(QStringLiteral("file"), file);
+    if (wrongSize > 0) {
+        row.ok = false;
+        row.errors = wrongSize;
+        row.messages << QStringLiteral("%1 of the records are not %2 characters long").arg(wrongSize).arg(inv_.recordSize);
+    }
+}
+
+void Runner::clear(Row& row)
+{
+    const ClearKind kind = inv_.command == Command::AccessClear ? ClearKind::accessList() : ClearKind::qnrLog();
+    // Clearing every reader at once is confirmed on the command line.
+    if (allReaders(row.address) && !inv_.yes) {
+        row.messages << t::ClearingAll;
+        row.extra.insert(QStringLiteral("declined"), true);
+        return;
+    }
+    ReaderClear(state_, link_).run(kind);
+    row.ok = collect(row) == kind.success;
+}
+
+void Runner::scheduleDownload(Row& row)
+{
+    prompter_.setFile(inv_.file);
+    ScheduleDownload engine(state_, link_, label(row));
+    progress_.start(QStringLiteral("schedules"),
+                    recordLines(inv_.file, schedule::LineWidth) * ScheduleDownload::CommandsPerLine);
+    engine.run();
+    progress_.finish();
+    row.ok = collect(row).startsWith(t::DownloadComplete) && row.errors.value_or(0) == 0;
+}
+
+void Runner::logUpload(Row& row)
+{
+    const QString file = fileForAddress(inv_.file, row.address, inv_.addresses.size() > 1);
+    prompter_.setFile(file);
+    LogUpload engine(state_, link_, label(row));
+    progress_.start(QStringLiteral("log"), 0);
+    // The upload that first checks that a reader is there.
+    engine.run(LogUploadKind::px());
+    progress_.finish();
+    row.ok = collect(row) == t::UploadComplete;
+    row.extra.insert(QStringLiteral("file"), file);
+}
+
+void Runner::scan(Row& row)
+{
+    if (!link_.checkcom() || !link_.setnetaddr())
+        return;
+    if (!link_.reader_connected()) {
+        link_.notconnected();
+        return;
+    }
+    const QString ident = receivedText(state_.reply_buf);
+    row.ok = true;
+    row.messages << ident;
+    row.extra.insert(QStringLiteral("ident"), ident);
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,488 @@
+// orvctl end to end: the built program run against orv-sim on a pseudo-terminal,
+// with the frames the reader received, the records it holds at the end, the
+// rows printed and the exit status.
+
+#include "simprocess.h"
+#include "tempfiles.h"
+#include "transfer/transfertexts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+/// One run of orvctl.
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    QList<QJsonObject> rows;  ///< with --json: each line of the output, parsed
+};
+
+Run orvctl(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ORVCTL_PATH), args);
+    Run r;
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    if (args.contains(QStringLiteral("--json"))) {
+        for (const QByteArray& line : r.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError e{};
+            const QJsonDocument doc = QJsonDocument::fromJson(line, &e);
+            if (e.error != QJsonParseError::NoError || !doc.isObject())
+                qWarning("not a JSON object: %s", line.constData());
+            r.rows << doc.object();
+        }
+    }
+    return r;
+}
+
+/// orvctl on the simulator's line, in the given mode, with JSON rows.
+Run onSim(SimProcess& sim, bool net, QStringList args)
+{
+    args.prepend(QStringLiteral("--json"));
+    args.prepend(net ? QStringLiteral("on") : QStringLiteral("off"));
+    args.prepend(QStringLiteral("--network"));
+    args.prepend(sim.device);
+    args.prepend(QStringLiteral("--port"));
+    args << QStringLiteral("--quiet");
+    return orvctl(args);
+}
+
+QStringList simOptions(bool net, QStringList more = {})
+{
+    if (net)
+        more.prepend(QStringLiteral("--network"));
+    more << QStringLiteral("--dump-records");
+    return more;
+}
+
+// Frames as orv-sim logs them: hex, upper case, blank-separated.
+QString hex(const QByteArray& b)
+{
+    return QString::fromLatin1(b.toHex(' ').toUpper());
+}
+/// A command text framed for the mode (reader address 1 in Network Mode On).
+QString framed(bool net, const QByteArray& text, int address = 1)
+{
+    return net ? hex(char(0x80 + address) + QByteArray(1, 0x02) + text + QByteArray(1, 0x03)) : hex(text + '\r');
+}
+const QString Ack = QStringLiteral("06");
+
+/// The presence check as the reader sees it: "V", and in Network Mode On the ACK after its answer.
+QStringList presence(bool net, int address = 1)
+{
+    return net ? QStringList{framed(net, "V", address), Ack} : QStringList{framed(net, "V")};
+}
+
+QString message(const QJsonObject& row)
+{
+    return row.value(QStringLiteral("message")).toString();
+}
+
+const QByteArray TwoRecords = "1234                                    Jane Doe                      05\r\n"
+                              "42                                                                    01\r\n";
+
+}  // namespace
+
+class TestOrvctl : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commands_data();
+    void commands();
+    void batch();
+    void verify_data();
+    void verify();
+    void usage_data();
+    void usage();
+    void confirmations();
+    void pacing();
+    void trace();
+};
+
+void TestOrvctl::commands_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::newRow("Network Mode Off") << false;
+    QTest::newRow("Network Mode On") << true;
+}
+
+// Every command once, in one mode, against one reader at address 1 (0 on a
+// direct line): the exact frames it received, what it holds, the rows.
+void TestOrvctl::commands()
+{
+    QFETCH(bool, net);
+    TempFiles files;
+    const QString address = net ? QStringLiteral("1") : QStringLiteral("0");
+    SimProcess sim(simOptions(net, {QStringLiteral("--address"), address, QStringLiteral("--records"),
+                                    QStringLiteral("77:2"), QStringLiteral("--log"), QStringLiteral("IN 0001,OUT%0D2")}));
+    QVERIFY(!sim.device.isEmpty());
+    const QStringList at{QStringLiteral("--address"), address};
+    const int a = address.toInt();
+    QStringList expected;
+
+    // identify: the presence check, then the identification request.
+    Run r = onSim(sim, net, at + QStringList{QStringLiteral("identify")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(QStringLiteral("address")).toInt(), a);
+    QCOMPARE(r.rows[0].value(QStringLiteral("command")).toString(), QStringLiteral("identify"));
+    QCOMPARE(r.rows[0].value(QStringLiteral("ident")).toString(), QStringLiteral("ORV SIMULATED READER W 1.00"));
+    expected << presence(net, a) << presence(net, a);
+    if (net)
+        expected << Ack;
+
+    // clock set to a Monday, then read back.
+    r = onSim(sim, net, at + QStringList{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
+                                         QStringLiteral("2001-03-05 14:07:09")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(message(r.rows[0]), QStringLiteral("Date/Time set in reader"));
+    expected << framed(net, "+0103051407091", a);
+    r = onSim(sim, net, at + QStringList{QStringLiteral("clock"), QStringLiteral("get")});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.rows[0].value(QStringLiteral("time")).toString().startsWith(QStringLiteral("03/05/2001  14:07:")), r.out);
+    expected << presence(net, a) << framed(net, "t", a);
+    if (net)
+        expected << Ack << Ack;
+
+    // send with an escape: "D1234ABCD".
+    r = onSim(sim, net, at + QStringList{QStringLiteral("send"), QStringLiteral("D\\x31234ABCD")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(), true);
+    expected << framed(net, "D1234ABCD", a);
+
+    // access clear, then a download of two records with verify.
+    r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("clear")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(message(r.rows[0]), transfertext::AccessListCleared);
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack << framed(net, "cd", a) << Ack;
+    else
+        expected << framed(net, "cd");
+    const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
+    r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("download"), list,
+                                         QStringLiteral("--record-size"), QStringLiteral("8"), QStringLiteral("--verify")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(message(r.rows[0]), transfertext::DownloadComplete + QStringLiteral("\nverified"));
+    QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(), 2);
+    QCOMPARE(r.rows[0].value(QStringLiteral("errors")).toInt(), 0);
+    QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), true);
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack << framed(net, "AC0051234    ", a) << Ack << framed(net, "AC00142      ", a) << Ack
+                 << Ack << Ack;
+    else
+        expected << framed(net, "AC0051234    ") << framed(net, "AC00142      ");
+    // The verify's upload: presence, "ur", "u" per record and the END.
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack << framed(net, "ur", a) << framed(net, "u", a) << Ack << framed(net, "u", a) << Ack
+                 << framed(net, "u", a) << Ack << Ack << Ack;
+    else
+        expected << framed(net, "ur") << framed(net, "u") << framed(net, "u") << framed(net, "u");
+
+    // access upload writes the list in the file format.
+    const QString up = files.dir.filePath(QStringLiteral("up.txt"));
+    r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("upload"), up});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(message(r.rows[0]), transfertext::UploadComplete);
+    QCOMPARE(files.read(up), QByteArray("1234") + QByteArray(66, ' ') + "05\r\n" + "42" + QByteArray(68, ' ') + "01\r\n");
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack << framed(net, "ur", a) << framed(net, "u", a) << Ack << framed(net, "u", a) << Ack
+                 << framed(net, "u", a) << Ack << Ack << Ack;
+    else
+        expected << framed(net, "ur") << framed(net, "u") << framed(net, "u") << framed(net, "u");
+
+    // schedule download: one line, seven days and the schedule.
+    QByteArray line = "05 07 ";
+    for (int d = 0; d < 7; ++d)
+        line += "08001700";
+    const QString sched = files.file(QStringLiteral("sched.txt"), line.leftJustified(62, ' ') + "\r\n");
+    r = onSim(sim, net, at + QStringList{QStringLiteral("schedule"), QStringLiteral("download"), sched});
+    QVERIFY2(r.status == 0, r.out);
+    QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(), 8);
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack;
+    for (int d = 1; d <= 7; ++d) {
+        expected << framed(net, "SA005" + QByteArray::number(d) + "08001700", a);
+        if (net)
+            expected << Ack;
+    }
+    expected << framed(net, "SS005007", a);
+    if (net)
+        expected << Ack << Ack << Ack;
+
+    // log upload keeps a CR inside a record; log clear.
+    const QString log = files.dir.filePath(QStringLiteral("log.txt"));
+    r = onSim(sim, net, at + QStringList{QStringLiteral("log"), QStringLiteral("upload"), log});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(files.read(log), QByteArray("IN 0001\r\nOUT\r2\r\n"));
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack << framed(net, "lr", a) << framed(net, "l", a) << Ack << framed(net, "l", a) << Ack
+                 << framed(net, "l", a) << Ack << Ack << Ack;
+    else
+        expected << framed(net, "lr") << framed(net, "l") << framed(net, "l") << framed(net, "l");
+    r = onSim(sim, net, at + QStringList{QStringLiteral("log"), QStringLiteral("clear")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(message(r.rows[0]), transfertext::LogCleared);
+    expected << presence(net, a);
+    if (net)
+        expected << Ack << Ack << framed(net, "cl", a) << Ack;
+    else
+        expected << framed(net, "cl");
+
+    sim.finish();
+    QCOMPARE(sim.rx, expected);
+    QCOMPARE(sim.records, (QList<QByteArray>{QByteArray("1234    \x05"), QByteArray("42      \x01")}));
+    QCOMPARE(sim.schedules, (QList<QByteArray>{QByteArray("5 08001700080017000800170008001700080017000800170008001700007")}));
+}
+
+// Three addresses, one of them silent: two ok rows, one failed, exit status 1;
+// the table and the JSON rows say the same. scan finds the two readers.
+void TestOrvctl::batch()
+{
+    TempFiles files;
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1,3")}));
+    const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
+    const QStringList download{QStringLiteral("--address"), QStringLiteral("1-3"), QStringLiteral("access"),
+                               QStringLiteral("download"), list, QStringLiteral("--record-size"), QStringLiteral("8")};
+    Run r = onSim(sim, true, download);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.rows.size(), 3);
+    QList<bool> ok;
+    for (const QJsonObject& row : r.rows)
+        ok << row.value(QStringLiteral("ok")).toBool();
+    QCOMPARE(ok, (QList<bool>{true, false, true}));
+    QCOMPARE(r.rows[1].value(QStringLiteral("address")).toInt(), 2);
+    QCOMPARE(message(r.rows[1]), QStringLiteral("Reader is not Connected"));
+
+    // The same as a table: a heading and one line per address.
+    r = orvctl({QStringLiteral("--port"), sim.device, QStringLiteral("--network"), QStringLiteral("on"),
+                QStringLiteral("--address"), QStringLiteral("2,3"), QStringLiteral("identify")});
+    QCOMPARE(r.status, 1);
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("ADDR  COMMAND"));
+    QVERIFY2(lines[1].startsWith("   2  identify           FAILED        -       -     0."), lines[1]);
+    QVERIFY2(lines[1].endsWith("  Reader is not Connected"), lines[1]);
+    QVERIFY2(lines[2].startsWith("   3  identify           ok"), lines[2]);
+    QVERIFY(lines[2].endsWith("  ORV SIMULATED READER W 1.00"));
+    QVERIFY(r.err.isEmpty());
+
+    r = onSim(sim, true, {QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
+                          QStringLiteral("4")});
+    QCOMPARE(r.status, 1);
+    ok.clear();
+    for (const QJsonObject& row : r.rows)
+        ok << row.value(QStringLiteral("ok")).toBool();
+    QCOMPARE(ok, (QList<bool>{false, true, false, true, false}));
+    sim.finish();
+    QCOMPARE(sim.records.size(), 4);
+}
+
+void TestOrvctl::verify_data()
+{
+    QTest::addColumn<QStringList>("simFaults");
+    QTest::addColumn<QString>("recordSize");
+    QTest::addColumn<int>("differences");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("a record refused") << QStringList{QStringLiteral("--negative"), QStringLiteral("2")}
+                                      << QStringLiteral("8") << 1
+                                      << QStringLiteral("record 2: sent \"42      \" 001, reader holds nothing");
+    QTest::newRow("another record size") << QStringList{} << QStringLiteral("10") << 2
+                                         << QStringLiteral("record 1: sent \"1234      \" 005, reader holds \"1234    \" 005");
+}
+
+// --verify reads the list back and finds what the reader does not hold as sent.
+void TestOrvctl::verify()
+{
+    QFETCH(QStringList, simFaults);
+    QFETCH(QString, recordSize);
+    QFETCH(int, differences);
+    QFETCH(QString, first);
+    TempFiles files;
+    SimProcess sim(simOptions(true, QStringList{QStringLiteral("--address"), QStringLiteral("1")} + simFaults));
+    const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
+    const Run r = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("access"),
+                                    QStringLiteral("download"), list, QStringLiteral("--record-size"), recordSize,
+                                    QStringLiteral("--verify")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), false);
+    QCOMPARE(r.rows[0].value(QStringLiteral("differences")).toInt(), differences);
+    const QStringList lines = message(r.rows[0]).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(message(r.rows[0])));
+    QCOMPARE(lines[1], QStringLiteral("verify: %1 difference%2").arg(differences).arg(differences == 1 ? "" : "s"));
+    QCOMPARE(lines[2], first);
+}
+
+void TestOrvctl::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("line");
+    const QString missing = QStringLiteral("/nonexistent/list.txt");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")}
+                                     << QStringLiteral("orvctl: unknown command 'frobnicate' (orvctl --help lists the commands)");
+    QTest::newRow("unknown subcommand") << QStringList{QStringLiteral("access"), QStringLiteral("erase")}
+                                        << QStringLiteral("orvctl: unknown command 'access erase' (orvctl --help lists the commands)");
+    QTest::newRow("bad address list") << QStringList{QStringLiteral("--address"), QStringLiteral("5-3"), QStringLiteral("identify")}
+                                      << QStringLiteral("orvctl: --address 5-3: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix");
+    QTest::newRow("address 128") << QStringList{QStringLiteral("--address"), QStringLiteral("1,128"), QStringLiteral("identify")}
+                                 << QStringLiteral("orvctl: --address 1,128: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix");
+    QTest::newRow("baud not in the list") << QStringList{QStringLiteral("--baud"), QStringLiteral("9601"), QStringLiteral("identify")}
+                                          << QStringLiteral("orvctl: --baud 9601: the line speeds are 1200, 2400, 4800, 9600 and 19200");
+    QTest::newRow("missing file") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing,
+                                                 QStringLiteral("--record-size"), QStringLiteral("8")}
+                                  << QStringLiteral("orvctl: /nonexistent/list.txt: no such file");
+    QTest::newRow("missing schedule file") << QStringList{QStringLiteral("schedule"), QStringLiteral("download"), missing}
+                                           << QStringLiteral("orvctl: /nonexistent/list.txt: no such file");
+    QTest::newRow("no record size") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing}
+                                    << QStringLiteral("orvctl: access download needs --record-size N, the reader's record length (4 to 18)");
+    QTest::newRow("record size 19") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing,
+                                                   QStringLiteral("--record-size"), QStringLiteral("19")}
+                                    << QStringLiteral("orvctl: --record-size 19: a record length from 4 to 18");
+    QTest::newRow("pace answer, direct line") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing,
+                                                             QStringLiteral("--record-size"), QStringLiteral("8"),
+                                                             QStringLiteral("--pace"), QStringLiteral("answer")}
+                                              << QStringLiteral("orvctl: --pace answer needs --network on (a direct line keeps the fixed pause)");
+    QTest::newRow("bad escape") << QStringList{QStringLiteral("send"), QStringLiteral("A\\x4")}
+                                << QStringLiteral("orvctl: TEXT: bad escape at '\\x4': \\xNN takes two hex digits, \\\\ is a backslash");
+    QTest::newRow("bad time") << QStringList{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
+                                             QStringLiteral("2001-02-30 10:00:00")}
+                              << QStringLiteral("orvctl: --time '2001-02-30 10:00:00': a date and time as \"YYYY-MM-DD HH:MM:SS\"");
+    QTest::newRow("no command") << QStringList{} << QStringLiteral("orvctl: no command given (orvctl --help lists the commands)");
+    QTest::newRow("stray argument") << QStringList{QStringLiteral("identify"), QStringLiteral("now")}
+                                    << QStringLiteral("orvctl: unexpected argument 'now' after identify");
+}
+
+// A usage error: status 2, one line on standard error, nothing on the line
+// (the port named does not exist, which would be status 3).
+void TestOrvctl::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, line);
+    const Run r = orvctl(QStringList{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")} + args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(QString::fromUtf8(r.err), line + QLatin1Char('\n'));
+    QVERIFY(r.out.isEmpty());
+}
+
+// --yes: clearing every reader and replacing a file need it; without it
+// nothing is sent or written and the row carries the question. Also: a port
+// that cannot be opened is status 3, and each command has its help.
+void TestOrvctl::confirmations()
+{
+    TempFiles files;
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1,2"), QStringLiteral("--records"),
+                                     QStringLiteral("77:2")}));
+    const QStringList all{QStringLiteral("--address"), QStringLiteral("127"), QStringLiteral("access"), QStringLiteral("clear")};
+    Run r = onSim(sim, true, all);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(message(r.rows[0]), QStringLiteral("Warning - you are clearing all readers"));
+    QCOMPARE(r.rows[0].value(QStringLiteral("declined")).toBool(), true);
+    QCOMPARE(sim.received(0), QStringList{});
+
+    const QString existing = files.file(QStringLiteral("up.txt"), "keep me\r\n");
+    const QStringList upload{QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("access"),
+                             QStringLiteral("upload"), existing};
+    r = onSim(sim, true, upload);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(message(r.rows[0]), existing + QStringLiteral(" already exists.\rDo you want to replace it?"));
+    QCOMPARE(files.read(existing), QByteArray("keep me\r\n"));
+    r = onSim(sim, true, QStringList{QStringLiteral("--yes")} + upload);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(files.read(existing), QByteArray("77") + QByteArray(68, ' ') + "02\r\n");
+
+    r = onSim(sim, true, QStringList{QStringLiteral("--yes")} + all);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(message(r.rows[0]),
+             QStringLiteral("Warning - you are clearing all readers\n") + transfertext::AccessListCleared);
+    sim.finish();
+    QVERIFY(sim.rx.contains(QStringLiteral("FF 02 63 64 03")));
+    QCOMPARE(sim.records, QList<QByteArray>{});
+
+    r = orvctl({QStringLiteral("--port"), QStringLiteral("/nonexistent/tty"), QStringLiteral("identify")});
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.err, QByteArray("orvctl: Unable to open comm port: Cannot open /nonexistent/tty: No such file or directory\n"));
+
+    r = orvctl({QStringLiteral("log"), QStringLiteral("upload"), QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains("Usage: orvctl [options] log upload FILE"));
+}
+
+// --pace answer sends each record as soon as the reader has stored the last
+// one, and goes over to the fixed pause at the first negative answer.
+void TestOrvctl::pacing()
+{
+    TempFiles files;
+    QByteArray content;
+    for (int i = 0; i < 12; ++i)
+        content += QByteArray::number(1000 + i).leftJustified(70, ' ') + "01\r\n";
+    const QString list = files.file(QStringLiteral("list.txt"), content);
+    const QStringList download{QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("access"),
+                               QStringLiteral("download"), list, QStringLiteral("--record-size"), QStringLiteral("8"),
+                               QStringLiteral("--pace"), QStringLiteral("answer")};
+    {
+        SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--store-ms"),
+                                         QStringLiteral("20")}));
+        const Run r = onSim(sim, true, download);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.rows[0].value(QStringLiteral("fixed_pause_after")).toInt(), 0);
+        // Twelve fixed pauses alone are 3 s; paced by a 20 ms store, far less.
+        QVERIFY2(r.rows[0].value(QStringLiteral("seconds")).toDouble() < 2.0, r.out);
+        sim.finish();
+        QCOMPARE(sim.records.size(), 12);
+    }
+    {
+        SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--store-ms"),
+                                         QStringLiteral("20"), QStringLiteral("--negative"), QStringLiteral("3")}));
+        const Run r = onSim(sim, true, download);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.rows[0].value(QStringLiteral("errors")).toInt(), 4);
+        QCOMPARE(r.rows[0].value(QStringLiteral("fixed_pause_after")).toInt(), 3);
+        // Nine records after the third at the fixed pause: over 2 s.
+        QVERIFY2(r.rows[0].value(QStringLiteral("seconds")).toDouble() > 2.2, r.out);
+    }
+}
+
+// --trace writes the line as JSON lines: the presence query goes out, its answer comes in.
+void TestOrvctl::trace()
+{
+    TempFiles files;
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("5")}));
+    const QString path = files.dir.filePath(QStringLiteral("trace.jsonl"));
+    const Run r = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("5"), QStringLiteral("--trace"), path,
+                                    QStringLiteral("identify")});
+    QCOMPARE(r.status, 0);
+    QStringList seen;
+    for (const QByteArray& line : files.read(path).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        seen << o.value(QStringLiteral("dir")).toString() + QLatin1Char(' ') + o.value(QStringLiteral("hex")).toString();
+    }
+    QVERIFY2(seen.size() > 3, qPrintable(seen.join(QLatin1Char('|'))));
+    QCOMPARE(seen[1], QStringLiteral("tx 85025603"));
+    QVERIFY(seen[2].startsWith(QStringLiteral("rx 0602")));
+    QVERIFY(seen.contains(QStringLiteral("event ")));
+}
+
+QTEST_GUILESS_MAIN(TestOrvctl)
+#include "tst_orvctl.moc"
