@@ -1,0 +1,228 @@
+// The line monitor window on a simulated line: what an exchange puts in it,
+// its tools (pause, clear, the direction filter, find, copy, save) and the
+// key that opens it from any screen.
+
+#include "monitor/linemonitor.h"
+#include "rig.h"
+#include "tempfiles.h"
+#include "transfer/readerclear.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+/// The rows the view shows: direction, hex and text of each.
+QStringList shownRows(const LineMonitorWindow& m)
+{
+    QStringList rows;
+    const QAbstractItemModel* model = m.view()->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        rows << QStringLiteral("%1 | %2 | %3")
+                    .arg(model->index(r, LineMonitorModel::Direction).data().toString(),
+                         model->index(r, LineMonitorModel::Hex).data().toString(),
+                         model->index(r, LineMonitorModel::Text).data().toString());
+    }
+    return rows;
+}
+
+struct MonitorRig : ScreenRig {
+    MonitorRig() : ScreenRig(readers(true, {5}), 5, QStringLiteral("diag"))
+    {
+        monitor = LineMonitorWindow::open(program->services());
+        if (!monitor)
+            QTest::qFail("no line monitor", __FILE__, __LINE__);
+    }
+    /// The Diagnostics identification: request, ACK, reply, ACK.
+    void identify()
+    {
+        if (!click(QStringLiteral("Command18")))
+            QTest::qFail("no Command18", __FILE__, __LINE__);
+        QCoreApplication::processEvents();
+    }
+    LineMonitorWindow* monitor = nullptr;
+};
+
+const QString Ident = QStringLiteral("ORV SIMULATED READER W 1.00");
+}  // namespace
+
+class TestLineMonitor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void identificationExchange();
+    void directionFilterFindAndCopy();
+    void pauseKeepsAndClearEmpties();
+    void saveAsTextAndJsonLines();
+    void transferSummaryRow();
+    void opensWithCtrlMFromAnyScreen();
+};
+
+void TestLineMonitor::identificationExchange()
+{
+    MonitorRig rig;
+    QCOMPARE(rig.monitor->windowTitle(), QStringLiteral("Line Monitor"));
+    rig.identify();
+    const QStringList rows = shownRows(*rig.monitor);
+    // Presence check, then the identification itself.
+    QVERIFY2(rows.size() >= 4, qPrintable(rows.join('\n')));
+    QVERIFY2(rows.contains(QStringLiteral("TX | 85 02 56 03 | <85> STX V ETX")), qPrintable(rows.join('\n')));
+    QVERIFY(rows.contains(QStringLiteral("TX | 06 | ACK")));
+    bool reply = false;
+    for (const QString& r : rows)
+        reply = reply || (r.startsWith(QStringLiteral("RX | ")) && r.endsWith(QStringLiteral("STX ") + Ident + " ETX"));
+    QVERIFY2(reply, qPrintable(rows.join('\n')));
+    // Rows are text to assistive technology, the table has its name.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(rig.monitor->view());
+    QVERIFY(table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Line events"));
+}
+
+void TestLineMonitor::directionFilterFindAndCopy()
+{
+    MonitorRig rig;
+    rig.identify();
+    auto* direction = rig.monitor->findChild<QComboBox*>(QStringLiteral("Direction"));
+    QVERIFY(direction);
+    direction->setCurrentIndex(1);
+    for (const QString& r : shownRows(*rig.monitor))
+        QVERIFY2(r.startsWith(QStringLiteral("TX | ")), qPrintable(r));
+    direction->setCurrentIndex(2);
+    const QStringList received = shownRows(*rig.monitor);
+    QVERIFY(!received.isEmpty());
+    for (const QString& r : received)
+        QVERIFY2(r.startsWith(QStringLiteral("RX | ")), qPrintable(r));
+    direction->setCurrentIndex(0);
+
+    auto* find = rig.monitor->findChild<QLineEdit*>(QStringLiteral("Find"));
+    QVERIFY(find);
+    find->setText(QStringLiteral("SIMULATED"));
+    QVERIFY(rig.monitor->findNext());
+    const int row = rig.monitor->view()->currentIndex().row();
+    QVERIFY(rig.monitor->view()->model()->index(row, LineMonitorModel::Text).data().toString().contains(Ident));
+    find->setText(QStringLiteral("no such text"));
+    QVERIFY(!rig.monitor->findNext());
+
+    // Copy: the selected rows as the saved text lines.
+    rig.monitor->view()->clearSelection();
+    rig.monitor->view()->selectRow(row);
+    QAbstractButton* copy = rig.monitor->findChild<QAbstractButton*>(QStringLiteral("Copy"));
+    QVERIFY(copy);
+    copy->click();
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.count(QLatin1Char('\n')), 1);
+    QVERIFY2(copied.contains(QStringLiteral("  RX  ")) && copied.contains(Ident), qPrintable(copied));
+}
+
+void TestLineMonitor::pauseKeepsAndClearEmpties()
+{
+    MonitorRig rig;
+    rig.identify();
+    const int before = rig.monitor->view()->model()->rowCount();
+    auto* pause = rig.monitor->findChild<QCheckBox*>(QStringLiteral("Pause"));
+    QVERIFY(pause);
+    pause->setChecked(true);
+    rig.identify();
+    QCOMPARE(rig.monitor->view()->model()->rowCount(), before);
+    pause->setChecked(false);
+    QVERIFY(rig.monitor->view()->model()->rowCount() > before);
+
+    QAbstractButton* clear = rig.monitor->findChild<QAbstractButton*>(QStringLiteral("Clear"));
+    QVERIFY(clear);
+    clear->click();
+    QCOMPARE(rig.monitor->view()->model()->rowCount(), 0);
+    rig.identify();
+    QVERIFY(rig.monitor->view()->model()->rowCount() > 0);
+}
+
+void TestLineMonitor::saveAsTextAndJsonLines()
+{
+    MonitorRig rig;
+    TempFiles files;
+    rig.identify();
+    const int rows = rig.monitor->view()->model()->rowCount();
+
+    const QString text = files.dir.filePath(QStringLiteral("line.txt"));
+    rig.prompter.files << text;
+    rig.monitor->save();
+    QFile t(text);
+    QVERIFY(t.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = t.readAll().split('\n');
+    QCOMPARE(lines.size(), rows + 1);  // the last line ends with its line break
+    QVERIFY(lines.last().isEmpty());
+    QVERIFY(lines.join('\n').contains("TX  85 02 56 03  <85> STX V ETX"));
+
+    const QString json = files.dir.filePath(QStringLiteral("line.jsonl"));
+    rig.prompter.files << json;
+    rig.monitor->save();
+    QFile j(json);
+    QVERIFY(j.open(QIODevice::ReadOnly));
+    QByteArray tx;
+    int parsed = 0;
+    for (const QByteArray& line : j.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        QVERIFY2(o.contains("t_us") && o.contains("dir") && o.contains("hex") && o.contains("note"), line.constData());
+        if (o.value("dir").toString() == QLatin1String("tx"))
+            tx += QByteArray::fromHex(o.value("hex").toString().toLatin1());
+        ++parsed;
+    }
+    QCOMPARE(parsed, rows);
+    QCOMPARE(hex(tx), hex(rig.written()));
+
+    // A file that cannot be written says so and leaves nothing behind.
+    const QString bad = files.dir.filePath(QStringLiteral("no/such/folder/line.txt"));
+    rig.prompter.files << bad;
+    rig.monitor->save();
+    QCOMPARE(rig.prompter.shown.size(), 1);
+    QVERIFY2(rig.prompter.shown.last().startsWith(QStringLiteral("Unable to write file ") + bad + "\r"),
+             qPrintable(rig.prompter.shown.last()));
+}
+
+void TestLineMonitor::transferSummaryRow()
+{
+    MonitorRig rig;
+    ReaderClear(rig.state, rig.link).run(ClearKind::accessList());
+    QCOMPARE(rig.prompter.shown, QStringList{"        Reader Access List Cleared         "});
+    const QStringList rows = shownRows(*rig.monitor);
+    QVERIFY(!rows.isEmpty());
+    const QString last = rows.last();
+    QVERIFY2(last.startsWith(QStringLiteral("-- |  | Access list clear: complete; 0 records, 0 errors, 0 time-outs; ")),
+             qPrintable(last));
+    QVERIFY2(last.contains(QStringLiteral(" bytes sent, ")) && last.contains(QStringLiteral(", ratio ")),
+             qPrintable(last));
+}
+
+void TestLineMonitor::opensWithCtrlMFromAnyScreen()
+{
+    ScreenRig rig(readers(false, {0}), 0, QStringLiteral("term"));
+    rig.window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 2000);
+    QWidget* typing = rig.find<QWidget>(QStringLiteral("Text7"));
+    QVERIFY(typing);
+    typing->setFocus();
+    // Even in the terminal's typing box, which takes every other key.
+    QTest::keyClick(typing, Qt::Key_M, Qt::ControlModifier);
+    auto* monitor = rig.window->findChild<LineMonitorWindow*>(QStringLiteral("monitor"));
+    QVERIFY(monitor);
+    QVERIFY(monitor->isVisible());
+    QCOMPARE(hex(rig.written()), QByteArray());
+    // It stays open while screens change.
+    QVERIFY(rig.show(QStringLiteral("com")));
+    QVERIFY(monitor->isVisible());
+}
+
+QTEST_MAIN(TestLineMonitor)
+#include "tst_linemonitor.moc"
