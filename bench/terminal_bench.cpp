@@ -1,6 +1,7 @@
 // Display throughput of the terminal: 1 MB written as fast as a pseudo-terminal
 // takes it, shown by the Terminal Mode receive box and by the full-screen
-// terminal, side by side. Reports bytes per second shown and the longest stall
+// terminal, side by side, and once more into the receive box with the line
+// monitor open (it shows every byte too). Reports bytes per second shown and the longest stall
 // of the event loop (a 1 ms timer that should tick every millisecond) while the
 // data arrives. Targets: at least 1 MB/s, longest stall under 100 ms.
 //
@@ -8,6 +9,7 @@
 
 #include "app/program.h"
 #include "mainwin/mainwindow.h"
+#include "monitor/linemonitor.h"
 #include "ptypair.h"
 #include "testtools/fullterm.h"
 #include "testtools/receivebox.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -126,6 +129,18 @@ int main(int argc, char** argv)
         return term->receiveBox()->document()->lastBlock().text() == QLatin1String("BOX-END");
     });
 
+    // The receive box once more, with the line monitor showing the bytes too.
+    orv::LineMonitorWindow* monitor = orv::LineMonitorWindow::open(desktop.program.services());
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    const QByteArray watchedData = payload(megabytes, "\rMON-END");
+    const Result watched = feed(pty, watchedData, [&] {
+        return term->receiveBox()->document()->lastBlock().text() == QLatin1String("MON-END");
+    });
+    const int monitorRows = monitor ? monitor->view()->model()->rowCount() : 0;
+    if (monitor)
+        monitor->close();
+
     orv::FullTermWindow* full = orv::FullTermWindow::open(desktop.program.services());
     QElapsedTimer wait;
     wait.start();
@@ -143,6 +158,9 @@ int main(int argc, char** argv)
                 static_cast<long long>(box.stallMs), box.complete ? "yes" : "NO");
     std::printf("%-26s %10.3f %12.2f %11lld ms %9s\n", "full-screen (pop1)", fs.seconds, mb / fs.seconds,
                 static_cast<long long>(fs.stallMs), fs.complete ? "yes" : "NO");
+    std::printf("%-26s %10.3f %12.2f %11lld ms %9s   (%d monitor rows)\n", "Text1 with line monitor",
+                watched.seconds, mb / watched.seconds, static_cast<long long>(watched.stallMs),
+                watched.complete && monitorRows > 0 ? "yes" : "NO", monitorRows);
     std::printf("targets: >= 1 MB/s, stall < 100 ms\n");
-    return box.complete && fs.complete ? 0 : 1;
+    return box.complete && fs.complete && watched.complete ? 0 : 1;
 }

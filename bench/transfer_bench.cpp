@@ -31,6 +31,14 @@
 // itself, one after the other in the same run, and prints the two walls'
 // ratio (target <= 1.02):
 //   build/bench_transfer --server 200 [--mode off|on|both]
+//
+// With --monitor N it measures an access list download of N records with the
+// line monitor window open and a --trace file written, against the same
+// download with nobody following the line tap, one after the other in the
+// same run: the walls' ratio (target <= 1.01) and the program thread's CPU per
+// wall second with the monitor open (target <= 0.01). Needs a display or
+// QT_QPA_PLATFORM=offscreen:
+//   build/bench_transfer --monitor 200 [--mode off|on|both]
 
 #include "files/accesslist.h"
 #include "files/schedule.h"
@@ -38,6 +46,9 @@
 #include "link/linkstate.h"
 #include "link/qteventpump.h"
 #include "link/lineport.h"
+#include "link/linetrace.h"
+#include "link/porttap.h"
+#include "monitor/linemonitor.h"
 #include "ptyserver.h"
 #include "ser2net.h"
 #include "transfer/accessdownload.h"
@@ -45,6 +56,7 @@
 #include "transfer/logupload.h"
 #include "transfer/scheduledownload.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,6 +64,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -188,7 +201,7 @@ struct Bench {
             }
             ports.setDevice(1, ser2net->rfc2217Url());
         }
-        link = std::make_unique<orv::Link>(state, port, prompter, pump, ports);
+        link = std::make_unique<orv::Link>(state, tap, prompter, pump, ports);
         state.comm.baud = Baud;
         state.comm.netModeOn = net;
         state.comm.addressText = QStringLiteral("5");
@@ -354,6 +367,8 @@ struct Bench {
     BenchPrompter prompter;
     std::unique_ptr<orv::test::Ser2Net> ser2net;  // before the port: the connection closes first
     orv::LinePort port;
+    /// The program's port behind the line tap, as in the program.
+    orv::PortTap tap{port};
     std::unique_ptr<orv::Link> link;
 };
 
@@ -380,13 +395,20 @@ bool report(const char* what, bool net, int records, const Result& r)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The monitor run needs widgets; the others run without a window system.
+    bool withMonitor = false;
+    for (int i = 1; i < argc; ++i)
+        withMonitor = withMonitor || std::strcmp(argv[i], "--monitor") == 0;
+    std::unique_ptr<QCoreApplication> application =
+        withMonitor ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QString mode = QStringLiteral("both");
     int down = 1000;
     int up = 1000;
     int sched = 0;
     int logRecords = 1000;
     int serverRecords = 0;
+    int monitorRecords = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--mode"))
@@ -401,10 +423,42 @@ int main(int argc, char** argv)
             logRecords = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--server"))
             serverRecords = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--monitor"))
+            monitorRecords = args[i + 1].toInt();
     }
     int rc = 0;
     QTimer::singleShot(0, &app, [&] {
         // The engines run inside the event loop, as the program's handlers do.
+        if (monitorRecords > 0) {
+            for (bool net : {false, true}) {
+                if ((net && mode == QLatin1String("off")) || (!net && mode == QLatin1String("on")))
+                    continue;
+                Bench b(net);
+                const Result quiet = b.download(monitorRecords);
+                Result watched;
+                {
+                    orv::LineMonitorWindow monitor(b.prompter, b.tap);
+                    monitor.show();
+                    orv::TraceWriter trace(b.dir.filePath(QStringLiteral("trace.jsonl")));
+                    trace.open(nullptr);
+                    trace.follow(b.tap);
+                    watched = b.download(monitorRecords);
+                }
+                const bool okQuiet = report("unwatched", net, monitorRecords, quiet);
+                const bool okWatched = report("monitored", net, monitorRecords, watched);
+                const double ratio = watched.wall / quiet.wall;
+                const bool met = okQuiet && okWatched && ratio <= 1.01 && watched.cpuMain <= 0.01;
+                std::printf("download   network %-3s  %5d records  unwatched %7.2f s  monitor+trace %7.2f s  "
+                            "ratio %.4f (target <= 1.01)  cpu with the monitor %.4f s/s (target <= 0.01)  %s\n",
+                            net ? "on" : "off", monitorRecords, quiet.wall, watched.wall, ratio, watched.cpuMain,
+                            met ? "met" : "MISSED");
+                std::fflush(stdout);
+                if (!met)
+                    rc = 1;
+            }
+            app.exit(rc);
+            return;
+        }
         if (serverRecords > 0) {
             for (bool net : {false, true}) {
                 if ((net && mode == QLatin1String("off")) || (!net && mode == QLatin1String("on")))

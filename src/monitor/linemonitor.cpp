@@ -144,8 +144,8 @@ QVariant LineMonitorModel::headerData(int section, Qt::Orientation orientation, 
 
 // --- the window -----------------------------------------------------------------------
 
-LineMonitorWindow::LineMonitorWindow(Services& services, PortTap& tap, QWidget* parent)
-    : QWidget(parent, Qt::Window), svc_(services), model_(new LineMonitorModel(this)),
+LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* parent)
+    : QWidget(parent, Qt::Window), prompter_(prompter), model_(new LineMonitorModel(this)),
       filter_(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("monitor"));
@@ -233,7 +233,7 @@ LineMonitorWindow* LineMonitorWindow::open(Services& services)
                                                                        Qt::FindDirectChildrenOnly)
                                  : nullptr;
     if (!w)
-        w = new LineMonitorWindow(services, *tap, owner);
+        w = new LineMonitorWindow(services.prompter, *tap, owner);
     w->show();
     w->raise();
     w->activateWindow();
@@ -322,12 +322,12 @@ void LineMonitorWindow::save()
 {
     FileDialogSpec spec = FileDialogSpec::textFile(true, QStringLiteral("Save Line Monitor"), QStringLiteral("line.txt"));
     spec.filter = QStringLiteral("Text (*.txt);;JSON lines (*.jsonl)");
-    const std::optional<QString> path = svc_.prompter.fileDialog(spec);
+    const std::optional<QString> path = prompter_.fileDialog(spec);
     if (!path)
         return;
     QString error;
     if (!saveTo(*path, &error))
-        svc_.prompter.message(error);
+        prompter_.message(error);
 }
 
 bool LineMonitorWindow::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,7 @@ class QTableView;
 
 namespace orv {
 
+class Prompter;
 struct Services;
 
 /// The key that opens the line monitor from anywhere in the program.
@@ -65,7 +66,8 @@ private:
 class LineMonitorWindow : public QWidget {
     Q_OBJECT
 public:
-    LineMonitorWindow(Services& services, PortTap& tap, QWidget* parent = nullptr);
+    /// The monitor of tap; its Save dialog and messages go through prompter.
+    LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* parent = nullptr);
 
     /// Shows the monitor of the program's line, making one the first time.
     static LineMonitorWindow* open(Services& services);
@@ -85,7 +87,7 @@ private:
     void applyFilter(int choice);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    Services& svc_;
+    Prompter& prompter_;
     LineMonitorModel* model_;
     QSortFilterProxyModel* filter_;
     QTableView* view_;
