@@ -2,7 +2,7 @@
 // lists them).
 
 #include "app/options.h"
-#include "app/portmemory.h"
+#include "link/portmemory.h"
 #include "app/program.h"
 #ifdef Q_OS_UNIX
 #include "ptyserver.h"

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/portmemory.h"
+#include "link/portmemory.h"
 #include "app/screens.h"
 #include "testtools/pageprinter.h"
 

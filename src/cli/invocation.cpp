@@ -61,11 +61,17 @@ QString commandList()
 }
 
 struct Options {
+    explicit Options(const QString& defaultPort)
+        : port{QStringLiteral("port"),
+               QStringLiteral("The serial port's device or a serial server's URL (tcp://HOST:PORT, "
+                              "rfc2217://HOST:PORT); default: port 1's, %1.")
+                   .arg(defaultPort),
+               QStringLiteral("DEV|URL")}
+    {
+    }
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Displays this help (after a command: the command's help).")};
-    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("The serial port's device (default: port 1's, %1).")
-                                                        .arg(PortMap().device(1)),
-                            QStringLiteral("DEV|URL")};
+    QCommandLineOption port;
     QCommandLineOption baud{QStringLiteral("baud"),
                             QStringLiteral("Line speed: 1200, 2400, 4800, 9600 or 19200 (default 9600)."),
                             QStringLiteral("N")};
@@ -244,10 +250,10 @@ QString fileForAddress(const QString& file, int address, bool several)
     return base + QStringLiteral("-%1").arg(address) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-ParseOutcome parseInvocation(const QStringList& arguments)
+ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaultPort)
 {
     const QString program = arguments.isEmpty() ? QStringLiteral("orvctl") : QFileInfo(arguments.first()).fileName();
-    const Options options;
+    const Options options(defaultPort);
     const CommandOptions commandOptions;
 
     // First reading: the options before the command, and the command's words.
@@ -312,7 +318,7 @@ ParseOutcome parseInvocation(const QStringList& arguments)
     if (args.size() > wanted)
         return error(QStringLiteral("unexpected argument '%1' after %2").arg(args.at(wanted), words));
 
-    inv.port = parser.isSet(options.port) ? parser.value(options.port) : PortMap().device(1);
+    inv.port = parser.isSet(options.port) ? parser.value(options.port) : defaultPort;
     if (inv.port.isEmpty())
         return error(QStringLiteral("--port needs a device"));
     if (parser.isSet(options.baud)) {

@@ -65,7 +65,9 @@ struct ParseOutcome {
 /// Reads orvctl's command line (arguments[0] is the program). Every check that
 /// needs no reader is made here: a bad option, value or address list, an
 /// unknown command, a file to send that is not there.
-ParseOutcome parseInvocation(const QStringList& arguments);
+/// defaultPort is the device used without --port: port 1's device as the
+/// window would start with it.
+ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaultPort = PortMap().device(1));
 
 /// The addresses of an address list: "5", "3,5,9", "1-20" or a mix ("1-3,7"),
 /// each address 0 to 127, in the order given, an address given twice run once.

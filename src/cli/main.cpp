@@ -7,10 +7,12 @@
 #include "cli/results.h"
 #include "cli/runner.h"
 #include "link/linetrace.h"
+#include "link/portmemory.h"
 #include "link/porttap.h"
 #include "link/qteventpump.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <cstdio>
 #ifdef Q_OS_UNIX
@@ -41,7 +43,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
 
-    const orv::cli::ParseOutcome parsed = orv::cli::parseInvocation(QCoreApplication::arguments());
+    // Without --port: port 1's device as the window starts with it (the one it
+    // remembers, else the default).
+    QSettings settings(QStringLiteral("ORV"), QStringLiteral("ORV"));
+    const QString defaultPort = orv::startupPorts(settings).device(1);
+    const orv::cli::ParseOutcome parsed = orv::cli::parseInvocation(QCoreApplication::arguments(), defaultPort);
     switch (parsed.kind) {
     case orv::cli::ParseOutcome::Kind::Help:
     case orv::cli::ParseOutcome::Kind::Version:

@@ -2,7 +2,7 @@
 // number stands for, picked from the ports present or typed, applied with a
 // reopen, and kept between runs.
 
-#include "app/portmemory.h"
+#include "link/portmemory.h"
 #include "app/program.h"
 #include "ptypair.h"
 #include "rig.h"

@@ -1,4 +1,4 @@
-#include "app/portmemory.h"
+#include "link/portmemory.h"
 
 #include <QSettings>
 
