@@ -2,7 +2,9 @@
 // with the frames the reader received, the records it holds at the end, the
 // rows printed and the exit status.
 
+#include "ser2net.h"
 #include "simprocess.h"
+#include "skip.h"
 #include "tempfiles.h"
 #include "transfer/transfertexts.h"
 
@@ -111,6 +113,7 @@ private Q_SLOTS:
     void confirmations();
     void pacing();
     void trace();
+    void serialServerUrls();
 };
 
 void TestOrvctl::commands_data()
@@ -482,6 +485,27 @@ void TestOrvctl::trace()
     QCOMPARE(seen[1], QStringLiteral("tx 85025603"));
     QVERIFY(seen[2].startsWith(QStringLiteral("rx 0602")));
     QVERIFY(seen.contains(QStringLiteral("event ")));
+}
+
+void TestOrvctl::serialServerUrls()
+{
+    // The same port forms as the window: a serial server on the network.
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1")}));
+    QVERIFY(!sim.device.isEmpty());
+    for (bool rfc2217 : {false, true}) {
+        // A server of its own for each: the device is free for its first client.
+        Ser2Net server(sim.device);
+        if (!server.ok())
+            ORV_SKIP(qPrintable(server.error()));
+        const QString url = rfc2217 ? server.rfc2217Url() : server.tcpUrl();
+        const Run r = orvctl({QStringLiteral("--port"), url, QStringLiteral("--network"), QStringLiteral("on"),
+                              QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--json"),
+                              QStringLiteral("--quiet"), QStringLiteral("identify")});
+        QVERIFY2(r.status == 0, (r.out + r.err).constData());
+        QCOMPARE(r.rows.size(), 1);
+        QVERIFY2(r.rows[0].value(QStringLiteral("ok")).toBool(), r.out.constData());
+        QVERIFY2(message(r.rows[0]).contains(QStringLiteral("ORV SIMULATED READER")), r.out.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
