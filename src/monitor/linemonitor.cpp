@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -38,17 +39,32 @@ QString rowNote(const LineRow& row)
 
 // --- the model ----------------------------------------------------------------------
 
-LineMonitorModel::LineMonitorModel(QObject* parent) : QAbstractTableModel(parent) {}
+LineMonitorModel::LineMonitorModel(QObject* parent) : QAbstractTableModel(parent), batch_(new QTimer(this))
+{
+    batch_->setSingleShot(true);
+    batch_->setInterval(UpdateMs);
+    connect(batch_, &QTimer::timeout, this, &LineMonitorModel::flush);
+}
 
 void LineMonitorModel::add(const LineEvent& event)
 {
-    if (paused_) {
-        pending_.append(event);
-        if (pending_.size() > Capacity)
-            pending_.remove(0, pending_.size() - Capacity);
+    pending_.append(event);
+    // A long pause keeps the most recent events only, as the rows do.
+    if (pending_.size() > Capacity)
+        pending_.remove(0, pending_.size() - Capacity);
+    if (!paused_ && !batch_->isActive())
+        batch_->start();
+}
+
+void LineMonitorModel::flush()
+{
+    batch_->stop();
+    if (paused_ || pending_.isEmpty())
         return;
-    }
-    append(event);
+    const QList<LineEvent> events = std::move(pending_);
+    pending_.clear();
+    for (const LineEvent& e : events)
+        append(e);
 }
 
 void LineMonitorModel::append(const LineEvent& event)
@@ -86,12 +102,8 @@ void LineMonitorModel::setPaused(bool paused)
     if (paused == paused_)
         return;
     paused_ = paused;
-    if (paused_)
-        return;
-    const QList<LineEvent> waiting = std::move(pending_);
-    pending_.clear();
-    for (const LineEvent& e : waiting)
-        append(e);
+    if (!paused_)
+        flush();
 }
 
 int LineMonitorModel::rowCount(const QModelIndex& parent) const
@@ -194,6 +206,7 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     view_->setWordWrap(false);
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setColumnWidth(LineMonitorModel::Time, view_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.0000")));
     view_->setColumnWidth(LineMonitorModel::Delta, view_->fontMetrics().horizontalAdvance(QStringLiteral("Delta (ms)00")));
@@ -252,6 +265,7 @@ void LineMonitorWindow::applyFilter(int choice)
 
 bool LineMonitorWindow::findNext()
 {
+    model_->flush();
     const QString what = find_->text().trimmed();
     const int rows = filter_->rowCount();
     if (what.isEmpty() || rows == 0)
@@ -273,6 +287,7 @@ bool LineMonitorWindow::findNext()
 
 QString LineMonitorWindow::selectedText() const
 {
+    model_->flush();
     QList<int> rows;
     for (const QModelIndex& i : view_->selectionModel()->selectedRows())
         rows << i.row();
@@ -291,6 +306,7 @@ QString LineMonitorWindow::selectedText() const
 
 bool LineMonitorWindow::saveTo(const QString& path, QString* error) const
 {
+    model_->flush();
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool json = suffix == QLatin1String("jsonl") || suffix == QLatin1String("json");
     QSaveFile file(path);

@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 
 namespace orv {
 
@@ -25,17 +26,21 @@ struct Services;
 inline const QKeySequence MonitorKey{Qt::CTRL | Qt::Key_M};
 
 /// The rows of the line monitor as a table: time, delta, direction, hex bytes
-/// and text. While paused the rows keep growing but the view is not told;
-/// resuming shows them all.
+/// and text. Events are taken in batches, at most every UpdateMs, so a busy
+/// line costs one repaint per batch rather than one per burst; while paused
+/// they wait, and resuming shows them all.
 class LineMonitorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Time, Delta, Direction, Hex, Text, ColumnCount };
     /// The most recent rows kept; older ones are dropped.
     static constexpr qsizetype Capacity = 100000;
+    static constexpr int UpdateMs = 50;
     explicit LineMonitorModel(QObject* parent = nullptr);
 
     void add(const LineEvent& event);
+    /// Takes the events waiting for the next batch now (unless paused).
+    void flush();
     void clear();
     void setPaused(bool paused);
     bool paused() const { return paused_; }
@@ -54,7 +59,8 @@ private:
 
     LineRows rows_{std::numeric_limits<qsizetype>::max()};
     qsizetype shown_ = 0;       ///< rows the view knows of
-    QList<LineEvent> pending_;  ///< events that came while paused
+    QList<LineEvent> pending_;  ///< events of the next batch (or that came while paused)
+    QTimer* batch_;
     bool paused_ = false;
     QDateTime startedAt_;
 };

@@ -27,6 +27,8 @@ namespace {
 /// The rows the view shows: direction, hex and text of each.
 QStringList shownRows(const LineMonitorWindow& m)
 {
+    // The rows of the events so far (the view takes them in batches).
+    m.model()->flush();
     QStringList rows;
     const QAbstractItemModel* model = m.view()->model();
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -129,11 +131,13 @@ void TestLineMonitor::pauseKeepsAndClearEmpties()
 {
     MonitorRig rig;
     rig.identify();
+    rig.monitor->model()->flush();
     const int before = rig.monitor->view()->model()->rowCount();
     auto* pause = rig.monitor->findChild<QCheckBox*>(QStringLiteral("Pause"));
     QVERIFY(pause);
     pause->setChecked(true);
     rig.identify();
+    rig.monitor->model()->flush();
     QCOMPARE(rig.monitor->view()->model()->rowCount(), before);
     pause->setChecked(false);
     QVERIFY(rig.monitor->view()->model()->rowCount() > before);
@@ -143,7 +147,8 @@ void TestLineMonitor::pauseKeepsAndClearEmpties()
     clear->click();
     QCOMPARE(rig.monitor->view()->model()->rowCount(), 0);
     rig.identify();
-    QVERIFY(rig.monitor->view()->model()->rowCount() > 0);
+    // The batch comes by itself.
+    QTRY_VERIFY(rig.monitor->view()->model()->rowCount() > 0);
 }
 
 void TestLineMonitor::saveAsTextAndJsonLines()
@@ -151,6 +156,7 @@ void TestLineMonitor::saveAsTextAndJsonLines()
     MonitorRig rig;
     TempFiles files;
     rig.identify();
+    rig.monitor->model()->flush();
     const int rows = rig.monitor->view()->model()->rowCount();
 
     const QString text = files.dir.filePath(QStringLiteral("line.txt"));
