@@ -1,5 +1,6 @@
 #include "mainwin/mainwindow.h"
 
+#include "link/porttap.h"
 #include "link/receivetimer.h"
 #include "mainwin/keypreview.h"
 #include "mainwin/menucolumn.h"
@@ -76,7 +77,11 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
     });
     qApp->installEventFilter(keyPreview_);
 
-    // The line monitor opens from every screen and every window of the program.
+    // The line monitor follows the line from the start, so that opening it
+    // shows what went over the wire before; it opens from every screen and
+    // every window of the program.
+    if (auto* tap = qobject_cast<PortTap*>(&svc_.link.port()))
+        new LineMonitorWindow(svc_.prompter, *tap, this);
     auto* monitor = new QShortcut(MonitorKey, this);
     monitor->setContext(Qt::ApplicationShortcut);
     connect(monitor, &QShortcut::activated, this, [this] { LineMonitorWindow::open(svc_); });

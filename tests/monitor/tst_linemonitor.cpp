@@ -219,12 +219,15 @@ void TestLineMonitor::opensWithCtrlMFromAnyScreen()
     QWidget* typing = rig.find<QWidget>(QStringLiteral("Text7"));
     QVERIFY(typing);
     typing->setFocus();
+    QTest::keyClick(typing, Qt::Key_A, Qt::NoModifier, 'a');
     // Even in the terminal's typing box, which takes every other key.
     QTest::keyClick(typing, Qt::Key_M, Qt::ControlModifier);
     auto* monitor = rig.window->findChild<LineMonitorWindow*>(QStringLiteral("monitor"));
     QVERIFY(monitor);
     QVERIFY(monitor->isVisible());
-    QCOMPARE(hex(rig.written()), QByteArray());
+    QCOMPARE(hex(rig.written()), QByteArray("61"));
+    // It has followed the line from the start: the key typed before it opened is there.
+    QVERIFY2(shownRows(*monitor).contains(QStringLiteral("TX | 61 | a")), qPrintable(shownRows(*monitor).join('\n')));
     // It stays open while screens change.
     QVERIFY(rig.show(QStringLiteral("com")));
     QVERIFY(monitor->isVisible());
