@@ -120,6 +120,9 @@ QVariant LineMonitorModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= shown_)
         return {};
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::UserRole &&
+        role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
+        return {};
     const LineRow& row = rows_.at(index.row());
     if (role == Qt::ForegroundRole) {
         return row.dir == LineEvent::Dir::Tx   ? SentColour
