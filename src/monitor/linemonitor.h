@@ -35,7 +35,7 @@ public:
     enum Column { Time, Delta, Direction, Hex, Text, ColumnCount };
     /// The most recent rows kept; older ones are dropped.
     static constexpr qsizetype Capacity = 100000;
-    static constexpr int UpdateMs = 250;
+    static constexpr int UpdateMs = 500;
     explicit LineMonitorModel(QObject* parent = nullptr);
 
     void add(const LineEvent& event);
