@@ -164,7 +164,7 @@ ParseOutcome help(QCommandLineParser& parser, const QString& invoked, const QStr
     return o;
 }
 
-// The spec whose words the positional arguments begin with.
+// The command whose words the positional arguments begin with.
 const CommandSpec* findCommand(const QStringList& positional)
 {
     for (const CommandSpec& c : commands()) {
@@ -282,8 +282,8 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
                     {}};
         return error(QStringLiteral("no command given (%1 --help lists the commands)").arg(program));
     }
-    const CommandSpec* spec = findCommand(positional);
-    if (!spec) {
+    const CommandSpec* entry = findCommand(positional);
+    if (!entry) {
         const bool group = QStringList{QStringLiteral("clock"), QStringLiteral("access"), QStringLiteral("schedule"),
                                        QStringLiteral("log")}
                                .contains(positional.first());
@@ -293,14 +293,14 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
 
     // Second reading: every option, before or after the command's words.
     QCommandLineParser parser;
-    parser.setApplicationDescription(spec->description);
+    parser.setApplicationDescription(entry->description);
     options.addTo(parser);
-    commandOptions.addTo(parser, spec->command);
-    const QString words = spec->words.join(QLatin1Char(' '));
-    parser.addPositionalArgument(words, spec->description, words);
-    if (!spec->arguments.isEmpty())
-        parser.addPositionalArgument(spec->arguments,
-                                     spec->arguments == QLatin1String("TEXT") ? QStringLiteral("The command text.")
+    commandOptions.addTo(parser, entry->command);
+    const QString words = entry->words.join(QLatin1Char(' '));
+    parser.addPositionalArgument(words, entry->description, words);
+    if (!entry->arguments.isEmpty())
+        parser.addPositionalArgument(entry->arguments,
+                                     entry->arguments == QLatin1String("TEXT") ? QStringLiteral("The command text.")
                                                                               : QStringLiteral("The file."));
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -309,12 +309,12 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
 
     ParseOutcome out;
     Invocation& inv = out.invocation;
-    inv.command = spec->command;
+    inv.command = entry->command;
     inv.name = words;
-    const QStringList args = parser.positionalArguments().mid(spec->words.size());
-    const int wanted = spec->arguments.isEmpty() ? 0 : 1;
+    const QStringList args = parser.positionalArguments().mid(entry->words.size());
+    const int wanted = entry->arguments.isEmpty() ? 0 : 1;
     if (args.size() < wanted)
-        return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, spec->arguments, program));
+        return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, entry->arguments, program));
     if (args.size() > wanted)
         return error(QStringLiteral("unexpected argument '%1' after %2").arg(args.at(wanted), words));
 

@@ -339,9 +339,9 @@ bool LineMonitorWindow::saveTo(const QString& path, QString* error) const
 
 void LineMonitorWindow::save()
 {
-    FileDialogSpec spec = FileDialogSpec::textFile(true, QStringLiteral("Save Line Monitor"), QStringLiteral("line.txt"));
-    spec.filter = QStringLiteral("Text (*.txt);;JSON lines (*.jsonl)");
-    const std::optional<QString> path = prompter_.fileDialog(spec);
+    FileDialogSpec dialog = FileDialogSpec::textFile(true, QStringLiteral("Save Line Monitor"), QStringLiteral("line.txt"));
+    dialog.filter = QStringLiteral("Text (*.txt);;JSON lines (*.jsonl)");
+    const std::optional<QString> path = prompter_.fileDialog(dialog);
     if (!path)
         return;
     QString error;
