@@ -2,8 +2,6 @@
 
 #include "link/framing.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace orv {
 
@@ -60,21 +58,48 @@ QString lineText(const QByteArray& bytes)
     return pieces.join(QLatin1Char(' '));
 }
 
+namespace {
+/// A JSON string: quotes, backslashes and control characters escaped, the
+/// rest as UTF-8.
+void appendJsonString(QByteArray& out, const QString& text)
+{
+    out.append('"');
+    for (const char c : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.append('\\').append(c);
+        } else if (b < 0x20) {
+            out.append("\\u00").append(QByteArray::number(b, 16).rightJustified(2, '0'));
+        } else {
+            out.append(c);
+        }
+    }
+    out.append('"');
+}
+}  // namespace
+
 QByteArray traceJson(const LineEvent& event)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("t_us"), double(event.t_us));
-    o.insert(QStringLiteral("dir"), event.dir == LineEvent::Dir::Tx   ? QStringLiteral("tx")
-                                    : event.dir == LineEvent::Dir::Rx ? QStringLiteral("rx")
-                                                                      : QStringLiteral("event"));
-    o.insert(QStringLiteral("hex"), QString::fromLatin1(event.bytes.toHex()));
+    // Written by hand rather than through a JSON document: a trace writes one
+    // line for every burst on the line.
     QString note = event.note;
     if (event.dir != LineEvent::Dir::Event) {
         const QString text = lineText(event.bytes);
         note = note.isEmpty() ? text : note + QStringLiteral(": ") + text;
     }
-    o.insert(QStringLiteral("note"), note);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QByteArray out;
+    out.reserve(48 + event.bytes.size() * 2 + note.size());
+    out.append("{\"t_us\":").append(QByteArray::number(event.t_us));
+    out.append(",\"dir\":\"")
+        .append(event.dir == LineEvent::Dir::Tx   ? "tx"
+                : event.dir == LineEvent::Dir::Rx ? "rx"
+                                                  : "event")
+        .append('"');
+    out.append(",\"hex\":\"").append(event.bytes.toHex()).append('"');
+    out.append(",\"note\":");
+    appendJsonString(out, note);
+    out.append('}');
+    return out;
 }
 
 LineRow& LineRows::startRow(const LineEvent& event)

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void rows_data();
     void rows();
     void rowsKeepTheNewest();
+    void traceLineIsJson();
     void traceIsWholeAfterAKill();
 };
 
@@ -217,6 +218,26 @@ void TestPortTap::rowsKeepTheNewest()
     QCOMPARE(rows.dropped(), 2);
     QCOMPARE(rows.at(0).bytes, QByteArray("c"));
     QCOMPARE(rows.at(2).bytes, QByteArray("e"));
+}
+
+void TestPortTap::traceLineIsJson()
+{
+    // An event's text as it stands: quotes, backslashes, control characters
+    // and letters beyond ASCII (a device path may hold any of them).
+    LineEvent e;
+    e.t_us = 1234567;
+    e.note = QStringLiteral("open /dev/\"weird\\port\"\t\u00e9\u20ac 9600,N,8,1");
+    const QJsonObject o = QJsonDocument::fromJson(traceJson(e)).object();
+    QCOMPARE(o.value("t_us").toDouble(), 1234567.0);
+    QCOMPARE(o.value("dir").toString(), QStringLiteral("event"));
+    QCOMPARE(o.value("hex").toString(), QString());
+    QCOMPARE(o.value("note").toString(), e.note);
+
+    LineEvent rx{42, LineEvent::Dir::Rx, QByteArray("\x06\x02OK\x03\xff", 6), {}};
+    const QJsonObject r = QJsonDocument::fromJson(traceJson(rx)).object();
+    QCOMPARE(r.value("dir").toString(), QStringLiteral("rx"));
+    QCOMPARE(r.value("hex").toString(), QStringLiteral("06024f4b03ff"));
+    QCOMPARE(r.value("note").toString(), QStringLiteral("ACK STX OK ETX <FF>"));
 }
 
 void TestPortTap::traceIsWholeAfterAKill()
