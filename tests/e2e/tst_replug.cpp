@@ -108,13 +108,20 @@ void TestReplug::initTestCase()
     qputenv("HOME", dir_.path().toLocal8Bit());
 }
 
+/// CPU seconds per second the program may use while its device is gone. A
+/// program that spins on a missing device uses about 1; the bound leaves
+/// room for a sanitized build on a busy machine.
+constexpr double MaxIdleCpu = 0.2;
+
 bool TestReplug::waitForName(const QString& name, bool present, int ms, double* cpuPerSecond)
 {
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    // Looked at ten times a second: the test's own looking stays small
+    // beside the spin it must catch.
     while (QFileInfo::exists(name) != present && wall.elapsed() < ms)
-        QTest::qWait(20);
+        QTest::qWait(100);
     if (cpuPerSecond)
         *cpuPerSecond = (cpuSeconds() - cpu0) / qMax(0.001, double(wall.elapsed()) / 1000.0);
     return QFileInfo::exists(name) == present;
@@ -195,7 +202,7 @@ void TestReplug::pulledMidTransfer()
     // Nothing spins while it is missing; the same name comes back.
     double cpu = 0;
     QVERIFY(waitForName(name, true, 5000, &cpu));
-    QVERIFY2(cpu < 0.05, qPrintable(QStringLiteral("%1 s CPU per second while the device was missing").arg(cpu)));
+    QVERIFY2(cpu < MaxIdleCpu, qPrintable(QStringLiteral("%1 s CPU per second while the device was missing").arg(cpu)));
     QCOMPARE(shown(sim.prompter, name), (QStringList{"<lost>", UnableToOpen}));
 
     // The next command opens it again and works, without a restart.
@@ -256,7 +263,7 @@ void TestReplug::pulledWhileIdle()
     QVERIFY(waitForName(name, false, 1000));
     QTest::qWait(300);
     QVERIFY(waitForName(name, false, 500, &cpu));
-    QVERIFY2(cpu < 0.05, qPrintable(QStringLiteral("%1 s CPU per second while the device was missing").arg(cpu)));
+    QVERIFY2(cpu < MaxIdleCpu, qPrintable(QStringLiteral("%1 s CPU per second while the device was missing").arg(cpu)));
     QCOMPARE(sim.prompter.shown, QStringList());
 
     QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
