@@ -42,7 +42,6 @@ QString rowNote(const LineRow& row)
 LineMonitorModel::LineMonitorModel(QObject* parent) : QAbstractTableModel(parent), batch_(new QTimer(this))
 {
     batch_->setSingleShot(true);
-    batch_->setInterval(UpdateMs);
     connect(batch_, &QTimer::timeout, this, &LineMonitorModel::flush);
 }
 
@@ -52,8 +51,10 @@ void LineMonitorModel::add(const LineEvent& event)
     // A long pause keeps the most recent events only, as the rows do.
     if (pending_.size() > Capacity)
         pending_.remove(0, pending_.size() - Capacity);
-    if (!paused_ && !batch_->isActive())
-        batch_->start();
+    if (!paused_ && !batch_->isActive()) {
+        const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : UpdateMs;
+        batch_->start(int(qMax<qint64>(FirstUpdateMs, UpdateMs - since)));
+    }
 }
 
 void LineMonitorModel::flush()
@@ -61,6 +62,7 @@ void LineMonitorModel::flush()
     batch_->stop();
     if (paused_ || pending_.isEmpty())
         return;
+    sinceFlush_.start();
     const QList<LineEvent> events = std::move(pending_);
     pending_.clear();
     for (const LineEvent& e : events)

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
@@ -26,8 +27,9 @@ struct Services;
 inline const QKeySequence MonitorKey{Qt::CTRL | Qt::Key_M};
 
 /// The rows of the line monitor as a table: time, delta, direction, hex bytes
-/// and text. Events are taken in batches, at most every UpdateMs, so a busy
-/// line costs one repaint per batch rather than one per burst; while paused
+/// and text. Events are taken in batches: the first after a quiet second
+/// shows within FirstUpdateMs, then at most one batch every UpdateMs, so a
+/// busy line costs a repaint a second rather than one per burst; while paused
 /// they wait, and resuming shows them all.
 class LineMonitorModel : public QAbstractTableModel {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
     enum Column { Time, Delta, Direction, Hex, Text, ColumnCount };
     /// The most recent rows kept; older ones are dropped.
     static constexpr qsizetype Capacity = 100000;
-    static constexpr int UpdateMs = 500;
+    static constexpr int FirstUpdateMs = 50;
+    static constexpr int UpdateMs = 1000;
     explicit LineMonitorModel(QObject* parent = nullptr);
 
     void add(const LineEvent& event);
@@ -61,6 +64,7 @@ private:
     qsizetype shown_ = 0;       ///< rows the view knows of
     QList<LineEvent> pending_;  ///< events of the next batch (or that came while paused)
     QTimer* batch_;
+    QElapsedTimer sinceFlush_;
     bool paused_ = false;
     QDateTime startedAt_;
 };
