@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QCache>
+#include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +39,100 @@ QString rowNote(const LineRow& row)
     const QString text = lineText(row.bytes);
     return row.note.isEmpty() ? text : row.note + QStringLiteral(": ") + text;
 }
+
+/// Draws a cell's text from a cache of laid-out texts. A cell's text never
+/// changes once its row is complete, and each batch only moves the rows up,
+/// so a repaint lays out just the new rows' texts instead of every cell in
+/// view: text layout is most of what a repaint costs.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                                     : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && textRect.width() > 0) {
+            const QStaticText* laidOut = layout(text, textRect.width(), option.font);
+            painter->save();
+            painter->setFont(option.font);
+            painter->setPen(selected ? option.palette.color(group, QPalette::HighlightedText)
+                                     : index.data(Qt::ForegroundRole).value<QColor>());
+            const QFontMetrics& fm = option.fontMetrics;
+            painter->drawStaticText(textRect.left(), textRect.top() + (textRect.height() - fm.height()) / 2, *laidOut);
+            painter->restore();
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+private:
+    /// The text laid out for a cell width, elided at the right when it is too
+    /// long for it.
+    const QStaticText* layout(const QString& text, int width, const QFont& font) const
+    {
+        const QString key = QString::number(width) + QLatin1Char(' ') + text;
+        if (const QStaticText* cached = cache_.object(key); cached && font_ == font)
+            return cached;
+        if (font_ != font) {
+            cache_.clear();
+            font_ = font;
+        }
+        const QFontMetrics fm(font);
+        auto* laidOut = new QStaticText(fm.elidedText(text, Qt::ElideRight, width));
+        laidOut->setTextFormat(Qt::PlainText);
+        laidOut->setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut->prepare(QTransform(), font);
+        cache_.insert(key, laidOut);
+        return laidOut;
+    }
+
+    /// Enough for the cells of a few screens of rows.
+    mutable QCache<QString, QStaticText> cache_{4000};
+    mutable QFont font_;
+};
+
+/// A column header that measures its labels once (again when its font, its
+/// style or its columns change): the view asks for its size after every batch
+/// of rows, and the labels never change.
+class ColumnHeader : public QHeaderView {
+public:
+    explicit ColumnHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { hint_ = {}; });
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!hint_.isValid())
+            hint_ = QHeaderView::sizeHint();
+        return hint_;
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            hint_ = {};
+        return QHeaderView::event(event);
+    }
+
+private:
+    mutable QSize hint_;
+};
 }  // namespace
 
 // --- the model ----------------------------------------------------------------------
@@ -205,7 +303,9 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("rows"));
     view_->setAccessibleName(QStringLiteral("Line events"));
+    view_->setHorizontalHeader(new ColumnHeader(view_));
     view_->setModel(filter_);
+    view_->setItemDelegate(new CellDelegate(view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setWordWrap(false);
@@ -220,8 +320,13 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     view_->installEventFilter(this);
     // The newest row stays in view while the view is at its end.
     connect(filter_, &QAbstractItemModel::rowsInserted, view_, [this] {
-        if (!view_->selectionModel()->hasSelection())
-            view_->scrollToBottom();
+        if (view_->selectionModel()->hasSelection())
+            return;
+        // New rows lay the view out again and repaint it whole, so moving the
+        // old rows' pixels up first would be wasted work.
+        view_->viewport()->setUpdatesEnabled(false);
+        view_->scrollToBottom();
+        view_->viewport()->setUpdatesEnabled(true);
     });
 
     auto* bar = new QHBoxLayout;
