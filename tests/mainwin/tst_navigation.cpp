@@ -785,7 +785,7 @@ void TestNavigation::generalInfoDocument()
             QVERIFY(b.begin().fragment().charFormat().foreground().color() != QColor(Qt::black));
         }
     }
-    QCOMPARE(headings.size(), 10);
+    QCOMPARE(headings.size(), 11);
     QVERIFY(headings[0].startsWith(QStringLiteral("ORV")));
     // The program's version stands under the title.
     QTextBlock title = box->document()->begin();
@@ -794,7 +794,9 @@ void TestNavigation::generalInfoDocument()
     QCOMPARE(title.next().text(), QStringLiteral("Version " ORV_VERSION));
     QCOMPARE(headings.mid(1), (QStringList{"Communications", "W Setup", "QN/QNR Setup", "QN/QNR Access List Support",
                                            "QN/QNR File Formats", "Terminal Mode", "W Hardware Test", "Diagnostics",
-                                           "Protocol Test"}));
+                                           "Protocol Test", "Line Monitor"}));
+    // A new user learns there how the line monitor opens.
+    QVERIFY(box->toPlainText().contains(QStringLiteral("Press Ctrl+M on any screen to open the line monitor.")));
 }
 
 QTEST_MAIN(TestNavigation)
