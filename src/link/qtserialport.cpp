@@ -4,6 +4,8 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -32,6 +34,34 @@ OpenFailure classify(QSerialPort::SerialPortError error, const QString& device)
         return OpenFailure::Other;
     }
 }
+
+/// Whether the open device behind handle has failed: hung up, in error, or
+/// readable with nothing to read (the end of file of a line that has gone).
+/// QSerialPort reports a read that found nothing ("Resource temporarily
+/// unavailable") as an error of the device too, and the event loop can wake
+/// the port's reader for bytes that another read has taken already; on a line
+/// that is still there that is no failure.
+bool deviceFailed(qintptr handle)
+{
+#ifdef Q_OS_UNIX
+    pollfd p{int(handle), POLLIN, 0};
+    int rc = 0;
+    do {
+        rc = ::poll(&p, 1, 0);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0)
+        return true;
+    if (rc == 0)
+        return false;  // nothing to read, no hang-up, no error
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    int waiting = 0;
+    return ::ioctl(int(handle), FIONREAD, &waiting) != 0 || waiting == 0;
+#else
+    Q_UNUSED(handle);
+    return true;
+#endif
+}
 }  // namespace
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
@@ -40,6 +70,14 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (lost_ || !port_.isOpen())
             return;
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && !deviceFailed(port_.handle())) {
+            // A read or write that found the line empty or busy, not a failed
+            // device: go on. Some QSerialPort versions stop their reader at such
+            // an error; setting the buffer size starts it again.
+            port_.clearError();
+            port_.setReadBufferSize(port_.readBufferSize());
+            return;
+        }
         if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError
             || e == QSerialPort::WriteError) {
             error_ = port_.errorString();

@@ -38,7 +38,7 @@ public:
     qintptr handle() const { return port_.handle(); }
 
 private:
-    QSerialPort port_;
+    QSerialPort port_{this};
     QString device_;
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString error_;

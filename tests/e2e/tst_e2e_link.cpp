@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void appliedSettingsAreTheString();
     void openFailureCarriesTheOsReason();
     void lostLineCarriesTheOsReason();
+    void wakeupWithNothingToReadKeepsTheLine();
 };
 
 void TestE2ELink::presenceNetworkOn()
@@ -186,6 +188,38 @@ void TestE2ELink::lostLineCarriesTheOsReason()
     QCOMPARE(sim.link->lastError().what, LinkError::What::Lost);
     QCOMPARE(sim.link->lastError().device, sim.device);
     QCOMPARE(sim.link->lastError().reason, QStringLiteral("The device stopped delivering data (unplugged or closed)"));
+    QVERIFY(sim.prompter.shown.isEmpty());
+}
+
+void TestE2ELink::wakeupWithNothingToReadKeepsTheLine()
+{
+    SimProcess sim({"--ident", "ORV TEST"});
+    QVERIFY(sim.open(false, "0"));
+    // The event loop may wake the port's reader for bytes that another read
+    // has taken already (or for none at all): the read then finds nothing
+    // ("Resource temporarily unavailable"), which QSerialPort reports as an
+    // error of the device. The line is not lost by it.
+    QSocketNotifier* reader = nullptr;
+    for (QSocketNotifier* n : sim.port.serial().findChildren<QSocketNotifier*>())
+        reader = n->type() == QSocketNotifier::Read ? n : reader;
+    QVERIFY(reader);
+    for (int i = 0; i < 3; ++i) {
+        QEvent wake(QEvent::SockAct);
+        QCoreApplication::sendEvent(reader, &wake);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(reader->isEnabled());
+    QVERIFY(sim.state.comopen);
+    QVERIFY(sim.port.isOpen());
+    QVERIFY(sim.link->lastError().what != LinkError::What::Lost);
+    // And the port still reads, by readyRead as by a count: the identification.
+    int readyReads = 0;
+    connect(&sim.port, &SerialPort::readyRead, this, [&] { ++readyReads; });
+    sim.port.write(QByteArrayLiteral("V\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(readyReads > 0, 3000);
+    QByteArray reply;
+    QTRY_VERIFY_WITH_TIMEOUT((reply += drainPort(sim.port)).endsWith('\r'), 3000);
+    QCOMPARE(reply, QByteArray("ORV TEST\r"));
     QVERIFY(sim.prompter.shown.isEmpty());
 }
 
