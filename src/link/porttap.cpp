@@ -11,6 +11,8 @@ PortTap::PortTap(SerialPort& inner, QObject* parent)
     flush_->setSingleShot(true);
     flush_->setInterval(0);
     connect(flush_, &QTimer::timeout, this, &PortTap::flushReceived);
+    // The arrival first: whoever reads in answer to readyRead reads bytes whose time is known.
+    connect(&inner_, &SerialPort::readyRead, this, &PortTap::noteArrival);
     connect(&inner_, &SerialPort::readyRead, this, &SerialPort::readyRead);
     connect(&inner_, &SerialPort::failed, this, [this] {
         flushReceived();
@@ -36,8 +38,36 @@ bool PortTap::listened() const
     return isSignalConnected(signal);
 }
 
+void PortTap::noteArrival()
+{
+    if (!listened() || !inner_.isOpen())
+        return;
+    const qint64 known = rx_ + inner_.bytesWaiting();
+    if (known <= arrived_)
+        return;
+    arrivals_.push_back({arrived_, nowUs()});
+    arrived_ = known;
+}
+
+qint64 PortTap::arrivalOfNext()
+{
+    while (arrivals_.size() > 1 && arrivals_[1].first <= rx_)
+        arrivals_.pop_front();
+    qint64 at = nowUs();
+    if (rx_ < arrived_ && !arrivals_.empty() && arrivals_.front().first <= rx_)
+        at = arrivals_.front().atUs;
+    return qMax(at, lastEventUs_);
+}
+
+void PortTap::forgetArrivals()
+{
+    arrivals_.clear();
+    arrived_ = rx_;
+}
+
 void PortTap::emitEvent(LineEvent::Dir dir, QByteArray bytes, QString note, qint64 atUs)
 {
+    lastEventUs_ = atUs;
     LineEvent e;
     e.t_us = atUs;
     e.dir = dir;
@@ -62,6 +92,7 @@ bool PortTap::open()
         started_ = QDateTime::currentDateTime();
     }
     const bool ok = inner_.open();
+    forgetArrivals();
     if (listened()) {
         emitEvent(LineEvent::Dir::Event, {},
                   ok ? QStringLiteral("open %1 %2").arg(inner_.device(), inner_.settings())
@@ -76,6 +107,7 @@ void PortTap::close()
     flushReceived();
     const bool wasOpen = inner_.isOpen();
     inner_.close();
+    forgetArrivals();
     if (wasOpen && listened())
         emitEvent(LineEvent::Dir::Event, {}, QStringLiteral("close %1").arg(inner_.device()), nowUs());
 }
@@ -93,15 +125,18 @@ void PortTap::discardInput()
     flushReceived();
     if (listened()) {
         // What is thrown away went over the line too.
-        const qint64 at = nowUs();
+        noteArrival();
+        const qint64 at = arrivalOfNext();
         QByteArray dropped = drainPort(inner_);
         rx_ += dropped.size();
         inner_.discardInput();
+        forgetArrivals();
         if (!dropped.isEmpty())
             emitEvent(LineEvent::Dir::Rx, std::move(dropped), QStringLiteral("discarded"), at);
         return;
     }
     inner_.discardInput();
+    forgetArrivals();
 }
 
 int PortTap::readByte()
@@ -111,14 +146,15 @@ int PortTap::readByte()
         flushReceived();
         return b;
     }
-    ++rx_;
     if (listened()) {
         if (received_.isEmpty()) {
-            receivedAt_ = nowUs();
+            receivedAt_ = arrivalOfNext();
             flush_->start();
         }
         received_.append(char(b));
     }
+    ++rx_;
+    arrived_ = qMax(arrived_, rx_);
     return b;
 }
 

@@ -8,6 +8,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <deque>
+
 class QTimer;
 
 namespace orv {
@@ -26,7 +28,9 @@ struct LineEvent {
 /// unchanged and reports what went over the line as LineEvents. Received bytes
 /// are reported as the program reads them, those of one read-out together
 /// (reported when the reader stops: the count falls to 0, a write, a close,
-/// or the next pass of the event loop). Nothing is built when no one listens.
+/// or the next pass of the event loop), at the time the port had the first of
+/// them: an answer read after a pause shows when it came, not when the
+/// program got round to it. Nothing is built when no one listens.
 class PortTap : public SerialPort {
     Q_OBJECT
 public:
@@ -67,6 +71,13 @@ Q_SIGNALS:
 private:
     void emitEvent(LineEvent::Dir dir, QByteArray bytes, QString note, qint64 atUs);
     void flushReceived();
+    /// New bytes are waiting: notes when they came.
+    void noteArrival();
+    /// When the next byte to read (the rx_-th) came, as far as it is known,
+    /// and never before the last event reported.
+    qint64 arrivalOfNext();
+    /// Forgets the arrivals: nothing is waiting any more.
+    void forgetArrivals();
 
     SerialPort& inner_;
     QElapsedTimer clock_;
@@ -76,6 +87,15 @@ private:
     QTimer* flush_;
     qint64 tx_ = 0;
     qint64 rx_ = 0;
+    /// When received bytes came: from the byte numbered first (counted as
+    /// rx_ counts) on, they came at the time given, up to the next entry.
+    struct Arrival {
+        qint64 first;
+        qint64 atUs;
+    };
+    std::deque<Arrival> arrivals_;
+    qint64 arrived_ = 0;      ///< the bytes known to have come (as rx_ counts)
+    qint64 lastEventUs_ = 0;  ///< time of the last event reported
 };
 
 }  // namespace orv

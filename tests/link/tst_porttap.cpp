@@ -86,6 +86,7 @@ class TestPortTap : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void tapReportsWhatTheReaderReadAndSent();
+    void answersShowWhenTheyCame();
     void lineText_data();
     void lineText();
     void rows_data();
@@ -140,6 +141,38 @@ void TestPortTap::tapReportsWhatTheReaderReadAndSent()
     QCOMPARE(lines.size(), events.size());
     QCOMPARE(hex(traceBytes(lines, "tx")), hex(sim.in));
     QCOMPARE(hex(traceBytes(lines, "rx")), hex(sim.out));
+}
+
+void TestPortTap::answersShowWhenTheyCame()
+{
+    // Network Mode Off: each record goes out, the 250 ms pause runs, and only
+    // then is the reader's answer read. The reader answers at once, so the
+    // answer's time is a few ms after its record, not the pause's length.
+    QTemporaryDir dir;
+    QList<LineEvent> events;  // outlives the port, whose close is an event too
+    SimProcess sim({"--baud", "19200"});
+    connect(&sim.tap, &PortTap::lineEvent, this, [&](const LineEvent& e) { events << e; });
+    QVERIFY(sim.open(false, "0", 19200));
+    sim.prompter.files << writeList(dir.filePath(QStringLiteral("list.txt")), 5);
+    AccessDownload(sim.state, *sim.link, {}).run(QStringLiteral("8"));
+    QCOMPARE(sim.prompter.shown, QStringList{"        Download Complete         "});
+
+    QList<qint64> answerMs;
+    qint64 sentAt = -1;
+    qint64 last = -1;
+    for (const LineEvent& e : std::as_const(events)) {
+        QVERIFY(e.t_us >= last);
+        last = e.t_us;
+        if (e.dir == LineEvent::Dir::Tx && e.bytes.startsWith("AC")) {
+            sentAt = e.t_us;
+        } else if (e.dir == LineEvent::Dir::Rx && sentAt >= 0) {
+            answerMs << (e.t_us - sentAt) / 1000;
+            sentAt = -1;
+        }
+    }
+    QCOMPARE(answerMs.size(), 5);
+    std::sort(answerMs.begin(), answerMs.end());
+    QVERIFY2(answerMs[2] < 100, qPrintable(QStringLiteral("median answer after %1 ms").arg(answerMs[2])));
 }
 
 void TestPortTap::lineText_data()

@@ -13,6 +13,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace orv::test {
 
 /// The orv-sim program running with the given options, and the link of a
@@ -24,6 +29,12 @@ struct SimProcess {
     {
         proc.setProgram(QStringLiteral(ORV_SIM_PATH));
         proc.setArguments(options);
+#ifdef Q_OS_LINUX
+        // orv-sim ends with the program that started it, also when that is
+        // killed (as a test kills a child in the middle of a transfer): left
+        // running, it would hold its pseudo-terminal for good.
+        proc.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
         proc.start();
         if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000))
             return;
