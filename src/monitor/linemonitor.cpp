@@ -5,6 +5,7 @@
 #include "widgets/services.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,9 +15,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
-#include <QCache>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStaticText>
 #include <QStyledItemDelegate>
