@@ -44,16 +44,17 @@ else
   cpus="${expanded[0]},${expanded[1]}"
 fi
 
+build=scripts/build.sh
+dir=build
 if [ "$sanitize" = 1 ]; then
-  scripts/build-sanitize.sh
+  build=scripts/build-sanitize.sh
   dir=build-asan
-  source scripts/sanitizer-env.sh
-else
-  scripts/build.sh
-  dir=build
 fi
 logs="$dir/stress"
 mkdir -p "$logs"
+echo "stress test: building with $build (log: $logs/build.log)"
+"$build" >"$logs/build.log" 2>&1 || { tail -30 "$logs/build.log"; echo "stress test: the build failed" >&2; exit 1; }
+if [ "$sanitize" = 1 ]; then source scripts/sanitizer-env.sh; fi
 
 # One busy loop per CPU, at the suite's own priority, for as long as the script
 # runs.

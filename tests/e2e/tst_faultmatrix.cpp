@@ -1,9 +1,15 @@
 // Every exchange with a reader against every way a reader or its line can fail,
 // end to end: the real QSerialPort adapter and Qt event pump on a pseudo-terminal
 // served by orv-sim at 19200 baud. Each cell runs one exchange as its button
-// does and checks what the user is told, that it ends within a bound, that the
-// wait costs next to no CPU, and that no data is lost: the upload file holds
-// every record received, and the reader holds what it acknowledged.
+// does and checks what the user is told, that it ends (a watchdog), that it
+// does not end before the waits the program must make, that the waits do not
+// spin, and that no data is lost: the upload file holds every record received,
+// and the reader holds what it acknowledged.
+//
+// The machine may be small and busy: a cell's bound is what the exchange takes
+// on a quiet machine with room to spare, and the watchdog allows several times
+// that before it calls the exchange hung; the CPU check catches a spin (a busy
+// wait costs about a CPU second per second), not a slow machine.
 //
 // The fault families are test functions of their own, so that CTest runs them
 // side by side.
@@ -122,20 +128,36 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-/// How one cell ended. The bound and the CPU are compared as verdicts; the
+/// How much longer than its quiet-machine bound an exchange may take before
+/// the watchdog calls it hung: room for a loaded two-core machine, also under
+/// the sanitizers.
+constexpr int LoadRoom = 4;
+/// How much earlier than the sum of its waits an exchange may end: the
+/// program's timers count whole milliseconds.
+constexpr int TimerToleranceMs = 5;
+/// CPU per wall second above which a wait counts as a spin, and the CPU the
+/// work of an exchange may take besides (a few milliseconds, more under the
+/// sanitizers).
+constexpr double SpinCpuPerSecond = 0.2;
+constexpr double WorkCpuSeconds = 0.1;
+
+/// When an exchange ended, against its waits and its watchdog.
+enum class Timing { InTime, TooEarly, Hung };
+
+/// How one cell ended. The timing and the CPU are compared as verdicts; the
 /// figures go along in the note for the reader of a failure.
 struct Outcome {
     QStringList messages;
     QByteArray shown;          ///< identification, clock reading, progress, upload file, cmd_ok
     QList<QByteArray> stored;  ///< the reader's access records (its schedules for a schedule download) at the end
-    bool inTime = true;
-    bool calm = true;          ///< CPU per wall second of the wait under 0.05
+    Timing timing = Timing::InTime;
+    bool calm = true;          ///< no spin: CPU per wall second of the wait under SpinCpuPerSecond
     QString note;
 
     bool operator==(const Outcome& o) const
     {
         return messages == o.messages && (shown == o.shown || shown == Unchecked || o.shown == Unchecked)
-               && stored == o.stored && inTime == o.inTime && calm == o.calm;
+               && stored == o.stored && timing == o.timing && calm == o.calm;
     }
 };
 
@@ -150,7 +172,9 @@ char* toString(const Outcome& o)
     const QString text = QStringLiteral("messages [%1], shown \"%2\", stored [%3], %4, %5 %6")
                              .arg(messages.join(QLatin1String(", ")),
                                   QString::fromLatin1(o.shown.toPercentEncoding(" /:")), stored.join(QLatin1String(" | ")),
-                                  QLatin1String(o.inTime ? "in time" : "too late"),
+                                  QLatin1String(o.timing == Timing::InTime     ? "in time"
+                                                : o.timing == Timing::TooEarly ? "ended before its waits"
+                                                                               : "hung (the watchdog ended it)"),
                                   QLatin1String(o.calm ? "calm" : "busy"), o.note);
     return qstrdup(text.toUtf8().constData());
 }
@@ -190,7 +214,7 @@ private:
     static void columns();
     static void row(const QString& tag, const QString& op, bool net, const QStringList& faults,
                     const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored, int boundMs,
-                    const QString& via = {});
+                    int waitsMs = 0, const QString& via = {});
     void cell();
 
     QTemporaryDir dir_;
@@ -215,7 +239,12 @@ void TestFaultMatrix::columns()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QByteArray>("shown");
     QTest::addColumn<QList<QByteArray>>("stored");
+    // What the exchange takes at most on a quiet machine; the watchdog ends
+    // it after LoadRoom times as long.
     QTest::addColumn<int>("boundMs");
+    // The waits the program must make before it can end so (time-outs and
+    // fixed pauses); 0 where they are not the point of the cell.
+    QTest::addColumn<int>("waitsMs");
     // Empty: the simulator's pseudo-terminal; "tcp" or "rfc2217": the same
     // served by ser2net, reached by URL.
     QTest::addColumn<QString>("via");
@@ -223,9 +252,10 @@ void TestFaultMatrix::columns()
 
 void TestFaultMatrix::row(const QString& tag, const QString& op, bool net, const QStringList& faults,
                           const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored,
-                          int boundMs, const QString& via)
+                          int boundMs, int waitsMs, const QString& via)
 {
-    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs << via;
+    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs << waitsMs
+                                   << via;
 }
 
 void TestFaultMatrix::answering_data()
@@ -234,9 +264,11 @@ void TestFaultMatrix::answering_data()
     for (const bool net : {true, false}) {
         const QString m = QLatin1String(net ? " on" : " off");
         row("ident" + m, "ident", net, {}, {}, Ident, {}, 1500);
-        row("command" + m, "command", net, {}, {}, "cmd_ok", {}, 1500);
+        // The acknowledgement's fixed pause of 200 ms.
+        row("command" + m, "command", net, {}, {}, "cmd_ok", {}, 1500, net ? 200 : 0);
         row("clock" + m, "clock", net, {}, {DateTimeSet}, SetAtText, {}, 1500);
-        row("download" + m, "download", net, {}, {DownloadComplete}, progress(3, 0), Sent, 3000);
+        // 250 ms after each of the three records.
+        row("download" + m, "download", net, {}, {DownloadComplete}, progress(3, 0), Sent, 3000, 750);
         row("upload" + m, "upload", net, {}, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m, "clear", net, {}, {Cleared}, "", {}, 1500);
         row("schedules" + m, "schedules", net, {}, {DownloadComplete}, progress(8, 0), Schedule, 2000);
@@ -245,7 +277,7 @@ void TestFaultMatrix::answering_data()
 
         // Every second record refused: counted, and the reader holds the others.
         row("download" + m + " negative", "download", net, {"--negative", "2"}, {DownloadComplete}, progress(3, 1),
-            {Sent[0], Sent[2]}, 3000);
+            {Sent[0], Sent[2]}, 3000, 750);
 
         // A stray byte in front of every answer's text: the text is the same.
         const QStringList junk{"--junk-before-reply"};
@@ -255,14 +287,15 @@ void TestFaultMatrix::answering_data()
             {}, 1500);
         row("command" + m + " junk", "command", net, junk, {}, "cmd_ok", {}, 1500);
         row("clock" + m + " junk", "clock", net, junk, {DateTimeSet}, SetAtText, {}, 1500);
-        row("download" + m + " junk", "download", net, junk, {DownloadComplete}, progress(3, 0), Sent, 3000);
+        row("download" + m + " junk", "download", net, junk, {DownloadComplete}, progress(3, 0), Sent, 3000, 750);
         row("upload" + m + " junk", "upload", net, junk, {UploadComplete}, HeldFile, Held, 2000);
         row("clear" + m + " junk", "clear", net, junk, {Cleared}, "", {}, 1500);
         row("schedules" + m + " junk", "schedules", net, junk, {DownloadComplete}, progress(8, 0), Schedule, 2000);
         row("log upload" + m + " junk", "logupload", net, junk, {UploadComplete}, junkLogFile(net), {}, 2000);
         row("log clear" + m + " junk", "logclear", net, junk, {LogCleared}, "", {}, 1500);
-        row("hwtest" + m, "hwtest", net, {}, {}, hwShown(net), {}, 1500);
-        row("hwtest" + m + " junk", "hwtest", net, junk, {}, hwShown(net, QByteArray(1, '\0')), {}, 1500);
+        // The profile's waits: 200 and 100 ms.
+        row("hwtest" + m, "hwtest", net, {}, {}, hwShown(net), {}, 1500, 300);
+        row("hwtest" + m + " junk", "hwtest", net, junk, {}, hwShown(net, QByteArray(1, '\0')), {}, 1500, 300);
     }
     row("search on", "search", true, {}, {}, "5:" + Ident, {}, 1500);
     row("search off", "search", false, {}, {}, "0:" + Ident, {}, 1500);
@@ -270,7 +303,7 @@ void TestFaultMatrix::answering_data()
     // The stray byte comes first: the second byte is STX, so the line is black.
     row("poll on junk", "poll", true, {"--junk-before-reply"}, {}, pollLines("^@^B^DOK^C"), {}, 1500);
     // A reader on a direct line does not take the network poll frame.
-    row("poll off", "poll", false, {}, {}, PollTimeouts, {}, 1500);
+    row("poll off", "poll", false, {}, {}, PollTimeouts, {}, 1500, 3 * 100);
 }
 
 void TestFaultMatrix::unanswered_data()
@@ -279,31 +312,36 @@ void TestFaultMatrix::unanswered_data()
     for (const bool net : {true, false}) {
         const QString m = QLatin1String(net ? " on" : " off");
         const QStringList silent{"--silent"};
-        row("ident" + m + " silent", "ident", net, silent, {NotConnected}, "", {}, 1500);
+        // The presence check gives a silent reader 100 ms.
+        const int presence = 100;
+        row("ident" + m + " silent", "ident", net, silent, {NotConnected}, "", {}, 1500, presence);
         // A direct line reads no acknowledgement.
         if (net)
-            row("command on silent", "command", true, silent, {NoAck}, "", {}, 1500);
+            row("command on silent", "command", true, silent, {NoAck}, "", {}, 1500, 200);
         else
             row("command off silent", "command", false, silent, {}, "cmd_ok", {}, 1500);
+        // In Network Mode On the set waits 200 ms for its acknowledgement first.
         row("clock" + m + " silent", "clock", net, silent,
-            net ? QStringList{SetNoAck, NotConnected} : QStringList{DateTimeSet, NotConnected}, "", {}, 1500);
-        row("download" + m + " silent", "download", net, silent, {NotConnected}, "", {}, 1500);
-        row("upload" + m + " silent", "upload", net, silent, {NotConnected}, Previous, Held, 1500);
-        row("clear" + m + " silent", "clear", net, silent, {NotConnected}, "", Held, 1500);
-        row("schedules" + m + " silent", "schedules", net, silent, {NotConnected}, "", {}, 1500);
-        row("log upload" + m + " silent", "logupload", net, silent, {NotConnected}, Previous, {}, 1500);
-        row("log clear" + m + " silent", "logclear", net, silent, {NotConnected}, "", {}, 1500);
-        row("hwtest" + m + " silent", "hwtest", net, silent, {}, "", {}, 1500);
+            net ? QStringList{SetNoAck, NotConnected} : QStringList{DateTimeSet, NotConnected}, "", {}, 1500,
+            (net ? 200 : 0) + presence);
+        row("download" + m + " silent", "download", net, silent, {NotConnected}, "", {}, 1500, presence);
+        row("upload" + m + " silent", "upload", net, silent, {NotConnected}, Previous, Held, 1500, presence);
+        row("clear" + m + " silent", "clear", net, silent, {NotConnected}, "", Held, 1500, presence);
+        row("schedules" + m + " silent", "schedules", net, silent, {NotConnected}, "", {}, 1500, presence);
+        row("log upload" + m + " silent", "logupload", net, silent, {NotConnected}, Previous, {}, 1500, presence);
+        row("log clear" + m + " silent", "logclear", net, silent, {NotConnected}, "", {}, 1500, presence);
+        row("hwtest" + m + " silent", "hwtest", net, silent, {}, "", {}, 1500, 300);
     }
-    row("search on silent", "search", true, {"--silent"}, {}, "", {}, 1500);
-    row("poll on silent", "poll", true, {"--silent"}, {}, PollTimeouts, {}, 1500);
+    // Addresses 0 to 6, 100 ms each.
+    row("search on silent", "search", true, {"--silent"}, {}, "", {}, 1500, 7 * 100);
+    row("poll on silent", "poll", true, {"--silent"}, {}, PollTimeouts, {}, 1500, 3 * 100);
     row("poll on no ack", "poll", true, {"--no-ack"}, {}, PollUnknown, {}, 1500);
     row("hwtest on no ack", "hwtest", true, {"--no-ack"}, {}, "\x02" + Ident + "\x03", {}, 1500);
     // Answers without their acknowledgement count as no answer.
     const QStringList noAck{"--no-ack"};
     row("ident on no ack", "ident", true, noAck, {NotConnected}, "", {}, 1500);
-    row("command on no ack", "command", true, noAck, {NoAck}, "", {}, 1500);
-    row("clock on no ack", "clock", true, noAck, {SetNoAck, NotConnected}, "", {}, 1500);
+    row("command on no ack", "command", true, noAck, {NoAck}, "", {}, 1500, 200);
+    row("clock on no ack", "clock", true, noAck, {SetNoAck, NotConnected}, "", {}, 1500, 200);
     row("download on no ack", "download", true, noAck, {NotConnected}, "", {}, 1500);
     row("upload on no ack", "upload", true, noAck, {NotConnected}, Previous, Held, 1500);
     row("clear on no ack", "clear", true, noAck, {NotConnected}, "", Held, 1500);
@@ -317,8 +355,11 @@ void TestFaultMatrix::slow_data()
     columns();
     // The presence check and the clock reading allow 100 ms per character,
     // the tightest limit; every exchange but a one-shot command meets one.
-    const QStringList under{"--char-delay", "70"};
-    const QStringList over{"--char-delay", "130"};
+    // Characters 30 ms apart are well under it and 250 ms apart well over,
+    // so that neither a reader sent late by a busy machine nor a program
+    // woken late moves a cell across the limit.
+    const QStringList under{"--char-delay", "30"};
+    const QStringList over{"--char-delay", "250"};
     row("ident on under", "ident", true, under, {}, Ident, {}, 3500);
     row("ident off under", "ident", false, under, {}, Ident, {}, 3500);
     row("command on under", "command", true, under, {}, "cmd_ok", {}, 1500);
@@ -329,19 +370,26 @@ void TestFaultMatrix::slow_data()
     row("schedules on under", "schedules", true, under, {DownloadComplete}, progress(8, 0), Schedule, 6000);
     row("log upload on under", "logupload", true, under, {UploadComplete}, LogFile, {}, 5000);
     row("log clear on under", "logclear", true, under, {LogCleared}, "", {}, 3000);
-    // An answer needs three bytes within 30 ms of its ACK.
-    row("poll on under", "poll", true, under, {}, PollUnknown, {}, 2000);
 
-    row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500);
-    row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500);
-    row("command on over", "command", true, over, {}, "cmd_ok", {}, 1500);
-    row("clock on over", "clock", true, over, {DateTimeSet, NotConnected}, "", {}, 1500);
-    row("download on over", "download", true, over, {NotConnected}, "", {}, 1500);
-    row("upload on over", "upload", true, over, {NotConnected}, Previous, Held, 1500);
-    row("clear on over", "clear", true, over, {NotConnected}, "", Held, 1500);
-    row("schedules on over", "schedules", true, over, {NotConnected}, "", {}, 1500);
-    row("log upload on over", "logupload", true, over, {NotConnected}, Previous, {}, 1500);
-    row("log clear on over", "logclear", true, over, {NotConnected}, "", {}, 1500);
+    // The first character comes at once, the presence check waits 100 ms
+    // for the second.
+    const int gap = 100;
+    row("ident on over", "ident", true, over, {NotConnected}, "", {}, 1500, gap);
+    row("ident off over", "ident", false, over, {NotConnected}, "", {}, 1500, gap);
+    row("command on over", "command", true, over, {}, "cmd_ok", {}, 1500, 200);
+    row("clock on over", "clock", true, over, {DateTimeSet, NotConnected}, "", {}, 1500, gap);
+    row("download on over", "download", true, over, {NotConnected}, "", {}, 1500, gap);
+    row("upload on over", "upload", true, over, {NotConnected}, Previous, Held, 1500, gap);
+    row("clear on over", "clear", true, over, {NotConnected}, "", Held, 1500, gap);
+    row("schedules on over", "schedules", true, over, {NotConnected}, "", {}, 1500, gap);
+    row("log upload on over", "logupload", true, over, {NotConnected}, Previous, {}, 1500, gap);
+    row("log clear on over", "logclear", true, over, {NotConnected}, "", {}, 1500, gap);
+    // A poll answer needs three bytes within 30 ms of its ACK. With its
+    // characters a second apart, the first poll finds the ACK alone; the
+    // rest of that answer keeps the reader busy through the next two polls,
+    // which time out: 30 + 30 ms of pauses, then two waits of 100 ms.
+    row("poll on over", "poll", true, {"--char-delay", "1000"}, {},
+        "Unit 005Unknown Response|Unit 005 TIMEOUT|Unit 005 TIMEOUT", {}, 2000, 30 + 30 + 2 * 100);
 }
 
 void TestFaultMatrix::stopping_data()
@@ -359,17 +407,20 @@ void TestFaultMatrix::stopping_data()
         row("log upload" + m + " stops", "logupload", net, after(net ? 3 : 2), {Timeout}, FirstLogFile, {}, 3000);
     }
     // The reader stops after the first record: it holds that one alone.
-    row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500);
-    row("schedules on stops", "schedules", true, after(2), {TimedOut}, progress(2, 0), Monday, 6500);
-    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), Monday, 6500);
+    // "Reader timed out" once a record has had no answer for 5000 ms.
+    const int recordTimeout = 5000;
+    row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500, recordTimeout);
+    row("schedules on stops", "schedules", true, after(2), {TimedOut}, progress(2, 0), Monday, 6500, recordTimeout);
+    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), Monday, 6500,
+        recordTimeout);
     // "ur" unacknowledged: nothing was received, so the previous file stays whole.
     row("upload on stops before ur", "upload", true, after(1), {Timeout + UploadFileLeft}, Previous, Held, 2000);
-    row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500);
+    row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500, recordTimeout);
     // A direct line awaits nothing after "cd": the program cannot tell.
     row("clear off stops", "clear", false, after(1), {Cleared}, "", Held, 1500);
     row("log upload on stops before lr", "logupload", true, after(1), {Timeout + UploadFileLeft}, Previous, {},
         2000);
-    row("log clear on stops", "logclear", true, after(1), {TimedOut}, "", {}, 7500);
+    row("log clear on stops", "logclear", true, after(1), {TimedOut}, "", {}, 7500, recordTimeout);
     row("log clear off stops", "logclear", false, after(1), {LogCleared}, "", {}, 1500);
     row("poll on stops", "poll", true, after(1), {}, "Unit 005^B^DOK^C|Unit 005 TIMEOUT|Unit 005 TIMEOUT", {}, 1500);
     row("hwtest on stops", "hwtest", true, after(1), {}, "\x06\x02" + Ident + "\x03", {}, 1500);
@@ -399,8 +450,8 @@ void TestFaultMatrix::lost_data()
     // which ends the transfer as a pulled adapter does.
     for (const char* name : {"tcp", "rfc2217"}) {
         const QString via = QLatin1String(name);
-        row("download on lost " + via, "download", true, after(2), {PortLost}, Unchecked, {Sent[0]}, 3000, via);
-        row("upload off lost " + via, "upload", false, after(2), {PortLost}, FirstHeldFile, Held, 3500, via);
+        row("download on lost " + via, "download", true, after(2), {PortLost}, Unchecked, {Sent[0]}, 3000, 0, via);
+        row("upload off lost " + via, "upload", false, after(2), {PortLost}, FirstHeldFile, Held, 3500, 0, via);
     }
     row("poll on lost", "poll", true, after(1), {PortLost}, "Unit 005^B^DOK^C", {}, 2000);
     row("hwtest on lost", "hwtest", true, after(1), {PortLost}, "\x06\x02" + Ident + "\x03", {}, 2000);
@@ -415,6 +466,7 @@ void TestFaultMatrix::cell()
     QFETCH(QByteArray, shown);
     QFETCH(QList<QByteArray>, stored);
     QFETCH(int, boundMs);
+    QFETCH(int, waitsMs);
     QFETCH(QString, via);
 
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
@@ -455,8 +507,8 @@ void TestFaultMatrix::cell()
         s.write("02 03 08001700090018000000000000000000000000000000000012342359\r\n");
     }
 
-    // An exchange that does not end by the bound is ended as the window's
-    // closing would end it.
+    // An exchange that does not end long after its bound is ended as the
+    // window's closing would end it.
     bool overrun = false;
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -474,7 +526,7 @@ void TestFaultMatrix::cell()
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    watchdog.start(boundMs);
+    watchdog.start(LoadRoom * boundMs);
     if (op == QLatin1String("ident")) {
         // As the "Reader Identification" button does.
         ReaderGuard guard;
@@ -561,10 +613,11 @@ void TestFaultMatrix::cell()
     const double cpu = cpuSeconds() - cpu0;
     watchdog.stop();
 
-    // What the waiting cost: CPU per wall second under 0.05, beyond a few
-    // milliseconds for the work itself.
-    actual.inTime = !overrun && ms <= boundMs;
-    actual.calm = cpu <= 0.05 * double(ms) / 1000.0 + 0.03;
+    // What the waiting cost: no spin, beyond the work itself.
+    actual.timing = overrun                           ? Timing::Hung
+                    : ms < waitsMs - TimerToleranceMs ? Timing::TooEarly
+                                                      : Timing::InTime;
+    actual.calm = cpu <= SpinCpuPerSecond * double(ms) / 1000.0 + WorkCpuSeconds;
     actual.note = QStringLiteral("(%1 ms, %2 ms CPU)").arg(ms).arg(qRound(cpu * 1000));
     for (const QString& text : std::as_const(sim.prompter.shown))
         actual.messages << (!sim.port.device().isEmpty()
@@ -577,7 +630,7 @@ void TestFaultMatrix::cell()
 
     for (QString& text : messages)
         text.replace(QLatin1String("{upload}"), upload);
-    Outcome expected{messages, shown, stored, true, true, {}};
+    Outcome expected{messages, shown, stored, Timing::InTime, true, {}};
     QCOMPARE(actual, expected);
 }
 

@@ -163,9 +163,9 @@ void TestFindReaders::findsEveryReader()
     QCOMPARE(rig.heading(), QStringLiteral("Readers that answered at addresses 0 to 126:"));
     // The identification as received, a control character in caret notation.
     QCOMPARE(rig.lines(), (QStringList{"Address 3: W READER AT 3", "Address 7: QN READER^A 7"}));
-    // 125 silent addresses at the presence check's 100 ms each, and the two
-    // readers' answers.
-    QVERIFY2(took >= 12'500 && took <= 13'500, qPrintable(QString::number(took)));
+    // 125 silent addresses at the presence check's 100 ms each, and 4 ms of
+    // the two readers' answers on the simulated line.
+    QCOMPARE(took, qint64(125 * 100 + 4));
     // The search leaves the address as it was.
     QCOMPARE(rig.state.comm.addressText, QStringLiteral("0"));
     QCOMPARE(rig.address(), QStringLiteral("0"));
@@ -280,7 +280,7 @@ void TestFindReaders::noReader()
     QCOMPARE(rig.prompter.shown, QStringList{"No reader answered at addresses 0 to 126"});
     QVERIFY(!rig.find<ReaderListDialog>(QStringLiteral("findReadersResult")));
     // A silent line: 127 presence checks of 100 ms each.
-    QVERIFY2(took >= 12'700 && took <= 13'000, qPrintable(QString::number(took)));
+    QCOMPARE(took, qint64(127 * 100));
 }
 
 void TestFindReaders::directLine_data()

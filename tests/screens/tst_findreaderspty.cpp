@@ -20,6 +20,17 @@
 using namespace orv;
 using namespace orv::test;
 
+namespace {
+/// The waits the search must make: 125 silent addresses at the presence
+/// check's 100 ms each, less a millisecond each for the timer's rounding.
+constexpr int SilentWaitsMs = 125 * (100 - 1);
+/// After this long the search counts as hung and the window is closed: several
+/// times what it takes on a quiet machine (12.7 s), room for a busy one.
+constexpr int WatchdogMs = 60'000;
+/// CPU per wall second above which the waits count as a spin.
+constexpr double SpinCpuPerSecond = 0.2;
+}  // namespace
+
 class TestFindReadersPty : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -53,6 +64,15 @@ void TestFindReadersPty::findsBothReaders()
             progressSeen = qMax(progressSeen, p->value());
     });
     watch.start(200);
+    // A search that does not end is ended as closing the window ends it.
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+        hung = true;
+        window.close();
+    });
+    watchdog.start(WatchdogMs);
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -60,12 +80,14 @@ void TestFindReadersPty::findsBothReaders()
     const double seconds = double(wall.elapsed()) / 1000.0;
     const double cpu = cpuSeconds() - cpu0;
     watch.stop();
+    watchdog.stop();
     qInfo("full search: %.2f s, %.3f s CPU", seconds, cpu);
 
-    // 125 silent addresses at 100 ms each, two readers answering twice.
-    QVERIFY2(seconds >= 12.7 && seconds <= 20.0, qPrintable(QString::number(seconds)));
-    // The waits sleep: next to no CPU for the 13 s.
-    QVERIFY2(cpu <= 0.05 * seconds + 0.1, qPrintable(QString::number(cpu)));
+    QVERIFY2(!hung, "the search did not end");
+    // Every silent address was given its full wait.
+    QVERIFY2(seconds * 1000 >= SilentWaitsMs, qPrintable(QString::number(seconds)));
+    // The waits sleep: a spin would cost about a CPU second per second.
+    QVERIFY2(cpu <= SpinCpuPerSecond * seconds, qPrintable(QString::number(cpu)));
     QVERIFY(progressSeen > 100);
     auto* list = window.findChild<QListWidget*>(QStringLiteral("foundReaders"));
     QVERIFY(list);
