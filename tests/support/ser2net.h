@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helperwait.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -58,14 +60,14 @@ public:
         proc_.setArguments({QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config});
         proc_.setProcessChannelMode(QProcess::MergedChannels);
         proc_.start();
-        if (!proc_.waitForStarted(5000)) {
+        if (!proc_.waitForStarted(HelperWaitMs)) {
             error_ = QStringLiteral("ser2net did not start: ") + proc_.errorString();
             return;
         }
         // Ready once both ports listen.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 5000 && !(listening(rawPort_) && listening(telnetPort_)))
+        while (t.elapsed() < HelperWaitMs && !(listening(rawPort_) && listening(telnetPort_)))
             QThread::msleep(20);
         if (!listening(rawPort_) || !listening(telnetPort_))
             error_ = QStringLiteral("ser2net is not listening: ") + QString::fromLocal8Bit(proc_.readAll());
@@ -85,9 +87,9 @@ public:
         if (proc_.state() == QProcess::NotRunning)
             return;
         proc_.terminate();
-        if (!proc_.waitForFinished(3000))
+        if (!proc_.waitForFinished(HelperWaitMs))
             proc_.kill();
-        proc_.waitForFinished(1000);
+        proc_.waitForFinished(HelperWaitMs);
     }
 
 private:

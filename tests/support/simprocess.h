@@ -5,6 +5,7 @@
 #include "link/lineport.h"
 #include "link/porttap.h"
 #include "link/linkstate.h"
+#include "helperwait.h"
 #include "scriptedprompter.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ struct SimProcess {
         proc.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
         proc.start();
-        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000))
+        if (!proc.waitForStarted(HelperWaitMs) || !proc.waitForReadyRead(HelperWaitMs))
             return;
         device = QString::fromLocal8Bit(proc.readLine()).trimmed();
     }
@@ -45,7 +46,7 @@ struct SimProcess {
         if (link)
             link->closecomm();
         proc.terminate();
-        if (!proc.waitForFinished(3000))
+        if (!proc.waitForFinished(HelperWaitMs))
             proc.kill();
     }
     SimProcess(const SimProcess&) = delete;
@@ -70,12 +71,12 @@ struct SimProcess {
     }
 
     /// The frames orv-sim reports received (hex), once at least count have come
-    /// (or after 3 s).
+    /// (or after HelperWaitMs).
     QStringList received(int count)
     {
         QElapsedTimer t;
         t.start();
-        while (rx.size() < count && t.elapsed() < 3000) {
+        while (rx.size() < count && t.elapsed() < HelperWaitMs) {
             proc.waitForReadyRead(100);
             readLines();
         }
@@ -91,7 +92,7 @@ struct SimProcess {
             link->closecomm();
         if (proc.state() != QProcess::NotRunning) {
             proc.terminate();
-            if (!proc.waitForFinished(3000))
+            if (!proc.waitForFinished(HelperWaitMs))
                 proc.kill();
         }
         readLines();
