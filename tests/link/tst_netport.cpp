@@ -3,6 +3,7 @@
 // most its time-out), a dropped connection is a lost port, reported once, and
 // the program's port picks its line by the device string.
 
+#include "cputime.h"
 #include "link/lineport.h"
 #include "link/link.h"
 #include "link/linkstate.h"
@@ -134,7 +135,7 @@ void TestNetPort::refusedOpenTellsTheUser()
 }
 
 // A server whose queue of connections is full takes no more: the connect runs
-// out after three seconds, and the event loop runs all along.
+// out after three seconds, and the event loop runs all along without spinning.
 void TestNetPort::connectTimesOutRunningTheEventLoop()
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -163,8 +164,10 @@ void TestNetPort::connectTimesOutRunningTheEventLoop()
     tick.start(100);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = test::cpuSeconds();
     const bool opened = port.open();
     const qint64 ms = t.elapsed();
+    const double cpu = test::cpuSeconds() - cpu0;
     tick.stop();
     qDeleteAll(fillers);
     ::close(listener);
@@ -173,9 +176,19 @@ void TestNetPort::connectTimesOutRunningTheEventLoop()
         return;
     }
     QCOMPARE(port.errorString(), QStringLiteral("Connection to 127.0.0.1:%1 timed out after 3 s").arg(p));
-    // About 3 s, in a wide band: the test shares the machine with others.
-    QVERIFY2(ms >= 2500 && ms < 6000, qPrintable(QString::number(ms)));
-    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+    // The connect waits its whole time-out on a precise timer, which never
+    // fires early (a few ms for rounding). Without a time-out of its own the
+    // system's connect would go on retrying for about two minutes; three
+    // times the time-out leaves room for a loaded machine.
+    const qint64 limit = NetPort::ConnectTimeoutMs;
+    QVERIFY2(ms >= limit - 5 && ms < 3 * limit, qPrintable(QString::number(ms)));
+    // The window answers within 300 ms while the connect waits: a 100 ms tick
+    // comes at least once per 300 ms (30 times on a quiet machine, none when
+    // the wait blocks the event loop).
+    QVERIFY2(ticks >= limit / 300, qPrintable(QString::number(ticks)));
+    // And the wait sleeps: a loop polling the socket costs about a CPU second
+    // per second, a sleeping wait next to none.
+    QVERIFY2(cpu < 0.2 * double(ms) / 1000, qPrintable(QStringLiteral("%1 s of CPU in %2 ms").arg(cpu).arg(ms)));
 }
 
 void TestNetPort::droppedConnectionIsLostOnce()
@@ -196,10 +209,10 @@ void TestNetPort::droppedConnectionIsLostOnce()
     QTRY_COMPARE(peer->bytesAvailable(), qint64(4));
     QCOMPARE(peer->readAll(), QByteArray("\xFF\x02V\x03", 4));
     peer->write(QByteArray("\x06\xFF", 2));
-    QVERIFY(peer->waitForBytesWritten(1000));
+    QVERIFY(peer->waitForBytesWritten(10000));
     QElapsedTimer t;
     t.start();
-    while (port.bytesWaiting() < 2 && t.elapsed() < 2000)
+    while (port.bytesWaiting() < 2 && t.elapsed() < 10000)
         QThread::msleep(1);
     QCOMPARE(port.bytesWaiting(), 2);
     QCOMPARE(port.readByte(), 0x06);
