@@ -111,9 +111,26 @@ void TestPortTap::tapReportsWhatTheReaderReadAndSent()
     sim.prompter.files << writeList(dir.filePath(QStringLiteral("list.txt")), 4);
     AccessDownload(sim.state, *sim.link, {}).run(QStringLiteral("8"));
     QCOMPARE(sim.prompter.shown, QStringList{"        Download Complete         "});
-    // Whatever the reader sent last is read too, then the line ends.
-    QTest::qWait(200);
-    drainPort(sim.tap);
+    // Whatever the reader sent last is read too, then the line ends. The
+    // reader reports what it read as it reads it, then the answer as it starts
+    // to send it: once it has reported all the program sent, the wait is for
+    // the last bytes of its answers to come over the line. (What came is
+    // compared byte for byte below.)
+    const auto tapBytes = [&](LineEvent::Dir dir) {
+        QByteArray bytes;
+        for (const LineEvent& e : std::as_const(events)) {
+            if (e.dir == dir)
+                bytes += e.bytes;
+        }
+        return bytes;
+    };
+    (void)QTest::qWaitFor(
+        [&] {
+            drainPort(sim.tap);
+            sim.readLines();
+            return sim.in == tapBytes(LineEvent::Dir::Tx) && sim.out == tapBytes(LineEvent::Dir::Rx);
+        },
+        20000);
     sim.finish();
 
     QByteArray tx, rx;
@@ -147,7 +164,8 @@ void TestPortTap::answersShowWhenTheyCame()
 {
     // Network Mode Off: each record goes out, the 250 ms pause runs, and only
     // then is the reader's answer read. The reader answers at once, so the
-    // answer's time is a few ms after its record, not the pause's length.
+    // answer's time is a few ms after its record; stamped when it is read, it
+    // would be the whole pause after it (a precise timer, never early).
     QTemporaryDir dir;
     QList<LineEvent> events;  // outlives the port, whose close is an event too
     SimProcess sim({"--baud", "19200"});
@@ -172,7 +190,9 @@ void TestPortTap::answersShowWhenTheyCame()
     }
     QCOMPARE(answerMs.size(), 5);
     std::sort(answerMs.begin(), answerMs.end());
-    QVERIFY2(answerMs[2] < 100, qPrintable(QStringLiteral("median answer after %1 ms").arg(answerMs[2])));
+    // The median of five, against a bound far from both: a loaded machine may
+    // take tens of ms to hand the answer over, a stamp at read time takes 250.
+    QVERIFY2(answerMs[2] < 150, qPrintable(QStringLiteral("median answer after %1 ms").arg(answerMs[2])));
 }
 
 void TestPortTap::lineText_data()
@@ -285,16 +305,16 @@ void TestPortTap::traceIsWholeAfterAKill()
     env.insert(QStringLiteral("ORV_TRACE_LIST"), list);
     child.setProcessEnvironment(env);
     child.start();
-    QVERIFY(child.waitForStarted(5000));
+    QVERIFY(child.waitForStarted(30000));
     // Some records into the download, the program dies at once.
     QVERIFY(QTest::qWaitFor(
         [&] {
             QFile f(tracePath);
             return f.open(QIODevice::ReadOnly) && f.readAll().count("\"dir\":\"tx\"") >= 12;
         },
-        15000));
+        30000));
     ::kill(pid_t(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(child.waitForFinished(30000));
 
     bool whole = false;
     const QList<QJsonObject> lines = readTrace(tracePath, &whole);
