@@ -1,13 +1,18 @@
 // orvctl end to end: the built program run against orv-sim on a pseudo-terminal,
 // with the frames the reader received, the records it holds at the end, the
-// rows printed and the exit status.
+// rows printed and the exit status. Its timing runs in-process on virtual time.
 
+#include "cli/runner.h"
 #include "ser2net.h"
+#include "simoptions.h"
 #include "simprocess.h"
+#include "simserialport.h"
 #include "skip.h"
 #include "tempfiles.h"
 #include "transfer/transfertexts.h"
+#include "virtualpump.h"
 
+#include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -98,6 +103,49 @@ QString message(const QJsonObject& row)
 const QByteArray TwoRecords = "1234                                    Jane Doe                      05\r\n"
                               "42                                                                    01\r\n";
 
+/// What a run of orvctl's runner on virtual time gives: its row, and the
+/// access records the reader at address 1 holds at the end.
+struct VirtualRun {
+    cli::Row row;
+    QList<QByteArray> held;
+};
+
+/// orvctl's runner in-process on virtual time: orvctl's command line (its
+/// port the simulated line) against the reader that orv-sim's options make,
+/// on a simulated line. Each pause and wait moves the clock by exactly its
+/// length, so the row's time is the program's own.
+VirtualRun onVirtualTime(const QStringList& readerOptions, const QStringList& args)
+{
+    VirtualRun run;
+    QCommandLineParser parser;
+    sim::addSimOptions(parser);
+    QString error;
+    std::optional<sim::Line::Config> config;
+    if (sim::readCommandLine(parser, QStringList{QStringLiteral("orv-sim")} + readerOptions).kind
+        == sim::CommandLineOutcome::Kind::Run)
+        config = sim::simConfig(parser, {}, &error);
+    const cli::ParseOutcome parsed =
+        cli::parseInvocation(QStringList{QStringLiteral("orvctl"), QStringLiteral("--port"), QStringLiteral("sim1")} + args);
+    if (!config || parsed.kind != cli::ParseOutcome::Kind::Run || parsed.invocation.addresses.size() != 1) {
+        qWarning("bad options: %s %s", qPrintable(error), qPrintable(parsed.text));
+        return run;
+    }
+    sim::Line line(*config);
+    VirtualPump pump;
+    sim::SimSerialPort port(line, [&pump] { return pump.nowUs(); }, false);
+    pump.addWakeSource([&port] { return port.nextDueUs(); });
+    cli::ProgressBar progress(false, pump);
+    cli::Runner runner(parsed.invocation, port, pump, progress);
+    if (!runner.open(&error)) {
+        qWarning("%s", qPrintable(error));
+        return run;
+    }
+    run.row = runner.run(parsed.invocation.addresses.first());
+    runner.close();
+    run.held = line.reader(parsed.invocation.addresses.first()).accessRecords;
+    return run;
+}
+
 }  // namespace
 
 class TestOrvctl : public QObject {
@@ -112,6 +160,8 @@ private Q_SLOTS:
     void usage();
     void confirmations();
     void pacing();
+    void pacingOnVirtualTime_data();
+    void pacingOnVirtualTime();
     void trace();
     void serialServerUrls();
 };
@@ -448,8 +498,12 @@ void TestOrvctl::pacing()
         const Run r = onSim(sim, true, download);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.rows[0].value(QStringLiteral("fixed_pause_after")).toInt(), 0);
-        // Twelve fixed pauses alone are 3 s; paced by a 20 ms store, far less.
-        QVERIFY2(r.rows[0].value(QStringLiteral("seconds")).toDouble() < 2.0, r.out);
+        // Paced by a 20 ms store it takes a quarter of a second (the case on
+        // virtual time below has the exact figure); at the fixed pause the
+        // twelve pauses alone would take 3 s, on a precise timer that never
+        // fires early. The bound between leaves ten times the time for a
+        // loaded machine.
+        QVERIFY2(r.rows[0].value(QStringLiteral("seconds")).toDouble() < 2.5, r.out);
         sim.finish();
         QCOMPARE(sim.records.size(), 12);
     }
@@ -460,9 +514,57 @@ void TestOrvctl::pacing()
         QCOMPARE(r.status, 1);
         QCOMPARE(r.rows[0].value(QStringLiteral("errors")).toInt(), 4);
         QCOMPARE(r.rows[0].value(QStringLiteral("fixed_pause_after")).toInt(), 3);
-        // Nine records after the third at the fixed pause: over 2 s.
+        // Nine records after the third at the fixed pause: at least their nine
+        // pauses of 250 ms (paced on, it would take a quarter of a second).
         QVERIFY2(r.rows[0].value(QStringLiteral("seconds")).toDouble() > 2.2, r.out);
     }
+}
+
+// The same on virtual time, where each pause and wait takes exactly its
+// length: the time of a download paced by the reader's answers, of one that
+// goes over to the fixed pause, and of one at the fixed pause throughout.
+void TestOrvctl::pacingOnVirtualTime_data()
+{
+    QTest::addColumn<QStringList>("reader");
+    QTest::addColumn<QString>("pace");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("fixedPauseAfter");  // -1: no pacing by answer asked for
+    QTest::addColumn<int>("ms");
+    // The reader thinks 1 ms before each answer (the presence check's too),
+    // and stores a record in 20 ms more; the fixed pause is 250 ms a record.
+    const QStringList reader{QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1"),
+                             QStringLiteral("--store-ms"), QStringLiteral("20")};
+    const int presence = 1;
+    const int paced = 1 + 20;
+    const int fixed = 250;
+    QTest::newRow("paced by the answers") << reader << "answer" << 0 << 0 << presence + 12 * paced;
+    QTest::newRow("fixed pause from the third, negative, answer")
+        << reader + QStringList{QStringLiteral("--negative"), QStringLiteral("3")} << "answer" << 4 << 3
+        << presence + 3 * paced + 9 * fixed;
+    QTest::newRow("fixed pause throughout") << reader << "fixed" << 0 << -1 << presence + 12 * fixed;
+}
+
+void TestOrvctl::pacingOnVirtualTime()
+{
+    QFETCH(QStringList, reader);
+    QFETCH(QString, pace);
+    QFETCH(int, errors);
+    QFETCH(int, fixedPauseAfter);
+    QFETCH(int, ms);
+    TempFiles files;
+    QByteArray content;
+    for (int i = 0; i < 12; ++i)
+        content += QByteArray::number(1000 + i).leftJustified(70, ' ') + "01\r\n";
+    const QString list = files.file(QStringLiteral("list.txt"), content);
+    const VirtualRun run = onVirtualTime(
+        reader, {QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("1"),
+                 QStringLiteral("access"), QStringLiteral("download"), list, QStringLiteral("--record-size"),
+                 QStringLiteral("8"), QStringLiteral("--pace"), pace});
+    QCOMPARE(run.row.errors.value_or(-1), errors);
+    QCOMPARE(run.row.ok, errors == 0);
+    QCOMPARE(run.row.extra.value(QStringLiteral("fixed_pause_after")).toInt(-1), fixedPauseAfter);
+    QCOMPARE(run.held.size(), 12 - errors);
+    QCOMPARE(qRound(run.row.seconds * 1000), ms);
 }
 
 // --trace writes the line as JSON lines: the presence query goes out, its answer comes in.
