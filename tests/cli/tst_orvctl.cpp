@@ -124,8 +124,8 @@ VirtualRun onVirtualTime(const QStringList& readerOptions, const QStringList& ar
     if (sim::readCommandLine(parser, QStringList{QStringLiteral("orv-sim")} + readerOptions).kind
         == sim::CommandLineOutcome::Kind::Run)
         config = sim::simConfig(parser, {}, &error);
-    const cli::ParseOutcome parsed =
-        cli::parseInvocation(QStringList{QStringLiteral("orvctl"), QStringLiteral("--port"), QStringLiteral("sim1")} + args);
+    const QStringList command{QStringLiteral("orvctl"), QStringLiteral("--port"), QStringLiteral("sim1")};
+    const cli::ParseOutcome parsed = cli::parseInvocation(command + args);
     if (!config || parsed.kind != cli::ParseOutcome::Kind::Run || parsed.invocation.addresses.size() != 1) {
         qWarning("bad options: %s %s", qPrintable(error), qPrintable(parsed.text));
         return run;
