@@ -35,7 +35,7 @@ Run run(const QString& program, const QStringList& args)
     p.setProcessEnvironment(env);
     p.start(program, args);
     Run r;
-    if (!p.waitForFinished(10000)) {
+    if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
         return r;

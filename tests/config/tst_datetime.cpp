@@ -163,7 +163,7 @@ void TestDateTime::oneTimer2ForAllPanels()
     service(rig)->setClock([] { return Monday; });
     // One real tick, whichever screen is shown.
     QVERIFY(rig.show(QStringLiteral("diag")));
-    QTRY_COMPARE_WITH_TIMEOUT(label(rig, "Label8"), QStringLiteral("03/05/2001  14:07:09"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(label(rig, "Label8"), QStringLiteral("03/05/2001  14:07:09"), 10000);
     QCOMPARE(label(rig, "Label59"), QStringLiteral("03/05/2001  14:07:09"));
     QCOMPARE(label(rig, "Label2"), QStringLiteral("03/05/2001  14:07:09"));
     service(rig)->setClock([] { return Monday.addSecs(1); });

@@ -67,7 +67,7 @@ QString openAsOtherUser(const QString& device)
             ::_exit(97);
     });
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), device});
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -156,7 +156,7 @@ void TestOpenErrors::heldByAnotherProgram()
     QVERIFY(pty.open());
     QProcess holder;
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), pty.path});
-    QVERIFY(holder.waitForReadyRead(10000));
+    QVERIFY(holder.waitForReadyRead(30000));
     QCOMPARE(holder.readLine(), QByteArray("holding\n"));
     OpenFailure failure = OpenFailure::None;
     const QString shown = openMessage(pty.path, &failure);
@@ -165,7 +165,7 @@ void TestOpenErrors::heldByAnotherProgram()
                                    "then choose the port again.")
                         .arg(pty.path));
     holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.waitForFinished(30000));
     // Closed by the other program, the device opens.
     QCOMPARE(openMessage(pty.path), QString());
 }

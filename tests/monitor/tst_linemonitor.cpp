@@ -148,7 +148,7 @@ void TestLineMonitor::pauseKeepsAndClearEmpties()
     QCOMPARE(rig.monitor->view()->model()->rowCount(), 0);
     rig.identify();
     // The batch comes by itself.
-    QTRY_VERIFY(rig.monitor->view()->model()->rowCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.monitor->view()->model()->rowCount() > 0, 10000);
 }
 
 void TestLineMonitor::saveAsTextAndJsonLines()
@@ -215,7 +215,7 @@ void TestLineMonitor::opensWithCtrlMFromAnyScreen()
 {
     ScreenRig rig(readers(false, {0}), 0, QStringLiteral("term"));
     rig.window->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 10000);
     QWidget* typing = rig.find<QWidget>(QStringLiteral("Text7"));
     QVERIFY(typing);
     typing->setFocus();

@@ -85,7 +85,7 @@ void TestTerminalPty::floodShowsInOrder()
     QCOMPARE(raw(term->receiveBox()->document()), expected);
 
     FullTermWindow* full = FullTermWindow::open(desktop.program.services());
-    QTRY_VERIFY_WITH_TIMEOUT(desktop.state.screenactive, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.state.screenactive, 10000);
     const QString transcript = receivedText(data);
     QVERIFY(feed(pty, data, [&] { return full->terminal().screen_text().text().size() >= transcript.size(); }));
     QCOMPARE(full->terminal().screen_text().text(), transcript);

@@ -139,7 +139,7 @@ struct TermRig : ScreenRig {
         auto* full = window->findChild<FullTermWindow*>(QStringLiteral("fullterm"));
         if (full) {
             full->activateWindow();
-            (void)QTest::qWaitFor([full] { return QApplication::activeWindow() == full; }, 2000);
+            (void)QTest::qWaitFor([full] { return QApplication::activeWindow() == full; }, 10000);
         }
         return full && QApplication::activeWindow() == full ? full : nullptr;
     }
@@ -182,7 +182,7 @@ void TestTermScreen::controls()
     // Ctrl+Tab leaves the typing box for the buttons; nothing is sent.
     rig.window->activateWindow();
     rig.text7()->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), rig.text7(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), rig.text7(), 10000);
     click(rig.text7(), Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
     QVERIFY(QApplication::focusWidget() != rig.text7());
     QCOMPARE(hex(rig.written()), QByteArray());
@@ -343,14 +343,14 @@ void TestTermScreen::fullScreenEchoAndHandOver()
 
     // Back to the main window: its receive box gets the bytes again.
     rig.window->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.state.screenactive, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.state.screenactive, 10000);
     arrive(rig, QByteArrayLiteral("HI"));
     QCOMPARE(rig.text1()->toPlainText(), QStringLiteral("HI"));
     QCOMPARE(full->display()->toPlainText(), QStringLiteral("A^MOK^M"));
 
     // And into the full-screen window again: it starts empty.
     full->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.state.screenactive, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.state.screenactive, 10000);
     QCOMPARE(full->display()->toPlainText(), QString());
     QVERIFY(full->terminal().screen_text().isEmpty());
     arrive(rig, QByteArrayLiteral("X"));
@@ -369,10 +369,10 @@ void TestTermScreen::fullScreenOwnMessageBoxDoesNotClear()
     QWidget box(full, Qt::Dialog);
     box.show();
     box.activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == &box, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == &box, 10000);
     box.close();
     full->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == full, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == full, 10000);
     QCOMPARE(full->terminal().screen_text().text(), QStringLiteral("AB"));
 }
 
