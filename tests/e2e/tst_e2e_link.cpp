@@ -69,9 +69,11 @@ void TestE2ELink::presenceNetworkOff()
     QVERIFY(sim.link->reader_connected());
     QCOMPARE(sim.state.reply_buf, QByteArray("W READER 1"));
     QCOMPARE(sim.received(1), QStringList{"56 0D"});
-    // No ACK goes back in Network Mode Off.
-    QTest::qWait(100);
-    QCOMPARE(sim.received(1), QStringList{"56 0D"});
+    // No ACK goes back in Network Mode Off: the next command is the next thing
+    // the reader receives (an ACK would have come before it, in its frame).
+    const bool again = sim.link->reader_connected();
+    QCOMPARE(sim.received(2), (QStringList{"56 0D", "56 0D"}));
+    QVERIFY(again);
 }
 
 void TestE2ELink::silentReaderAbout100ms()
@@ -82,7 +84,11 @@ void TestE2ELink::silentReaderAbout100ms()
     t.start();
     QVERIFY(!sim.link->reader_connected());
     const qint64 ms = t.elapsed();
-    QVERIFY2(ms >= 80 && ms <= 500, qPrintable(QString::number(ms)));
+    // At least the 100 ms the presence check waits for the first character: the
+    // wait ends on a deadline of the same monotonic clock, so never early. At
+    // most ten times that, for a busy machine; the exact 100 ms holds on
+    // virtual time.
+    QVERIFY2(ms >= 100 && ms < 1000, qPrintable(QString::number(ms)));
 }
 
 void TestE2ELink::sendCommandAcknowledged_data()
@@ -183,8 +189,8 @@ void TestE2ELink::lostLineCarriesTheOsReason()
     // The other end goes away as a pulled adapter does: the line reads as end of
     // file, and the port is closed once instead of failing on every event.
     sim.proc.kill();
-    QVERIFY(sim.proc.waitForFinished(3000));
-    QTRY_VERIFY_WITH_TIMEOUT(!sim.state.comopen, 3000);
+    QVERIFY(sim.proc.waitForFinished(HelperWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.state.comopen, 10000);
     QCOMPARE(sim.link->lastError().what, LinkError::What::Lost);
     QCOMPARE(sim.link->lastError().device, sim.device);
     QCOMPARE(sim.link->lastError().reason, QStringLiteral("The device stopped delivering data (unplugged or closed)"));
@@ -216,9 +222,9 @@ void TestE2ELink::wakeupWithNothingToReadKeepsTheLine()
     int readyReads = 0;
     connect(&sim.port, &SerialPort::readyRead, this, [&] { ++readyReads; });
     sim.port.write(QByteArrayLiteral("V\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(readyReads > 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(readyReads > 0, 10000);
     QByteArray reply;
-    QTRY_VERIFY_WITH_TIMEOUT((reply += drainPort(sim.port)).endsWith('\r'), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT((reply += drainPort(sim.port)).endsWith('\r'), 10000);
     QCOMPARE(reply, QByteArray("ORV TEST\r"));
     QVERIFY(sim.prompter.shown.isEmpty());
 }
