@@ -98,6 +98,14 @@ private:
     /// Waits on the event loop until the stable name is there again (or
     /// gone); the CPU the program used meanwhile goes to *cpu.
     static bool waitForName(const QString& name, bool present, int ms, double* cpuPerSecond = nullptr);
+    /// Runs the event loop for ms while the name stays missing: false when
+    /// it came back meanwhile. The CPU the program used goes to *cpu.
+    static bool staysMissing(const QString& name, int ms, double* cpuPerSecond);
+    /// How long a test waits for the port to close or the name to go or come
+    /// back: each comes at once, or --replug-after ms after the line went.
+    /// The wait ends as soon as it is so; the limit is one a busy machine
+    /// under the sanitizers meets with ease.
+    static constexpr int WaitMs = 15000;
 
     QTemporaryDir dir_;
 };
@@ -125,6 +133,20 @@ bool TestReplug::waitForName(const QString& name, bool present, int ms, double* 
     if (cpuPerSecond)
         *cpuPerSecond = (cpuSeconds() - cpu0) / qMax(0.001, double(wall.elapsed()) / 1000.0);
     return QFileInfo::exists(name) == present;
+}
+
+bool TestReplug::staysMissing(const QString& name, int ms, double* cpuPerSecond)
+{
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    bool missing = !QFileInfo::exists(name);
+    while (missing && wall.elapsed() < ms) {
+        QTest::qWait(100);
+        missing = !QFileInfo::exists(name);
+    }
+    *cpuPerSecond = (cpuSeconds() - cpu0) / qMax(0.001, double(wall.elapsed()) / 1000.0);
+    return missing;
 }
 
 void TestReplug::pulledMidTransfer_data()
@@ -194,14 +216,16 @@ void TestReplug::pulledMidTransfer()
     QCOMPARE(readAll(upload), file);
 
     // The device is missing: the next command tries it once and says so once.
-    QVERIFY(waitForName(name, false, 1000));
+    // (orv-sim brings it back 1500 ms after it went: the command comes right
+    // after the operation ends, well inside that.)
+    QVERIFY(waitForName(name, false, WaitMs));
     QCOMPARE(identify(link), QByteArray());
     QCOMPARE(shown(sim.prompter, name), (QStringList{"<lost>", UnableToOpen}));
     QVERIFY(!sim.state.comopen);
 
     // Nothing spins while it is missing; the same name comes back.
     double cpu = 0;
-    QVERIFY(waitForName(name, true, 5000, &cpu));
+    QVERIFY(waitForName(name, true, WaitMs, &cpu));
     QVERIFY2(cpu < MaxIdleCpu, qPrintable(QStringLiteral("%1 s CPU per second while the device was missing").arg(cpu)));
     QCOMPARE(shown(sim.prompter, name), (QStringList{"<lost>", UnableToOpen}));
 
@@ -258,16 +282,16 @@ void TestReplug::pulledWhileIdle()
 
     // Pulled while nothing runs: the port closes, and nobody is told.
     QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!sim.state.comopen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.state.comopen, WaitMs);
     double cpu = 0;
-    QVERIFY(waitForName(name, false, 1000));
+    QVERIFY(waitForName(name, false, WaitMs));
     QTest::qWait(300);
-    QVERIFY(waitForName(name, false, 500, &cpu));
+    QVERIFY(staysMissing(name, 500, &cpu));
     QVERIFY2(cpu < MaxIdleCpu, qPrintable(QStringLiteral("%1 s CPU per second while the device was missing").arg(cpu)));
     QCOMPARE(sim.prompter.shown, QStringList());
 
     QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
-    QVERIFY(waitForName(name, true, 3000));
+    QVERIFY(waitForName(name, true, WaitMs));
     if (byOption) {
         // What a click on the chosen port option does.
         link.restorecomm();
