@@ -1,6 +1,7 @@
 // orvctl end to end: the built program run against orv-sim on a pseudo-terminal,
 // with the frames the reader received, the records it holds at the end, the
-// rows printed and the exit status. Its timing runs in-process on virtual time.
+// rows printed and the exit status; the pacing of a download also in-process,
+// timed exactly on virtual time.
 
 #include "cli/runner.h"
 #include "ser2net.h"
