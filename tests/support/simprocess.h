@@ -71,7 +71,9 @@ struct SimProcess {
     }
 
     /// The frames orv-sim reports received (hex), once at least count have come
-    /// (or after HelperWaitMs).
+    /// (or after HelperWaitMs). It waits for frames that are due; that nothing
+    /// more came is shown by a frame written afterwards arriving next, not by
+    /// asking for one more than came.
     QStringList received(int count)
     {
         QElapsedTimer t;
