@@ -23,8 +23,10 @@ namespace orv {
 class Prompter;
 struct Services;
 
-/// The key that opens the line monitor from anywhere in the program.
-inline const QKeySequence MonitorKey{Qt::CTRL | Qt::Key_M};
+/// The key that opens the line monitor from anywhere in the program. It is a
+/// key that neither terminal sends (every Ctrl+letter, shifted or not, is a
+/// control byte there), so it opens the monitor from their typing areas too.
+inline const QKeySequence MonitorKey{Qt::Key_F12};
 
 /// The rows of the line monitor as a table: time, delta, direction, hex bytes
 /// and text. Events are taken in batches: the first after a quiet second

@@ -94,10 +94,11 @@ prints the polls that timed out or got an unexpected answer. <b>F1</b> starts an
 polling; the screen cannot be left while it polls.</p>
 
 <h3 style="color:#8f1a1a;">Line Monitor</h3>
-<p>Press <b>Ctrl+M</b> on any screen to open the line monitor. It shows every byte the program
-sends (TX, black) and receives (RX, blue), one row per burst, with its time, the milliseconds since
-the row before, the bytes in hex and as text with the frame characters named (<tt>&lt;85&gt; STX V
-ETX</tt>, <tt>ACK</tt>). After each download, upload and clear it adds a summary row. It stays open
+<p>Press <b>F12</b> on any screen to open the line monitor, in the terminals too (there Ctrl+M
+sends a CR like every other Ctrl+letter). It shows every byte the program sends (TX, black) and
+receives (RX, blue), one row per burst, with its time, the milliseconds since the row before, the
+bytes in hex and as text with the frame characters named (<tt>&lt;85&gt; STX V ETX</tt>,
+<tt>ACK</tt>). After each download, upload and clear it adds a summary row. It stays open
 while you change screens; <b>Pause</b>, <b>Clear</b>, the direction filter, <b>Find</b>,
 <b>Copy</b> and <b>Save...</b> (text, or JSON lines for a <tt>.jsonl</tt> file) work on its rows.
 <tt>orv --trace FILE</tt> writes every byte from start-up to FILE.</p>

@@ -57,6 +57,13 @@ bool TerminalKeyboard::isNavigationKey(int key)
     }
 }
 
+bool TerminalKeyboard::takesKey(int key) const
+{
+    if (key < Qt::Key_F1 || key > Qt::Key_F35)
+        return true;
+    return key == Qt::Key_F9 || key == Qt::Key_F10 || (key == Qt::Key_F8 && echo_ == Echo::FullScreen);
+}
+
 KeyResult TerminalKeyboard::typedByte(quint8 byte, bool raw) const
 {
     KeyResult r;

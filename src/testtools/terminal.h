@@ -53,6 +53,10 @@ public:
 
     /// Keys that a box may act on by itself (moving the caret); they send nothing.
     static bool isNavigationKey(int key);
+    /// Whether this terminal takes the key before the window's shortcuts: every
+    /// key but a function key it sends and shows nothing for (F1 to F7, F11,
+    /// F12 and up; F8 too on the embedded terminal).
+    bool takesKey(int key) const;
 
 private:
     KeyResult typedByte(quint8 byte, bool raw) const;

@@ -92,9 +92,10 @@ bool TerminalKeys::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         const bool focusMove = (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
                                (ke->modifiers() & Qt::ControlModifier);
-        // Ctrl+M opens the line monitor here too (Enter sends the CR).
-        const bool monitor = ke->key() == Qt::Key_M && ke->modifiers() == Qt::ControlModifier;
-        if (!focusMove && !monitor)
+        // A function key this terminal gives no byte is left to the window's
+        // shortcuts (the line monitor opens from here too); every key that
+        // sends something, Ctrl+M included, stays with the terminal.
+        if (!focusMove && keyboard_.takesKey(ke->key()))
             event->accept();
         return false;
     }

@@ -796,7 +796,7 @@ void TestNavigation::generalInfoDocument()
                                            "QN/QNR File Formats", "Terminal Mode", "W Hardware Test", "Diagnostics",
                                            "Protocol Test", "Line Monitor"}));
     // A new user learns there how the line monitor opens.
-    QVERIFY(box->toPlainText().contains(QStringLiteral("Press Ctrl+M on any screen to open the line monitor.")));
+    QVERIFY(box->toPlainText().contains(QStringLiteral("Press F12 on any screen to open the line monitor, in the terminals too (there Ctrl+M sends a CR like every other Ctrl+letter).")));
 }
 
 QTEST_MAIN(TestNavigation)

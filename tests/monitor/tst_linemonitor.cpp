@@ -2,8 +2,10 @@
 // its tools (pause, clear, the direction filter, find, copy, save) and the
 // key that opens it from any screen.
 
+#include "app/screens.h"
 #include "monitor/linemonitor.h"
 #include "rig.h"
+#include "testtools/fullterm.h"
 #include "tempfiles.h"
 #include "transfer/readerclear.h"
 
@@ -17,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -68,7 +71,10 @@ private Q_SLOTS:
     void pauseKeepsAndClearEmpties();
     void saveAsTextAndJsonLines();
     void transferSummaryRow();
-    void opensWithCtrlMFromAnyScreen();
+    void opensWithItsKeyFromEveryControl_data();
+    void opensWithItsKeyFromEveryControl();
+    void opensFromTheTerminalsWhereCtrlMIsACarriageReturn_data();
+    void opensFromTheTerminalsWhereCtrlMIsACarriageReturn();
 };
 
 void TestLineMonitor::identificationExchange()
@@ -211,23 +217,83 @@ void TestLineMonitor::transferSummaryRow()
              qPrintable(last));
 }
 
-void TestLineMonitor::opensWithCtrlMFromAnyScreen()
+void TestLineMonitor::opensWithItsKeyFromEveryControl_data()
 {
+    QTest::addColumn<QString>("container");
+    for (const ScreenRow& row : screenTable())
+        QTest::newRow(qPrintable(row.container)) << row.container;
+}
+
+void TestLineMonitor::opensWithItsKeyFromEveryControl()
+{
+    QFETCH(QString, container);
+    QCOMPARE(MonitorKey, QKeySequence(Qt::Key_F12));
+    ScreenRig rig(readers(false, {0}), 0, container);
+    rig.window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 10000);
+    auto* screen = rig.find<QWidget>(container);
+    QVERIFY(screen);
+    int tried = 0;
+    for (QWidget* control : screen->findChildren<QWidget*>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisible() || !control->isEnabled())
+            continue;
+        control->setFocus();
+        if (QApplication::focusWidget() != control)
+            continue;
+        QTest::keyClick(control, Qt::Key_F12);
+        auto* monitor = rig.window->findChild<LineMonitorWindow*>(QStringLiteral("monitor"));
+        QVERIFY2(monitor && monitor->isVisible(), qPrintable(control->objectName()));
+        monitor->hide();
+        rig.window->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 10000);
+        ++tried;
+    }
+    QVERIFY(tried > 0);
+    // The key itself goes nowhere: not to the line, not into a field.
+    QCOMPARE(hex(rig.written()), QByteArray());
+    QCOMPARE(rig.prompter.shown, QStringList());
+}
+
+void TestLineMonitor::opensFromTheTerminalsWhereCtrlMIsACarriageReturn_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("typing box") << false;
+    QTest::newRow("full-screen terminal") << true;
+}
+
+void TestLineMonitor::opensFromTheTerminalsWhereCtrlMIsACarriageReturn()
+{
+    QFETCH(bool, fullScreen);
     ScreenRig rig(readers(false, {0}), 0, QStringLiteral("term"));
     rig.window->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 10000);
     QWidget* typing = rig.find<QWidget>(QStringLiteral("Text7"));
     QVERIFY(typing);
+    if (fullScreen) {
+        QVERIFY(rig.click(QStringLiteral("Command21")));
+        auto* full = rig.window->findChild<FullTermWindow*>(QStringLiteral("fullterm"));
+        QVERIFY(full);
+        full->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == full, 10000);
+        typing = static_cast<QWidget*>(full->display());
+    }
     typing->setFocus();
-    QTest::keyClick(typing, Qt::Key_A, Qt::NoModifier, 'a');
-    // Even in the terminal's typing box, which takes every other key.
-    QTest::keyClick(typing, Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(typing, 'a');
+    // Ctrl+M is a control character like every other Ctrl+letter, Shift or not.
+    const QString cr(QChar(13));
+    QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_M, cr, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_M, cr, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(rig.window->findChild<LineMonitorWindow*>(QStringLiteral("monitor"))->isVisible(), false);
+    QCOMPARE(QApplication::focusWidget(), typing);
+    QCOMPARE(hex(rig.written()), QByteArray("61 0D 0D"));
+
+    QTest::keyClick(typing, Qt::Key_F12);
     auto* monitor = rig.window->findChild<LineMonitorWindow*>(QStringLiteral("monitor"));
-    QVERIFY(monitor);
     QVERIFY(monitor->isVisible());
-    QCOMPARE(hex(rig.written()), QByteArray("61"));
-    // It has followed the line from the start: the key typed before it opened is there.
-    QVERIFY2(shownRows(*monitor).contains(QStringLiteral("TX | 61 | a")), qPrintable(shownRows(*monitor).join('\n')));
+    QCOMPARE(hex(rig.written()), QByteArray("61 0D 0D"));
+    // It has followed the line from the start: the keys typed before it opened are there.
+    QVERIFY2(shownRows(*monitor).contains(QStringLiteral("TX | 61 0D 0D | a^M^M")),
+             qPrintable(shownRows(*monitor).join('\n')));
     // It stays open while screens change.
     QVERIFY(rig.show(QStringLiteral("com")));
     QVERIFY(monitor->isVisible());
