@@ -5,10 +5,13 @@
 // Rules checked:
 // - reading gives exactly 99 lines of 62 bytes, none holding CR or LF;
 // - line n is the n-th line of a plain split of the file at CR LF, CR or LF
-//   (the last line needs no line end), cut to 62 bytes, with the rest of
-//   template line n after it when shorter; lines past the 99th are ignored and
-//   a line the file lacks is template line n;
-// - the completed and missing counts are those of the plain split;
+//   (the last line needs no line end), cut to 62 bytes; a shorter line is
+//   completed by whole fields: its number columns are template line n's, the
+//   other fields it holds whole (separator 3, associated 4-5, separator 6, the
+//   four-byte times from 7) stay, and the rest is template line n's; lines
+//   past the 99th are ignored and a line the file lacks is template line n;
+// - the completed and missing counts and the completed positions are those of
+//   the plain split;
 // - reading the file in small pieces gives the same as reading it at once;
 // - writing the lines and reading them back gives them again, with nothing
 //   completed;
@@ -42,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> plain = plainSplit(file);
     int completed = 0;
     int missing = 0;
+    QList<int> completedLines;
     for (int n = 1; n <= schedule::Count; ++n) {
         const QByteArray& line = loaded.lines[n - 1];
         FUZZ_CHECK(line.size() == schedule::LineWidth);
@@ -49,12 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray tmpl = schedule::templateLine(n);
         if (n <= plain.size()) {
             const QByteArray kept = plain[n - 1].left(schedule::LineWidth);
-            FUZZ_CHECK(line == kept + tmpl.mid(kept.size()));
-            completed += kept.size() < schedule::LineWidth;
+            if (kept.size() == schedule::LineWidth) {
+                FUZZ_CHECK(line == kept);
+            } else {
+                // Fields end after columns 2, 3, 5, 6, then every 4 to 62.
+                int whole = 2;
+                for (int end : {3, 5, 6})
+                    whole = kept.size() >= end ? end : whole;
+                while (kept.size() >= 6 && whole + schedule::TimeWidth <= kept.size())
+                    whole += schedule::TimeWidth;
+                FUZZ_CHECK(line.left(2) == tmpl.left(2));
+                if (kept.size() >= 2)
+                    FUZZ_CHECK(line.mid(2, whole - 2) == kept.mid(2, whole - 2));
+                FUZZ_CHECK(line.mid(whole) == tmpl.mid(whole));
+                ++completed;
+                completedLines.append(n);
+            }
         } else {
             FUZZ_CHECK(line == tmpl);
             ++completed;
             ++missing;
+            completedLines.append(n);
         }
         for (int day = 1; day <= schedule::Days; ++day) {
             const QByteArray cmd = schedule::dayCommand(line, day);
@@ -67,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(loaded.completed == completed);
     FUZZ_CHECK(loaded.missing == missing);
+    FUZZ_CHECK(loaded.completedLines == completedLines);
 
     PieceDevice device(file, piece);
     const schedule::Loaded inPieces = schedule::read(device);

@@ -14,6 +14,23 @@ QByteArray columns(const QByteArray& line, int column, int n)
 {
     return line.mid(column - 1, n);
 }
+
+// How many leading characters of a line of `size` characters make whole
+// fields: the number (columns 1-2), a separator, the associated number (4-5), a
+// separator, then the fourteen four-character times. A field cut short counts
+// as missing.
+int wholeFields(qsizetype size)
+{
+    if (size >= LineWidth)
+        return LineWidth;
+    if (size >= 6)
+        return 6 + int((size - 6) / TimeWidth) * TimeWidth;
+    if (size >= 5)
+        return 5;
+    if (size >= 3)
+        return 3;
+    return size >= 2 ? 2 : 0;
+}
 }  // namespace
 
 QByteArray templateLine(int n)
@@ -54,6 +71,16 @@ QByteArray write(const QList<QByteArray>& lines)
     return out;
 }
 
+QByteArray completed(const QByteArray& line, int n)
+{
+    const QByteArray tmpl = templateLine(n);
+    const int whole = wholeFields(line.size());
+    // The number columns are the line's position, as the editor shows it.
+    if (whole <= 2)
+        return tmpl;
+    return tmpl.left(2) + line.mid(2, whole - 2) + tmpl.mid(whole);
+}
+
 Loaded read(QIODevice& device)
 {
     Loaded loaded;
@@ -61,15 +88,19 @@ Loaded read(QIODevice& device)
     access::LineReader reader(device, LineWidth);
     QByteArray line;
     while (loaded.lines.size() < Count && reader.nextAny(line)) {
+        const int n = int(loaded.lines.size()) + 1;
         if (line.size() < LineWidth) {
-            line += templateLine(int(loaded.lines.size()) + 1).mid(line.size());
+            line = completed(line, n);
             ++loaded.completed;
+            loaded.completedLines.append(n);
         }
         loaded.lines.append(line);
     }
     loaded.failed = reader.failed();
     while (loaded.lines.size() < Count) {
-        loaded.lines.append(templateLine(int(loaded.lines.size()) + 1));
+        const int n = int(loaded.lines.size()) + 1;
+        loaded.lines.append(templateLine(n));
+        loaded.completedLines.append(n);
         ++loaded.completed;
         ++loaded.missing;
     }

@@ -53,16 +53,24 @@ QByteArray write(const QList<QByteArray>& lines);
 
 /// A file read by line position for editing.
 struct Loaded {
-    QList<QByteArray> lines;  ///< always Count lines of LineWidth characters
-    int completed = 0;        ///< lines completed from the template: short ones and missing ones
-    int missing = 0;          ///< of these, lines the file did not have at all
-    bool failed = false;      ///< a read error ended the file early
+    QList<QByteArray> lines;    ///< always Count lines of LineWidth characters
+    int completed = 0;          ///< lines completed from the template: short ones and missing ones
+    int missing = 0;            ///< of these, lines the file did not have at all
+    QList<int> completedLines;  ///< the positions (1..99) of the completed lines, in order
+    bool failed = false;        ///< a read error ended the file early
 };
 
+/// A short line n (1..99) completed to 62 characters: its number columns are
+/// n, the other fields it holds whole stay as they stand, and every field it
+/// lacks or holds cut short takes its value from template line n (associated
+/// 00, times 0000). So a completed line is always schedule n and never holds a
+/// time made of two halves.
+QByteArray completed(const QByteArray& line, int n);
+
 /// Reads the first 99 lines of a file (a line end is CR LF, CR or LF; the last
-/// line needs none). A line shorter than 62 characters is completed with the
-/// rest of its template line; a schedule the file lacks gets its template
-/// line; characters past column 62 and lines past the 99th are ignored.
+/// line needs none). A line shorter than 62 characters is completed (see
+/// completed); a schedule the file lacks gets its template line; characters
+/// past column 62 and lines past the 99th are ignored.
 Loaded read(QIODevice& device);
 Loaded read(const QByteArray& content);
 

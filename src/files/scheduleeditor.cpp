@@ -72,6 +72,40 @@ QString badNumber()
     return QStringLiteral("Schedule # must be a number from 1 to 99");
 }
 
+// Line numbers as a reader takes them in: runs of three or more as ranges,
+// "2, 3 and 7-99".
+QString lineList(const QList<int>& lines)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            parts << QString::number(lines[i]) + QLatin1Char('-') + QString::number(lines[j]);
+            i = j + 1;
+        } else {
+            parts << QString::number(lines[i]);
+            ++i;
+        }
+    }
+    if (parts.size() < 2)
+        return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString completedMessage(const QList<int>& lines, const QString& fname)
+{
+    const bool one = lines.size() == 1;
+    return (one ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + lineList(lines) + QStringLiteral(" of ")
+           + fname
+           + (one ? QStringLiteral(" was short or missing and has been completed")
+                  : QStringLiteral(" were short or missing and have been completed"))
+           + QStringLiteral("\rA completed line holds its own schedule number, and fields that were missing or cut "
+                            "short hold 00 and 0000 as in a new file");
+}
+
 FileDialogSpec dialog(bool save, const QString& title, const QString& fileName)
 {
     return schedule::scheduleFileDialog(save, title, fileName);
@@ -201,13 +235,8 @@ bool ScheduleEditor::loadup(const QString& fname)
     stored_ = false;
     text1_->setText(QStringLiteral("01"));
     showSchedule(1);
-    if (got.completed == 1) {
-        svc.prompter.message(QStringLiteral("1 schedule was missing or short in ") + fname
-                             + QStringLiteral(" and has been completed with zeros"));
-    } else if (got.completed > 1) {
-        svc.prompter.message(QString::number(got.completed) + QStringLiteral(" schedules were missing or short in ")
-                             + fname + QStringLiteral(" and have been completed with zeros"));
-    }
+    if (!got.completedLines.isEmpty())
+        svc.prompter.message(completedMessage(got.completedLines, fname));
     return true;
 }
 

@@ -33,9 +33,10 @@ public:
     void showEditor();
 
     /// Reads the first 99 lines of the file into the table and shows schedule
-    /// 1. Missing lines get the new-file line of their number and lines shorter
-    /// than a schedule are completed from it, and a message says how many were
-    /// completed. A file that cannot be read is reported and changes nothing.
+    /// 1. Missing lines get the new-file line of their number, lines shorter
+    /// than a schedule are completed by whole fields as schedules of their own
+    /// position, and a message names the lines completed. A file that cannot be
+    /// read is reported and changes nothing.
     bool loadup(const QString& fname);
     /// Tests the associated number of the schedule shown (0, or greater than
     /// cursched); shows its message and returns false otherwise.

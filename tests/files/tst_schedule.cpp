@@ -86,47 +86,69 @@ void TestSchedule::reading_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<QByteArray>>("first");  // the lines expected at the front
-    QTest::addColumn<int>("completed");
+    QTest::addColumn<QList<int>>("completedLines");
     QTest::addColumn<int>("missing");
 
+    QList<int> from2;
+    for (int n = 2; n <= 99; ++n)
+        from2 << n;
+    const QList<int> all = QList<int>{1} + from2;
+    const QList<int> from3 = from2.mid(1);
+    const QList<int> from4 = from2.mid(2);
+
     const QByteArray full = newFile();
-    QTest::newRow("new file") << full << QList<QByteArray>{templateLine(1), templateLine(2)} << 0 << 0;
+    QTest::newRow("new file") << full << QList<QByteArray>{templateLine(1), templateLine(2)} << QList<int>{} << 0;
     QByteArray withWeek = full;
     withWeek.replace(4 * 64, 62, Week);
     QTest::newRow("fifth line as held") << withWeek
                                         << QList<QByteArray>{templateLine(1), templateLine(2), templateLine(3),
                                                              templateLine(4), Week, templateLine(6)}
-                                        << 0 << 0;
-    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{templateLine(1)} << 99 << 99;
-    QTest::newRow("one line, CR LF") << Week + "\r\n" << QList<QByteArray>{Week, templateLine(2)} << 98 << 98;
+                                        << QList<int>{} << 0;
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{templateLine(1)} << all << 99;
+    QTest::newRow("one line, CR LF") << Week + "\r\n" << QList<QByteArray>{Week, templateLine(2)} << from2 << 98;
     QTest::newRow("line ends CR, LF, none")
-        << Week + "\r" + Week + "\n" + Week << QList<QByteArray>{Week, Week, Week, templateLine(4)} << 96 << 96;
-    QTest::newRow("short line completed with zeros")
-        << QByteArray("05 07 0800\r\n") << QList<QByteArray>{"05 07 0800" + Zeros56.left(52), templateLine(2)} << 99
-        << 98;
+        << Week + "\r" + Week + "\n" + Week << QList<QByteArray>{Week, Week, Week, templateLine(4)} << from4 << 96;
     QTest::newRow("blank line keeps its position")
         << Week + "\r\n\r\n" + Week + "\r\n"
-        << QList<QByteArray>{Week, templateLine(2), Week, templateLine(4)} << 97 << 96;
-    QTest::newRow("number alone") << QByteArray("09\n")
-                                  << QList<QByteArray>{"09 00 " + Zeros56} << 99 << 98;
+        << QList<QByteArray>{Week, templateLine(2), Week, templateLine(4)} << QList<int>{2} + from4 << 96;
     QTest::newRow("long line cut at column 62")
-        << Week + "tail\r\n" << QList<QByteArray>{Week, templateLine(2)} << 98 << 98;
+        << Week + "tail\r\n" << QList<QByteArray>{Week, templateLine(2)} << from2 << 98;
     QByteArray longer = full + Week + "\r\n";
-    QTest::newRow("lines past 99 ignored") << longer << QList<QByteArray>{templateLine(1)} << 0 << 0;
+    QTest::newRow("lines past 99 ignored") << longer << QList<QByteArray>{templateLine(1)} << QList<int>{} << 0;
+
+    // A short line is completed by whole fields: what it holds whole stays,
+    // a field cut short or missing is that of a new file, and its number is
+    // its position, never a number pieced together from two.
+    QTest::newRow("number cut short is the position")
+        << Week + "\r\n2\r\n" << QList<QByteArray>{Week, templateLine(2), templateLine(3)} << from2 << 97;
+    QTest::newRow("number alone") << QByteArray("09\n") << QList<QByteArray>{templateLine(1)} << all << 98;
+    QTest::newRow("another schedule's number is the position")
+        << QByteArray("05 07 0800\r\n") << QList<QByteArray>{"01 07 0800" + Zeros56.left(52), templateLine(2)}
+        << all << 98;
+    QTest::newRow("associated cut short")
+        << QByteArray("01 4") << QList<QByteArray>{templateLine(1)} << all << 98;
+    QTest::newRow("time cut short")
+        << full.left(64) + "02 03 08001\r\n"
+        << QList<QByteArray>{templateLine(1), "02 03 08000000" + Zeros56.left(48), templateLine(3)} << from2
+        << 97;
+    QTest::newRow("Sunday end cut short")
+        << full.left(128) + Week.left(60)
+        << QList<QByteArray>{templateLine(1), templateLine(2), "03 07" + Week.mid(5, 53) + "0000"} << from3 << 96;
 }
 
 void TestSchedule::reading()
 {
     QFETCH(QByteArray, content);
     QFETCH(QList<QByteArray>, first);
-    QFETCH(int, completed);
+    QFETCH(QList<int>, completedLines);
     QFETCH(int, missing);
     const Loaded loaded = read(content);
     QCOMPARE(loaded.lines.size(), 99);
     for (const QByteArray& line : loaded.lines)
         QCOMPARE(line.size(), 62);
     QCOMPARE(loaded.lines.mid(0, first.size()), first);
-    QCOMPARE(loaded.completed, completed);
+    QCOMPARE(loaded.completedLines, completedLines);
+    QCOMPARE(loaded.completed, int(completedLines.size()));
     QCOMPARE(loaded.missing, missing);
     QVERIFY(!loaded.failed);
     if (missing > 0 || content.size() > 99 * 64)

@@ -64,6 +64,8 @@ const QString UpdateAssociated = QStringLiteral("associated schedule must be 0 o
 const QString EnterAssociated = QStringLiteral("Associated schedule must be 0 or greater than schedule number");
 const QString BadTime = QStringLiteral("Invalid time entered in schedule (must be < 2400)");
 const QString BadNumber = QStringLiteral("Schedule # must be a number from 1 to 99");
+const QString CompletedRule = QStringLiteral("\rA completed line holds its own schedule number, and fields that were "
+                                             "missing or cut short hold 00 and 0000 as in a new file");
 
 // The editor as a user opens it: "Edit/Modify" of the "Schedules" box.
 struct Editor : QnrUtilWindow {
@@ -275,26 +277,29 @@ void TestScheduleEditor::shortFileCompleted_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<QString>("message");
+    const QString many = QStringLiteral(" of %1 were short or missing and have been completed") + CompletedRule;
+    const QString one = QStringLiteral(" of %1 was short or missing and has been completed") + CompletedRule;
     QByteArray twoLines = firstLine() + "\r\n" + "02 05 0800\r\n";
     QByteArray twoSaved = firstLine() + "\r\n" + "02 05 08000000" + QByteArray(48, '0') + "\r\n";
     for (int n = 3; n <= 99; ++n)
         twoSaved += newLine(n) + "\r\n";
-    QTest::newRow("empty file") << QByteArray() << newFile()
-                                << QStringLiteral("99 schedules were missing or short in %1 and have been completed with zeros");
-    QTest::newRow("a short line and 97 missing")
-        << twoLines << twoSaved
-        << QStringLiteral("98 schedules were missing or short in %1 and have been completed with zeros");
+    QTest::newRow("empty file") << QByteArray() << newFile() << QStringLiteral("Lines 1-99") + many;
+    QTest::newRow("a short line and 97 missing") << twoLines << twoSaved << QStringLiteral("Lines 2-99") + many;
     QByteArray oneShort = newFile();
     oneShort.replace(newLine(50) + "\r\n", "50 51\n");
     QByteArray oneSaved = newFile();
     oneSaved.replace(newLine(50), "50 51" + newLine(50).mid(5));
-    QTest::newRow("one short line, LF") << oneShort << oneSaved
-                                        << QStringLiteral("1 schedule was missing or short in %1 and has been completed with zeros");
+    QTest::newRow("one short line, LF") << oneShort << oneSaved << QStringLiteral("Line 50") + one;
     QByteArray blankInside = newFile();
     blankInside.replace(newLine(7) + "\r\n", "\r\n");
-    QTest::newRow("a blank line keeps its place")
-        << blankInside << newFile()
-        << QStringLiteral("1 schedule was missing or short in %1 and has been completed with zeros");
+    QTest::newRow("a blank line keeps its place") << blankInside << newFile() << QStringLiteral("Line 7") + one;
+    // A short line stays the schedule of its position: "2" on line 2 is
+    // schedule 02, not 22, and a line holding another number gets its own.
+    QByteArray wrongNumbers = newLine(1) + "\r\n2\r\n05 06 1200\r\n" + newLine(4) + "\r\n";
+    QByteArray ownNumbers = newFile();
+    ownNumbers.replace(newLine(3), "03 06 1200" + QByteArray(52, '0'));
+    QTest::newRow("short lines keep their own numbers")
+        << wrongNumbers << ownNumbers << QStringLiteral("Lines 2, 3 and 5-99") + many;
     QByteArray crOnly = newFile();
     crOnly.replace("\r\n", "\r");
     QTest::newRow("CR line ends, complete") << crOnly << newFile() << QString();
