@@ -49,10 +49,10 @@ bool allDigits(const QString& text)
     return true;
 }
 
-// A time box may hold up to four digits; its value must be below 2400.
-bool validTime(const QString& text)
+// A stored time is four digits with a value below 2400.
+bool validTime(const QByteArray& field)
 {
-    return text.size() <= TimeWidth && allDigits(text) && (text.isEmpty() || text.toInt() < 2400);
+    return field.size() == TimeWidth && allDigits(QString::fromLatin1(field)) && field.toInt() < 2400;
 }
 
 void overwrite(QByteArray& line, int at, const QString& text)
@@ -312,15 +312,18 @@ void ScheduleEditor::Command1_Click()
         svc.prompter.message(QStringLiteral("associated schedule must be 0 or greater than schedule #"));
         return;
     }
+    // The times and the associated number go into the line whose number is
+    // in the box, which is then the schedule shown. A box shorter than four
+    // characters replaces only the front of its field, so what is tested is
+    // the field as it will be stored: "800" over "0930" would store 8000.
+    const QByteArray line = withBoxes(int(*s));
     for (int d = 0; d < 7; ++d) {
-        if (!validTime(text2_[d]->text()) || !validTime(text3_[d]->text())) {
+        if (!validTime(line.mid(startAt(d), TimeWidth)) || !validTime(line.mid(endAt(d), TimeWidth))) {
             svc.prompter.message(QStringLiteral("Invalid time entered in schedule (must be < 2400)"));
             return;
         }
     }
-    // The times and the associated number go into the line whose number is
-    // in the box, which is then the schedule shown.
-    schedules_[*s - 1] = withBoxes(int(*s));
+    schedules_[*s - 1] = line;
     stored_ = true;
     showSchedule(int(*s));
 }

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void updateAccepts();
     void partialTimeOverwrites_data();
     void partialTimeOverwrites();
+    void storedFieldTested();
     void updateStoresIntoBoxNumber();
     void saveWithoutUpdate();
     void saveWithNonNumericAssociated();
@@ -489,29 +490,61 @@ void TestScheduleEditor::updateAccepts()
     QVERIFY(e.editor->filechanged());
 }
 
+// A short text replaces only the front of its field; the field as it will be
+// stored must be a time below 2400, or nothing is stored.
 void TestScheduleEditor::partialTimeOverwrites_data()
 {
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typed");  // over Monday's start, 0930
     QTest::addColumn<QByteArray>("field");
-    QTest::newRow("0800 replaces the field") << "0800" << QByteArray("0800");
-    QTest::newRow("800 replaces three characters") << "800" << QByteArray("8000");
-    QTest::newRow("12 replaces two") << "12" << QByteArray("1230");
-    QTest::newRow("empty keeps the field") << "" << QByteArray("0930");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("0800 replaces the field") << "0800" << QByteArray("0800") << QString();
+    QTest::newRow("120 replaces three characters") << "120" << QByteArray("1200") << QString();
+    QTest::newRow("12 replaces two") << "12" << QByteArray("1230") << QString();
+    QTest::newRow("23 gives 2330") << "23" << QByteArray("2330") << QString();
+    QTest::newRow("1 gives 1930") << "1" << QByteArray("1930") << QString();
+    QTest::newRow("empty keeps the field") << "" << QByteArray("0930") << QString();
+    QTest::newRow("800 would store 8000") << "800" << QByteArray("0930") << BadTime;
+    QTest::newRow("24 would store 2430") << "24" << QByteArray("0930") << BadTime;
+    QTest::newRow("2 would store 2930") << "2" << QByteArray("0930") << BadTime;
 }
 
 void TestScheduleEditor::partialTimeOverwrites()
 {
     QFETCH(QString, typed);
     QFETCH(QByteArray, field);
+    QFETCH(QString, message);
     Editor e;
     QByteArray content = newFile();
     content.replace(newLine(1), "01 00 09301700" + QByteArray(48, '0'));
     e.openFile(content);
     Editor::retype(e.editor->startBox(0), typed);
     e.update();
-    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.rig.prompter.shown, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(e.editor->schedules()[0], "01 00 " + field + "1700" + QByteArray(48, '0'));
-    QCOMPARE(e.editor->startBox(0)->text(), QString::fromLatin1(field));
+    // Stored, the box shows the field; refused, it keeps what was typed.
+    QCOMPARE(e.editor->startBox(0)->text(), message.isEmpty() ? QString::fromLatin1(field) : typed);
+}
+
+// A field of a hand-edited file that is no time is refused too, even when its
+// box is left empty, as it would be stored so.
+void TestScheduleEditor::storedFieldTested()
+{
+    Editor e;
+    QByteArray content = newFile();
+    content.replace(newLine(1), "01 00 0800250" + QByteArray("x") + QByteArray(48, '0'));
+    e.openFile(content);
+    QCOMPARE(e.editor->endBox(0)->text(), QStringLiteral("250x"));
+    Editor::retype(e.editor->endBox(0), QString());
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, QStringList{BadTime});
+    QCOMPARE(e.editor->schedules(), linesOf(content));
+    Editor::retype(e.editor->endBox(0), QStringLiteral("17"));
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, (QStringList{BadTime, BadTime}));
+    Editor::retype(e.editor->endBox(0), QStringLiteral("1700"));
+    e.update();
+    QCOMPARE(e.rig.prompter.shown, (QStringList{BadTime, BadTime}));
+    QCOMPARE(e.editor->schedules()[0], "01 00 08001700" + QByteArray(48, '0'));
 }
 
 // Schedule # changed without Enter: times and associated number both go to
