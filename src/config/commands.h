@@ -8,8 +8,8 @@
 //    its way of sending, whether it depends on the step before (ifOk), and for
 //    Request the reply limits (numchars, timeoutMs). Steps = one button's list.
 //  - Field kinds: twoDigitField, threeDigitField, zeroFilled(value, width),
-//    charCode, flagDigit, idField, weekdayDigit; ansiCode/toAnsi for the
-//    characters of a field (Windows-1252).
+//    charCode, flagDigit, idField, weekdayDigit; toAnsi for the
+//    characters of a field (Windows-1252, ansiCode of text/ansichars.h).
 //  - modeCommand(ReaderMode) and modeCommand(std::nullopt) (the bare bar).
 //  - Diagnostics: diagButtons() (object name, caption, steps of each button),
 //    readerIdentification().
@@ -25,6 +25,8 @@
 //
 // Texts carry no framing (address byte, STX, ETX, CR): Link::frame() adds it.
 // A lead NUL, where a command has one, is the text's first byte.
+
+#include "text/ansichars.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -75,9 +77,6 @@ QByteArray threeDigitField(const QString& text);
 /// value (>= 0) in decimal, zero-filled to width. The caller has range-tested
 /// the value; a value needing more digits keeps all of them.
 QByteArray zeroFilled(qint64 value, int width);
-/// Code of a character in the ANSI code page (Windows-1252), or nothing when
-/// the character has none.
-std::optional<int> ansiCode(QChar c);
 /// The text in the ANSI code page; a character without a code becomes "?".
 QByteArray toAnsi(const QString& text);
 /// The decimal ANSI code of c, zero-filled to 3 digits ("A" -> "065"); nothing

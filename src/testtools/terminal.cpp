@@ -1,6 +1,7 @@
 #include "testtools/terminal.h"
 
 #include "testtools/printer.h"
+#include "text/ansichars.h"
 #include "text/oemglyphs.h"
 
 namespace orv {
@@ -130,12 +131,16 @@ KeyResult TerminalKeyboard::keyPress(QChar ch, bool comopen)
     }
     if (!comopen)
         return r;
-    const int byte = oemByte(ch);
-    // A character with no byte of its own in the reader's character set
-    // cannot go out as one byte: it is not sent.
-    if (byte < 0)
+    // A character goes out as the PC keyboard's byte for it, its ANSI code;
+    // one with no byte in that code page is not sent.
+    const std::optional<int> byte = ansiCode(ch);
+    if (!byte)
         return r;
-    return typedByte(quint8(byte), false);
+    r = typedByte(quint8(*byte), false);
+    // It shows as typed ("é", not the OEM glyph of its byte).
+    if (ch.unicode() >= 128 && ch.isPrint())
+        r.show = QString(ch);
+    return r;
 }
 
 KeyResult TerminalKeyboard::keyUp(int key, bool comopen)

@@ -43,7 +43,9 @@ public:
     /// A key goes down. Keys that only move about in a box (arrows, Home, End,
     /// Page Up/Down, Insert, Delete) come back not swallowed and send nothing.
     KeyResult keyDown(int key, Qt::KeyboardModifiers modifiers, bool comopen, quint8 unitaddr);
-    /// A character, from a key or composed by the system.
+    /// A character, from a key or composed by the system. It goes out as its
+    /// byte in the PC's ANSI code page (Windows-1252: "é" 0xE9, "€" 0x80) and
+    /// shows as typed; a character that code page lacks sends nothing.
     KeyResult keyPress(QChar ch, bool comopen);
     /// A key comes up; releasing Alt sends the collected code.
     KeyResult keyUp(int key, bool comopen);

@@ -71,15 +71,4 @@ QString receivedLines(const QByteArray& bytes)
     return shown(bytes, true);
 }
 
-int oemByte(QChar ch)
-{
-    if (ch.unicode() < 127)
-        return ch.unicode();
-    for (int i = 0; i < 129; ++i) {
-        if (upper[i] == ch.unicode())
-            return 127 + i;
-    }
-    return -1;
-}
-
 }  // namespace orv

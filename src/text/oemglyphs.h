@@ -24,8 +24,4 @@ QString receivedText(const QByteArray& bytes);
 /// that CR is a line break ("\n").
 QString receivedLines(const QByteArray& bytes);
 
-/// The byte whose OEM glyph is ch (the inverse of oemGlyph, so a typed "é"
-/// is the byte 130); -1 when the character set has no such glyph.
-int oemByte(QChar ch);
-
 }  // namespace orv

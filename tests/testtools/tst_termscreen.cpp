@@ -46,7 +46,7 @@ void click(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text 
 ///   =A         a character the system composed, with no key
 ///   Ctrl<      Ctrl goes down (and is never released here)
 ///   focus      the widget loses the keyboard focus and gets it back
-///   é €        characters of a national keyboard
+///   é € £ Ω    characters of a national keyboard
 void play(QWidget* w, const QString& script)
 {
     const auto alt = Qt::AltModifier;
@@ -57,7 +57,8 @@ void play(QWidget* w, const QString& script)
         {"Escape", {Qt::Key_Escape, "\x1b"}}, {"F9", {Qt::Key_F9, {}}},
         {"F10", {Qt::Key_F10, {}}},         {"F8", {Qt::Key_F8, {}}},
         {"Left", {Qt::Key_Left, {}}},       {"é", {Qt::Key_Eacute, "é"}},
-        {"€", {Qt::Key_unknown, "€"}},
+        {"€", {Qt::Key_unknown, "€"}},     {"£", {Qt::Key_sterling, "£"}},
+        {"Ω", {Qt::Key_unknown, "Ω"}},
     };
     static const QHash<QString, int> keypad = {
         {"kpRight", Qt::Key_Right}, {"kpHome", Qt::Key_Home}, {"kpIns", Qt::Key_Insert},
@@ -221,8 +222,11 @@ void TestTermScreen::keys_data()
     QTest::newRow("keys while Alt is held are swallowed") << "Alt< q Alt> x" << QByteArray("x") << "x";
     QTest::newRow("Alt held across a focus change") << "Alt< kp6 focus x" << QByteArray("x") << "x";
     QTest::newRow("Ctrl held across a focus change") << "Ctrl< focus 2" << QByteArray("2") << "2";
-    QTest::newRow("a national letter goes out as its OEM byte") << "é" << QByteArray("\x82") << "é";
-    QTest::newRow("a character with no byte goes nowhere") << "€ a" << QByteArray("a") << "a";
+    // What a keyboard of the PC sends: the ANSI code page, Windows-1252.
+    QTest::newRow("é goes out as its ANSI byte") << "é" << QByteArray("\xe9") << "é";
+    QTest::newRow("£ goes out as its ANSI byte") << "£" << QByteArray("\xa3") << "£";
+    QTest::newRow("€ goes out as its ANSI byte") << "€" << QByteArray("\x80") << "€";
+    QTest::newRow("a character with no ANSI byte goes nowhere") << "Ω a" << QByteArray("a") << "a";
 }
 
 void TestTermScreen::keys()
@@ -356,6 +360,13 @@ void TestTermScreen::fullScreenEchoAndHandOver()
     arrive(rig, QByteArrayLiteral("X"));
     QCOMPARE(full->display()->toPlainText(), QStringLiteral("X"));
     QCOMPARE(rig.text1()->toPlainText(), QStringLiteral("HI"));
+
+    // A typed "é" goes out as its ANSI byte and shows as typed; the same byte
+    // coming back shows as its OEM glyph.
+    play(full->display(), "é");
+    arrive(rig, QByteArrayLiteral("\xe9"));
+    QCOMPARE(hex(rig.written()), QByteArray("41 0D E9"));
+    QCOMPARE(full->display()->toPlainText(), QStringLiteral("Xé") + QChar(0x0398));
 }
 
 void TestTermScreen::fullScreenOwnMessageBoxDoesNotClear()
