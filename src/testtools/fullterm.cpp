@@ -135,8 +135,13 @@ FullTermWindow* FullTermWindow::open(Services& services)
     if (!loaded) {
         w->resize(800, 600);
         w->showMaximized();
+    } else if (w->isMinimized()) {
+        // Back as it was before it was minimized (maximized or not).
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
     } else {
-        w->showNormal();
+        // An open window comes to the front as it is: its size stays.
+        w->show();
     }
     w->raise();
     w->activateWindow();

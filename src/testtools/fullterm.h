@@ -27,7 +27,8 @@ public:
     explicit FullTermWindow(Services& services, QWidget* parent = nullptr);
     ~FullTermWindow() override;
 
-    /// Shows the window (loading it if need be) and makes it the active one.
+    /// Shows the window (loading it, maximized, if need be) and makes it the
+    /// active one; an open window is raised as it is, a minimized one restored.
     static FullTermWindow* open(Services& services);
 
     const DumbTerminal& terminal() const { return term_; }

@@ -165,6 +165,7 @@ private Q_SLOTS:
     void fullScreenPrintsTheTranscript();
     void fullScreenPrintFailureIsShown();
     void closingFullScreenResumesOnlyOnTerminalScreens();
+    void fullScreenAgainRaisesTheOpenWindowAsItIs();
 };
 
 void TestTermScreen::controls()
@@ -443,6 +444,40 @@ void TestTermScreen::closingFullScreenResumesOnlyOnTerminalScreens()
     rig.program->timer3().stop();
     full->close();
     QVERIFY(rig.program->timer3().isActive());
+}
+
+void TestTermScreen::fullScreenAgainRaisesTheOpenWindowAsItIs()
+{
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    QVERIFY(full->isMaximized());
+    const QSize maximized = full->size();
+
+    // "Full  Screen" again, from the main window: the same window, still maximized.
+    rig.window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 10000);
+    QCOMPARE(rig.openFull(), full);
+    QVERIFY(full->isMaximized());
+    QCOMPARE(full->size(), maximized);
+
+    // A window the user made smaller keeps its size too.
+    full->showNormal();
+    full->resize(640, 480);
+    QTRY_COMPARE_WITH_TIMEOUT(full->size(), QSize(640, 480), 10000);
+    rig.window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == rig.window, 10000);
+    QCOMPARE(rig.openFull(), full);
+    QVERIFY(!full->isMaximized());
+    QCOMPARE(full->size(), QSize(640, 480));
+
+    // A minimized window comes back as it was before.
+    full->showMaximized();
+    full->showMinimized();
+    QCOMPARE(rig.openFull(), full);
+    QVERIFY(!full->isMinimized());
+    QVERIFY(full->isMaximized());
+    QCOMPARE(rig.window->findChildren<FullTermWindow*>().size(), 1);
 }
 
 QTEST_MAIN(TestTermScreen)
