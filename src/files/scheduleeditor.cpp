@@ -1,6 +1,7 @@
 #include "files/scheduleeditor.h"
 
 #include "files/schedule.h"
+#include "text/numbers.h"
 #include "transfer/transfertexts.h"
 #include "widgets/kit.h"
 
@@ -267,7 +268,8 @@ bool ScheduleEditor::filechanged() const
 
 bool ScheduleEditor::validate_current()
 {
-    const std::optional<qint64> a = parseNumber(text4_->text(), 99);
+    // An empty box is no associated schedule: 0.
+    const std::optional<qint64> a = fieldNumber(text4_->text(), 99);
     if (!a || (*a != 0 && *a <= cursched_)) {
         svc.prompter.message(QStringLiteral("Associated schedule must be 0 or greater than schedule number"));
         return false;

@@ -39,7 +39,8 @@ public:
     /// read is reported and changes nothing.
     bool loadup(const QString& fname);
     /// Tests the associated number of the schedule shown (0, or greater than
-    /// cursched); shows its message and returns false otherwise.
+    /// cursched; an empty box is 0); shows its message and returns false
+    /// otherwise.
     bool validate_current();
     /// Shows the schedule whose number is in the "Schedule #" box; a number
     /// outside 1 to 99 is refused with a message.

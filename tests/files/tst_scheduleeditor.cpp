@@ -126,6 +126,8 @@ private Q_SLOTS:
     void enterShowsSchedule();
     void enterRefusesToMove_data();
     void enterRefusesToMove();
+    void enterMoves_data();
+    void enterMoves();
     void updateRefuses_data();
     void updateRefuses();
     void updateAccepts_data();
@@ -412,6 +414,33 @@ void TestScheduleEditor::enterRefusesToMove()
     QCOMPARE(e.editor->startBox(2)->text(), QStringLiteral("0615"));
     QCOMPARE(e.editor->schedules(), linesOf(newFile()));
     QVERIFY(e.editor->isVisible());
+}
+
+// The associated number's value is what the box holds, 0 when it is empty: the
+// schedule asked for is shown and the edits of the one left are dropped.
+void TestScheduleEditor::enterMoves_data()
+{
+    QTest::addColumn<QString>("associated");
+    QTest::newRow("associated empty") << QString();
+    QTest::newRow("associated 0") << QStringLiteral("0");
+    QTest::newRow("associated greater") << QStringLiteral("06");
+}
+
+void TestScheduleEditor::enterMoves()
+{
+    QFETCH(QString, associated);
+    Editor e;
+    QByteArray content = newFile();
+    content.replace(newLine(9), "09 40 " + QByteArray("0700").repeated(14));
+    e.openFile(content);
+    e.enter(QStringLiteral("5"));
+    Editor::retype(e.editor->associatedBox(), associated);
+    e.enter(QStringLiteral("9"));
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.editor->cursched(), 9);
+    QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("40"));
+    QCOMPARE(e.editor->startBox(0)->text(), QStringLiteral("0700"));
+    QCOMPARE(e.editor->schedules(), linesOf(content));
 }
 
 void TestScheduleEditor::updateRefuses_data()
