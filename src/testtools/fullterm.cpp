@@ -1,7 +1,7 @@
 #include "testtools/fullterm.h"
 
 #include "link/receivetimer.h"
-#include "testtools/printer.h"
+#include "testtools/pageprinter.h"
 #include "testtools/receivebox.h"
 #include "testtools/terminalkeys.h"
 #include "widgets/fonts.h"
@@ -84,6 +84,13 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent)
     strip->addWidget(new QLabel(QStringLiteral("F9 = NULL"), this), 0, 0);
     strip->addWidget(new QLabel(QStringLiteral("F10 = READER ADDRESS"), this), 1, 0);
     strip->addWidget(new QLabel(QStringLiteral("SCREEN WILL CLEAR AFTER 30 LINES OF DATA"), this), 2, 0);
+    // How the last print went, in the window: a message box would take the
+    // keyboard from the display.
+    label4_ = new QLabel(this);
+    label4_->setObjectName(QStringLiteral("Label4"));
+    label4_->setWordWrap(true);
+    label4_->setAlignment(Qt::AlignCenter);
+    strip->addWidget(label4_, 0, 1, 3, 1);
     strip->setColumnStretch(1, 1);
     QAbstractButton* print = kit::button(this, "Command1", QStringLiteral("F8   Print Screen"));
     QAbstractButton* clear = kit::button(this, "Command2", QStringLiteral("Clear Screen"));
@@ -160,8 +167,10 @@ void FullTermWindow::Form_Load()
 void FullTermWindow::Form_Activate(bool fromMainWindow)
 {
     svc_.state.screenactive = true;
-    if (fromMainWindow)
+    if (fromMainWindow) {
         term_.clear(*display_);
+        showPrintState(QString());
+    }
     pop1_->setFocus();
     timer1_->kick();
 }
@@ -198,17 +207,31 @@ void FullTermWindow::Timer1_Timer()
 
 void FullTermWindow::DOPRINT()
 {
-    if (svc_.printer) {
+    // An empty transcript starts no job: no blank page, no file replaced.
+    if (term_.screen_text().isEmpty()) {
+        showPrintState(printtext::NothingToPrint);
+    } else if (svc_.printer) {
         std::unique_ptr<Printer> job = svc_.printer();
-        if (job && !orv::DOPRINT(term_.screen_text(), *job))
+        if (job && orv::DOPRINT(term_.screen_text(), *job)) {
+            showPrintState(printtext::printed(job->target()));
+        } else if (job) {
+            showPrintState(QString());
             svc_.prompter.message(job->errorString());
+        }
     }
     pop1_->setFocus();
+}
+
+void FullTermWindow::showPrintState(const QString& text)
+{
+    label4_->setText(text);
+    label4_->setAccessibleName(text);
 }
 
 void FullTermWindow::Command2_Click()
 {
     term_.clear(*display_);
+    showPrintState(QString());
     pop1_->setFocus();
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QLabel;
 class QPlainTextEdit;
 class QWindow;
 
@@ -44,8 +45,11 @@ public:
 
     /// Receive tick: draws what waits on the port in blue.
     void Timer1_Timer();
-    /// F8: prints the transcript.
+    /// F8: prints the transcript and says in the window where it went; an
+    /// empty transcript prints nothing and says so.
     void DOPRINT();
+    /// The line under the display that tells how the last print went.
+    QLabel* printState() const { return label4_; }
     /// Clear Screen.
     void Command2_Click();
 
@@ -55,10 +59,13 @@ protected:
 private:
     class Display;
 
+    void showPrintState(const QString& text);
+
     Services& svc_;
     KeyboardState keys_;
     DumbTerminal term_;
     QPlainTextEdit* pop1_;
+    QLabel* label4_;
     std::unique_ptr<Display> display_;
     ReceiveTimer* timer1_;
     QPointer<QWindow> lastFocus_;

@@ -4,6 +4,7 @@
 #include "widgets/fonts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
@@ -51,6 +52,7 @@ std::unique_ptr<PagePrinter> PagePrinter::systemPrinter()
     job->printer_->setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
     job->device_ = job->printer_.get();
     job->deviceName_ = info.printerName();
+    job->target_ = PrintTarget{PrintTarget::Kind::Printer, info.printerName()};
     return job;
 }
 
@@ -66,6 +68,7 @@ std::unique_ptr<PagePrinter> PagePrinter::pdfFile(const QString& path)
                                             QPageLayout::Millimeter));
     job->device_ = job->writer_.get();
     job->deviceName_ = QDir::toNativeSeparators(path);
+    job->target_ = PrintTarget{PrintTarget::Kind::File, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())};
     return job;
 }
 

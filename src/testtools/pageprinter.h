@@ -23,6 +23,14 @@ inline QString printerFailed(const QString& name)
 {
     return QStringLiteral("Unable to print on the printer ") + name;
 }
+/// The terminal's transcript holds nothing: no job is started.
+inline const QString NothingToPrint = QStringLiteral("Nothing to print: the screen is empty");
+/// Where a job that ended well went.
+inline QString printed(const PrintTarget& target)
+{
+    return target.kind == PrintTarget::Kind::File ? QStringLiteral("Printed to the file ") + target.name
+                                                  : QStringLiteral("Printed on the printer ") + target.name;
+}
 }  // namespace printtext
 
 /// A print job drawn on pages: on the system's default printer (no dialog) or
@@ -49,6 +57,7 @@ public:
     void newLine() override;
     bool endJob() override;
     QString errorString() const override;
+    PrintTarget target() const override { return target_; }
 
 private:
     PagePrinter();
@@ -70,6 +79,7 @@ private:
     std::unique_ptr<QPdfWriter> writer_;
     QPagedPaintDevice* device_ = nullptr;
     QString deviceName_;  ///< the printer's name or the file's, for messages
+    PrintTarget target_;
     QFont font_;
     QList<Line> lines_;
     bool ended_ = false;

@@ -4,6 +4,13 @@
 
 namespace orv {
 
+/// Where the pages of a print job go.
+struct PrintTarget {
+    enum class Kind { Printer, File };
+    Kind kind = Kind::Printer;
+    QString name;  ///< the printer's name, or the file's full path
+};
+
 /// The printer as the terminal's printout uses it: a font, text placed at the
 /// current position, a new line, the end of the job. The real one draws on a
 /// page (system printer or a PDF file, new pages as needed); tests record.
@@ -22,6 +29,8 @@ public:
     /// errorString() telling why.
     virtual bool endJob() = 0;
     virtual QString errorString() const = 0;
+    /// Where the job's pages go (or would go), for telling the user.
+    virtual PrintTarget target() const = 0;
 };
 
 }  // namespace orv

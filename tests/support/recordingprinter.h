@@ -20,8 +20,8 @@ class RecordingPrinter : public Printer {
 public:
     /// Records into calls (a list of its own unless one is given).
     explicit RecordingPrinter(std::shared_ptr<QStringList> calls = std::make_shared<QStringList>(),
-                              QString failure = {})
-        : calls_(std::move(calls)), failure_(std::move(failure))
+                              QString failure = {}, PrintTarget target = {PrintTarget::Kind::Printer, RecorderName})
+        : calls_(std::move(calls)), failure_(std::move(failure)), target_(std::move(target))
     {
     }
 
@@ -37,6 +37,10 @@ public:
         return failure_.isEmpty();
     }
     QString errorString() const override { return failure_; }
+    PrintTarget target() const override { return target_; }
+
+    /// The printer's name unless a test gives another target.
+    static inline const QString RecorderName = QStringLiteral("Recorder");
 
     /// Makes endJob fail with error (an empty error: endJob succeeds).
     void failWith(const QString& error) { failure_ = error; }
@@ -45,6 +49,7 @@ public:
 private:
     std::shared_ptr<QStringList> calls_;
     QString failure_;
+    PrintTarget target_;
 };
 
 /// The printer of a test program: every job made by factory() is a recording
@@ -56,7 +61,7 @@ public:
     {
         return [this]() -> std::unique_ptr<Printer> {
             jobs_.push_back(std::make_shared<QStringList>());
-            return std::make_unique<RecordingPrinter>(jobs_.back(), failure);
+            return std::make_unique<RecordingPrinter>(jobs_.back(), failure, target);
         };
     }
     /// How many jobs were made.
@@ -69,6 +74,8 @@ public:
 
     /// When set, endJob of every job made from now on fails with this text.
     QString failure;
+    /// Where every job made from now on says its pages go.
+    PrintTarget target{PrintTarget::Kind::Printer, RecordingPrinter::RecorderName};
 
 private:
     std::vector<std::shared_ptr<QStringList>> jobs_;

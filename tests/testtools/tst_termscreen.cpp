@@ -3,7 +3,9 @@
 
 #include "link/receivetimer.h"
 #include "rig.h"
+#include "tempfiles.h"
 #include "testtools/fullterm.h"
+#include "testtools/pageprinter.h"
 #include "testtools/printer.h"
 #include "testtools/receivebox.h"
 #include "testtools/termscreen.h"
@@ -11,7 +13,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -164,6 +168,7 @@ private Q_SLOTS:
     void fullScreenOwnMessageBoxDoesNotClear();
     void fullScreenPrintsTheTranscript();
     void fullScreenPrintFailureIsShown();
+    void fullScreenEmptyTranscriptPrintsNothing();
     void closingFullScreenResumesOnlyOnTerminalScreens();
     void fullScreenAgainRaisesTheOpenWindowAsItIs();
 };
@@ -401,6 +406,10 @@ void TestTermScreen::fullScreenPrintsTheTranscript()
     QCOMPARE(rig.prints.last(), (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12 regular",
                                              "text " + nbsp + "OK", "end"}));
     QCOMPARE(hex(rig.written()), QByteArray("41 42"));
+    // Where it went shows in the window; the keyboard stays with the display.
+    QCOMPARE(full->printState()->text(), QStringLiteral("Printed on the printer Recorder"));
+    QCOMPARE(accessibleText(full->printState(), QAccessible::Name), QStringLiteral("Printed on the printer Recorder"));
+    QCOMPARE(rig.prompter.shown, QStringList());
     QCOMPARE(QApplication::focusWidget(), full->display());
 
     // With the port closed F8 does nothing.
@@ -419,8 +428,44 @@ void TestTermScreen::fullScreenPrintFailureIsShown()
     QVERIFY(full);
     play(full->display(), "A F8");
     QCOMPARE(rig.prompter.shown, QStringList{"No printer is set up on this computer"});
+    QCOMPARE(full->printState()->text(), QString());
     // The message box and its answer do not empty the transcript.
     QCOMPARE(full->terminal().screen_text().text(), QStringLiteral("A"));
+}
+
+void TestTermScreen::fullScreenEmptyTranscriptPrintsNothing()
+{
+    // Printing into a real PDF file, as orv --print-to does.
+    TempFiles files;
+    const QString pdf = files.dir.filePath(QStringLiteral("screen.pdf"));
+    TermRig rig;
+    rig.program->services().printer = [pdf] { return std::unique_ptr<Printer>(PagePrinter::pdfFile(pdf)); };
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    play(full->display(), "A B F8");
+    QCOMPARE(full->printState()->text(), "Printed to the file " + QDir::toNativeSeparators(pdf));
+    const QByteArray good = files.read(pdf);
+    QVERIFY(good.startsWith("%PDF"));
+
+    // Back from the main window the transcript is empty: F8 and the button
+    // print nothing, the good file stays, and the window says why.
+    rig.window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.state.screenactive, 10000);
+    full->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.state.screenactive, 10000);
+    QCOMPARE(full->printState()->text(), QString());
+    play(full->display(), "F8");
+    QCOMPARE(full->printState()->text(), QStringLiteral("Nothing to print: the screen is empty"));
+    QCOMPARE(accessibleText(full->printState(), QAccessible::Name),
+             QStringLiteral("Nothing to print: the screen is empty"));
+    QCOMPARE(QApplication::focusWidget(), full->display());
+    auto* button = full->findChild<QAbstractButton*>(QStringLiteral("Command1"));
+    QVERIFY(button);
+    button->click();
+    QCOMPARE(full->printState()->text(), QStringLiteral("Nothing to print: the screen is empty"));
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(rig.prints.count(), 0);
+    QCOMPARE(files.read(pdf), good);
 }
 
 void TestTermScreen::closingFullScreenResumesOnlyOnTerminalScreens()
