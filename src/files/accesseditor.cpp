@@ -28,7 +28,8 @@ namespace {
 using Column = access::RowStore::Column;
 
 // The dialog's texts are shown as Latin-1: they go back to the file's bytes
-// the same way.
+// the same way. The dialog refuses a character beyond Latin-1, so none is
+// turned into "?" here.
 access::AccessRow fromFields(const QString& id, const QString& name, const QString& schedule)
 {
     return {id.toLatin1(), name.toLatin1(), schedule.toLatin1()};
@@ -252,8 +253,13 @@ void AccessEditor::fsave_Click()
     const std::optional<QString> path = askSavePath();
     if (!path)
         return;
-    if (saveTo(*path))
-        filechanged = false;
+    if (!saveTo(*path))
+        return;
+    filechanged = false;
+    // The list is that file's now: the caption names it, and the closing
+    // question offers to replace it.
+    accessfile_ = *path;
+    setWindowTitle(QStringLiteral("Access File: ") + accessfile_);
 }
 
 void AccessEditor::new_Click()
@@ -322,8 +328,11 @@ void AccessEditor::showSortIndicator()
 void AccessEditor::done(int result)
 {
     if (filechanged) {
-        const QString question = QStringLiteral("Access File ") + accessfile_
-                                 + QStringLiteral(" has changed\rDo you wish to replace it");
+        // A list never opened nor saved has no file to name or replace.
+        const QString question =
+            accessfile_.isEmpty()
+                ? QStringLiteral("The access list has changed\rDo you wish to save it")
+                : QStringLiteral("Access File ") + accessfile_ + QStringLiteral(" has changed\rDo you wish to replace it");
         if (svc.prompter.yesNo(question)) {
             std::optional<QString> target = accessfile_;
             if (accessfile_.isEmpty())

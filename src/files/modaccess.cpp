@@ -94,12 +94,34 @@ void ModAccess::showModify(const QString& id, const QString& name, const QString
     present(QStringLiteral("Modify or Delete Employee"), false);
 }
 
+bool ModAccess::fieldsFit()
+{
+    for (QLineEdit* field : {text1_, text2_, static_cast<QLineEdit*>(text3_)}) {
+        const QString text = field->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].unicode() <= 0xFF)
+                continue;
+            // A character beyond the first plane is two UTF-16 units.
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            prompter_.message(QStringLiteral("The %1 holds a character an access list file cannot hold: \"%2\"")
+                                  .arg(field->accessibleName(), character));
+            field->setFocus(Qt::OtherFocusReason);
+            field->setSelection(int(i), int(length));
+            return false;
+        }
+    }
+    return true;
+}
+
 void ModAccess::Command1_Click()
 {
     if (text1_->text().trimmed().isEmpty()) {
         prompter_.message(QStringLiteral("Employee ID cannot be blank"));
         return;
     }
+    if (!fieldsFit())
+        return;
     Q_EMIT addEmployee(text1_->text(), text2_->text(), text3_->text());
     text1_->clear();
     text2_->clear();
@@ -109,6 +131,8 @@ void ModAccess::Command1_Click()
 
 void ModAccess::Command2_Click()
 {
+    if (!fieldsFit())
+        return;
     Q_EMIT changeEmployee(text1_->text(), text2_->text(), text3_->text());
     accept();
 }

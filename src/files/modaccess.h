@@ -42,6 +42,10 @@ private:
     void Command2_Click();
     void Command3_Click();
     void present(const QString& caption, bool adding);
+    /// False, with a message naming the field and the character, when a field
+    /// holds a character an access list file cannot hold (one beyond
+    /// Latin-1); that character is selected in its field.
+    bool fieldsFit();
 
     Prompter& prompter_;
     QLineEdit* text1_ = nullptr;

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void addTwice();
     void blankIdRefused_data();
     void blankIdRefused();
+    void unholdableCharacterRefused_data();
+    void unholdableCharacterRefused();
     void fieldKeys();
     void accessibleNames();
     void modifyChangesRow();
@@ -187,6 +189,73 @@ void TestAccessEditor::blankIdRefused()
     QCOMPARE(e.rig.prompter.shown, QStringList{"Employee ID cannot be blank"});
     QCOMPARE(e.rowCount(), 0);
     QVERIFY(e.dialog->isVisible());
+}
+
+void TestAccessEditor::unholdableCharacterRefused_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("ADD, euro sign in the name") << true << "Text2" << QStringLiteral("M\u00dcLLER \u20ac") << "\u20ac";
+    QTest::newRow("ADD, Greek letter in the ID") << true << "Text1" << QStringLiteral("12\u03a94") << "\u03a9";
+    QTest::newRow("CHANGE, euro sign in the ID") << false << "Text1" << QStringLiteral("\u20ac777") << "\u20ac";
+    QTest::newRow("CHANGE, emoji in the name")
+        << false << "Text2" << QStringLiteral("JONES \U0001F600") << QStringLiteral("\U0001F600");
+}
+
+// The file holds one byte a character, shown as Latin-1: a character beyond
+// it is refused by name, the dialog keeps what was typed and the list is
+// unchanged; once it is taken out the row goes in, its Latin-1 letters kept.
+void TestAccessEditor::unholdableCharacterRefused()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, character);
+    Editor e;
+    e.openFile(e.file("three.txt", threeRows()));
+    const auto before = e.editor->rows();
+    if (adding) {
+        e.action("new")->trigger();
+    } else {
+        e.doubleClickRow(1);
+        e.dialog->idField()->setText(QStringLiteral("777"));
+        e.dialog->nameField()->setText(QStringLiteral("JONES"));
+    }
+    auto* box = e.dialog->findChild<QLineEdit*>(field);
+    QVERIFY(box);
+    if (adding && field == QLatin1String("Text2"))
+        QTest::keyClicks(e.dialog->idField(), QStringLiteral("99"));
+    box->setText(text);
+    const char* button = adding ? "Command1" : "Command2";
+    QTest::mouseClick(e.button(button), Qt::LeftButton);
+
+    const QString label = field == QLatin1String("Text1") ? QStringLiteral("Employee ID") : QStringLiteral("Employee Name");
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("The ") + label
+                                               + QStringLiteral(" holds a character an access list file cannot hold: \"")
+                                               + character + QLatin1Char('"')});
+    QVERIFY(e.dialog->isVisible());
+    QCOMPARE(box->text(), text);
+    QCOMPARE(e.dialog->focusWidget(), box);
+    QCOMPARE(box->selectedText(), character);
+    QCOMPARE(e.editor->rows(), before);
+
+    // Taken out, the row goes in; the Latin-1 letters stay what they are.
+    e.rig.prompter.clear();
+    box->setText(QString(text).remove(character) + QStringLiteral("\u00e9"));
+    QTest::mouseClick(e.button(button), Qt::LeftButton);
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.dialog->isVisible(), adding);
+    const QByteArray latin1 = (QString(text).remove(character) + QStringLiteral("\u00e9")).toLatin1();
+    const QList<QByteArray> row = adding ? e.editor->rows().value(3) : e.editor->rows().value(1);
+    QCOMPARE(row.value(field == QLatin1String("Text1") ? 0 : 1), latin1);
+    const QString saved = e.dir.filePath(QStringLiteral("saved.txt"));
+    e.rig.prompter.files << saved;
+    if (adding)
+        QTest::keyClick(e.dialog, Qt::Key_Escape);
+    e.action("fsave")->trigger();
+    QVERIFY(e.read(saved).contains(latin1));
 }
 
 void TestAccessEditor::fieldKeys()
@@ -295,23 +364,38 @@ void TestAccessEditor::enterOnRowModifies()
 
 void TestAccessEditor::closingQuestion_data()
 {
-    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("from");  // "open", "save" (a new list saved once) or "none"
     QTest::addColumn<bool>("yes");
-    QTest::newRow("opened file, Yes writes it") << true << true;
-    QTest::newRow("opened file, No leaves it") << true << false;
-    QTest::newRow("no file, Yes asks where") << false << true;
-    QTest::newRow("no file, No") << false << false;
+    QTest::newRow("opened file, Yes writes it") << "open" << true;
+    QTest::newRow("opened file, No leaves it") << "open" << false;
+    QTest::newRow("saved file, Yes writes it") << "save" << true;
+    QTest::newRow("saved file, No leaves it") << "save" << false;
+    QTest::newRow("no file, Yes asks where") << "none" << true;
+    QTest::newRow("no file, No") << "none" << false;
 }
 
 void TestAccessEditor::closingQuestion()
 {
-    QFETCH(bool, opened);
+    QFETCH(QString, from);
     QFETCH(bool, yes);
+    const bool opened = from != QLatin1String("none");
     Editor e;
-    const QString path = e.file("list.txt", threeRows());
+    const QString path = e.file("list.txt", from == QLatin1String("open") ? threeRows() : QByteArray("old\r\n"));
     const QString other = e.dir.filePath(QStringLiteral("other.txt"));
-    if (opened)
+    QByteArray before = threeRows();
+    if (from == QLatin1String("open")) {
         e.openFile(path);
+    } else if (from == QLatin1String("save")) {
+        // A new list saved once is the window's file from then on.
+        e.action("new")->trigger();
+        e.add(QStringLiteral("1"), QStringLiteral("FIRST"), QStringLiteral("1"));
+        QTest::keyClick(e.dialog, Qt::Key_Escape);
+        e.rig.prompter.files << path;
+        e.action("fsave")->trigger();
+        before = access::formLine("1", "FIRST", "1");
+        QCOMPARE(e.read(path), before);
+        e.rig.prompter.clear();
+    }
     e.action("new")->trigger();
     e.add(QStringLiteral("42"), QStringLiteral("NEW"), QStringLiteral("7"));
     QTest::keyClick(e.dialog, Qt::Key_Escape);
@@ -321,13 +405,14 @@ void TestAccessEditor::closingQuestion()
     e.editor->close();
 
     QVERIFY(!e.editor->isVisible());
-    const QString name = opened ? path : QString();
-    QCOMPARE(e.rig.prompter.shown,
-             QStringList{QStringLiteral("Access File ") + name + QStringLiteral(" has changed\rDo you wish to replace it")});
+    const QString question = opened ? QStringLiteral("Access File ") + path
+                                          + QStringLiteral(" has changed\rDo you wish to replace it")
+                                    : QStringLiteral("The access list has changed\rDo you wish to save it");
+    QCOMPARE(e.rig.prompter.shown, QStringList{question});
     QCOMPARE(e.rig.prompter.unexpected, QStringList());
     const QByteArray added = access::formLine("42", "NEW", "7");
     if (opened)
-        QCOMPARE(e.read(path), yes ? threeRows() + added : threeRows());
+        QCOMPARE(e.read(path), yes ? before + added : before);
     if (!opened && yes) {
         QCOMPARE(e.rig.prompter.dialogs.last().title, QStringLiteral("Save Access File"));
         QCOMPARE(e.read(other), added);
@@ -355,7 +440,7 @@ void TestAccessEditor::cancelledSaveKeepsList()
     e.add(QStringLiteral("777"), QStringLiteral("JONES"), QStringLiteral("12"));
     QTest::keyClick(e.dialog, Qt::Key_Escape);
     const auto rowsBefore = e.editor->rows();
-    const QString question = QStringLiteral("Access File  has changed\rDo you wish to replace it");
+    const QString question = QStringLiteral("The access list has changed\rDo you wish to save it");
 
     e.rig.prompter.files << std::nullopt;
     if (way == QLatin1String("fsave")) {
@@ -395,7 +480,7 @@ void TestAccessEditor::dialogOpenedMarksChanged()
     QVERIFY(e.editor->filechanged);
     e.rig.prompter.replies << false;
     e.editor->close();
-    QCOMPARE(e.rig.prompter.shown, QStringList{"Access File  has changed\rDo you wish to replace it"});
+    QCOMPARE(e.rig.prompter.shown, QStringList{"The access list has changed\rDo you wish to save it"});
 }
 
 void TestAccessEditor::saveWritesColumns()
@@ -411,8 +496,9 @@ void TestAccessEditor::saveWritesColumns()
     QCOMPARE(bytes, "1234" + sp(36) + "SMITH" + sp(25) + "05\r\n");
     QCOMPARE(bytes.mid(70, 2), QByteArray("05"));
     QVERIFY(!e.editor->filechanged);
-    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
-    QCOMPARE(e.editor->accessfile(), QString());
+    // The window shows the file it was saved to.
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access File: ") + path);
+    QCOMPARE(e.editor->accessfile(), path);
     const FileDialogSpec& d = e.rig.prompter.dialogs.last();
     QVERIFY(d.save);
     QCOMPARE(d.title, QStringLiteral("Save Access File"));
@@ -439,6 +525,8 @@ void TestAccessEditor::saveFailureIsReported()
     QVERIFY2(e.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to write file ") + bad + QLatin1Char('\r')),
              qPrintable(e.rig.prompter.shown[0]));
     QVERIFY(e.editor->filechanged);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
+    QCOMPARE(e.editor->accessfile(), QString());
 
     // The closing question's Yes with a save that fails keeps the window and its list.
     e.rig.prompter.clear();
