@@ -80,7 +80,7 @@ for ((i = 1; i <= runs; i++)); do
     echo "run $i/$runs: passed in $((SECONDS - start)) s"
   else
     failed=$((failed + 1))
-    names=$(sed -n 's/^ *[0-9]* - \([^ ]*\) .*/\1/p' "$log" | tr '\n' ' ')
+    names=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' "$log" | tr '\n' ' ')
     echo "run $i/$runs: FAILED in $((SECONDS - start)) s: ${names:-see the log} ($log)"
   fi
 done
