@@ -47,11 +47,15 @@ void PollCycle::run(const Settings& settings)
     state_.polling = true;
     const int timeoutMs = qMax(1, settings.timeoutMs);
     bool going = true;
-    while (going) {
+    for (int pass = 1; going; ++pass) {
         for (int a = settings.first; a <= settings.last && going; ++a) {
-            if (hooks_.stopRequested && hooks_.stopRequested())
+            if (hooks_.stopRequested && hooks_.stopRequested()) {
                 going = false;
-            else if (!link_.pause(settings.delayMs) || !pollOnce(a, timeoutMs))
+                break;
+            }
+            if (a == settings.first && hooks_.passStarted)
+                hooks_.passStarted(pass);
+            if (!link_.pause(settings.delayMs) || !pollOnce(a, timeoutMs))
                 going = false;
         }
     }

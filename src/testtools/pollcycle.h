@@ -46,6 +46,8 @@ public:
         std::function<bool()> showAllPolls;
         std::function<void(const QString& text, Colour colour)> line;
         std::function<void(const Poll& poll)> polled;  ///< every poll, printed or not
+        /// A pass over the range begins (1 for the first), before its first poll.
+        std::function<void(int pass)> passStarted;
     };
 
     /// Settle time after an ACK before the answer is counted.

@@ -27,7 +27,11 @@ QVariant PollStatsModel::data(const QModelIndex& index, int role) const
 
 QVariant PollStatsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+    // Shown with a line per word, so that every column fits beside the others
+    // on a screen of the window's width; read out and copied on one line.
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return PollStats::headings().value(section).replace(QLatin1Char(' '), QLatin1Char('\n'));
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole)
         return PollStats::headings().value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -45,7 +46,9 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     checks->addWidget(showFigures);
     body()->addLayout(checks);
 
-    auto* area = new QHBoxLayout;
+    // The figures go below the display: beside it, their columns would not
+    // all fit in the window's width.
+    auto* area = new QVBoxLayout;
     protdisp_ = new QPlainTextEdit(this);
     protdisp_->setObjectName(QStringLiteral("protdisp"));
     protdisp_->setAccessibleName(QStringLiteral("Poll display"));
@@ -61,7 +64,7 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     protdisp_->setMinimumHeight(200);
     markPointerArea(protdisp_);
     markPointerArea(protdisp_->viewport());
-    area->addWidget(protdisp_, 3);
+    area->addWidget(protdisp_, 2);
 
     stats_ = new PollStatsModel(this);
     figures_ = new QTableView(this);
@@ -70,9 +73,16 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     figures_->setModel(stats_);
     figures_->setSelectionBehavior(QAbstractItemView::SelectRows);
     figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    figures_->verticalHeader()->hide();
+    QHeaderView* rowsHeader = figures_->verticalHeader();
+    rowsHeader->hide();
+    // One line of text a row, so that several addresses show at once.
+    rowsHeader->setMinimumSectionSize(1);
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setDefaultSectionSize(figures_->fontMetrics().height() + 6);
     figures_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    area->addWidget(figures_, 2);
+    figures_->setMinimumHeight(figures_->horizontalHeader()->sizeHint().height()
+                               + 3 * rowsHeader->defaultSectionSize() + 2 * figures_->frameWidth());
+    area->addWidget(figures_, 1);
     connect(showFigures, &QCheckBox::toggled, figures_, &QWidget::setVisible);
     body()->addLayout(area, 1);
 
@@ -82,8 +92,11 @@ ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
     QPushButton* reset = kit::button(this, "Command92", QStringLiteral("Reset All Readers"));
     QPushButton* copy = kit::button(this, "CommandCopy", QStringLiteral("Copy"),
                                     QStringLiteral("Copies the figures per address as CSV"));
+    status_ = kit::valueLabel(this, "PollStatus", QStringLiteral("Poll status"));
     buttons->addWidget(start);
     buttons->addWidget(stop);
+    buttons->addSpacing(8);
+    buttons->addWidget(status_);
     buttons->addStretch(1);
     buttons->addWidget(copy);
     buttons->addWidget(reset);
@@ -152,6 +165,8 @@ void ProtTestScreen::print(const QString& text, PollCycle::Colour colour)
         end.insertBlock();
     end.insertText(text, format);
     ++svc.state.prot_lines;
+    // The newest line stays in sight where the display holds fewer than 30.
+    protdisp_->verticalScrollBar()->setValue(protdisp_->verticalScrollBar()->maximum());
 }
 
 void ProtTestScreen::Command86_Click()
@@ -204,8 +219,17 @@ void ProtTestScreen::Command86_Click()
         if (self)
             self->stats_->add(poll);
     };
+    int passes = 0;
+    hooks.passStarted = [self, &passes](int pass) {
+        passes = pass;
+        if (self)
+            self->status_->setText(QStringLiteral("Polling\u2026 pass %1").arg(pass));
+    };
+    status_->setText(QStringLiteral("Polling\u2026"));
     PollCycle cycle(st, svc.link, std::move(hooks));
     cycle.run({int(*first), int(*last), int(*delay), int(*timeout)});
+    if (self)
+        status_->setText(passes ? QStringLiteral("Stopped after pass %1").arg(passes) : QString());
 }
 
 void ProtTestScreen::Command87_Click()

@@ -6,6 +6,7 @@
 #include <QColor>
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 class QTableView;
 
@@ -16,7 +17,8 @@ class PollStatsModel;
 /// The Protocol Test screen: the poll range, delay and timeout boxes, "Show
 /// all Polls", the display protdisp (read-only text, one coloured line per
 /// poll shown, at most 30 before it starts afresh), the figures per address
-/// beside it, and the Start, Stop and Reset buttons. Each showing puts 0, 0,
+/// below it, the Start, Stop and Reset buttons and, beside them, whether a
+/// poll cycle runs and which pass it is in. Each showing puts 0, 0,
 /// 100 and 100 in the boxes and the check box from show_all_polls.
 class ProtTestScreen : public Screen {
     Q_OBJECT
@@ -39,6 +41,8 @@ public:
     /// The display the poll lines are printed on.
     QPlainTextEdit* display() const { return protdisp_; }
     QTableView* figures() const { return figures_; }
+    /// "Polling… pass n" while the cycle runs, "Stopped after pass n" after it.
+    QLabel* pollStatus() const { return status_; }
     PollStatsModel* figuresModel() const { return stats_; }
 
     static inline const QString InvalidAddresses = QStringLiteral("Invalid Addresses selected for poll");
@@ -56,6 +60,7 @@ private:
     QCheckBox* check13_;
     QTableView* figures_;
     PollStatsModel* stats_;
+    QLabel* status_;
     /// The drawing colour: the last answer line's, black from start-up.
     QColor drawColour_ = Qt::black;
 };

@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -128,6 +131,8 @@ private Q_SLOTS:
     void closingTheWindowEndsTheCycle();
     void figuresPerAddress();
     void figuresChangeNothingOnTheLine();
+    void figuresFitTheWindow();
+    void statusShowsThePass();
 };
 
 void TestProtTest::controls()
@@ -419,6 +424,64 @@ void TestProtTest::figuresChangeNothingOnTheLine()
     }
     QCOMPARE(shown.size(), 9 + 3 * 1 + 3 * 2);  // polls, one ACK per answer, two per unknown
     QCOMPARE(hidden, shown);
+}
+
+void TestProtTest::figuresFitTheWindow()
+{
+    // At the window's default size every column of the figures is in sight,
+    // also once the rows hold figures, and the table lies inside the window.
+    using A = sim::PollAnswer;
+    PollRig rig(line({{1, A::Eot}, {2, A::Soh}, {3, A::Garbled}}));
+    rig.poll(0, 3, 0, 50, 40, true);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.window->size(), QSize(MainWindow::WindowWidthPx, 560));
+    QTableView* figures = rig.screen->figures();
+    QVERIFY(figures->isVisible());
+    QCOMPARE(figures->model()->rowCount(), 4);
+    const QHeaderView* header = figures->horizontalHeader();
+    const int width = figures->viewport()->width();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString heading = figures->model()->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        QVERIFY2(header->sectionViewportPosition(c) >= 0, qPrintable(heading));
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= width, qPrintable(heading));
+        // No column is narrower than what it shows.
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(heading));
+    }
+    QCOMPARE(figures->horizontalScrollBar()->maximum(), 0);
+    const QRect inWindow(figures->mapTo(rig.window, QPoint(0, 0)), figures->size());
+    QVERIFY(rig.window->rect().contains(inWindow));
+    // A heading is read out and copied on one line.
+    QCOMPARE(figures->model()->headerData(5, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Last Status"));
+}
+
+void TestProtTest::statusShowsThePass()
+{
+    // Two silent readers: a poll takes 100 ms of delay and 100 ms of time-out,
+    // a pass over both 400 ms. The fifth poll is the first of the third pass.
+    PollRig rig(line({{1, sim::PollAnswer::Silent}, {2, sim::PollAnswer::Silent}}));
+    QLabel* status = rig.find<QLabel>(QStringLiteral("PollStatus"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), QString());
+    QStringList seen;
+    for (const qint64 at : {50, 350, 450, 850}) {
+        rig.pump.at(rig.pump.nowMs() + at, [&] { seen << status->text() << accessibleName(status); });
+    }
+    rig.poll(1, 2, 100, 100, 5);
+    const QString pass1 = QStringLiteral("Polling\u2026 pass 1");
+    const QString pass2 = QStringLiteral("Polling\u2026 pass 2");
+    const QString pass3 = QStringLiteral("Polling\u2026 pass 3");
+    QCOMPARE(seen, (QStringList{pass1, pass1, pass1, pass1, pass2, pass2, pass3, pass3}));
+    QCOMPARE(status->text(), QStringLiteral("Stopped after pass 3"));
+    QCOMPARE(accessibleName(status), QStringLiteral("Stopped after pass 3"));
+    QVERIFY(!rig.state.polling);
+    // A refused Start leaves it as it was; a new Start counts afresh.
+    QVERIFY(type(rig, "Text8", QStringLiteral("3")));
+    QVERIFY(rig.click(QStringLiteral("Command86")));
+    QCOMPARE(rig.prompter.shown, QStringList{"Invalid Addresses selected for poll"});
+    QCOMPARE(status->text(), QStringLiteral("Stopped after pass 3"));
+    rig.poll(1, 1, 0, 10, 1);
+    QCOMPARE(status->text(), QStringLiteral("Stopped after pass 1"));
 }
 
 QTEST_MAIN(TestProtTest)
