@@ -7,15 +7,20 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orv {
@@ -63,6 +68,10 @@ void overwrite(QByteArray& line, int at, const QString& text)
 }
 
 const char* const Days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+const QString CaptionPrefix = QStringLiteral("Schedule File: ");
+// Room a title bar takes besides its text: the icon and the window buttons.
+constexpr int TitleBarExtra = 160;
 
 QString noFileLoaded()
 {
@@ -148,6 +157,10 @@ ScheduleEditor::ScheduleEditor(Services& services, QWidget* parent) : QDialog(pa
         return l;
     };
 
+    hint_ = new QLabel(QStringLiteral("Choose File > New or File > Open"), this);
+    hint_->setObjectName(QStringLiteral("hint"));
+    hint_->setTextFormat(Qt::PlainText);
+
     auto* top = new QHBoxLayout;
     text1_ = box("Text1", QStringLiteral("Schedule #"), 2, true);
     text1_->installEventFilter(this);
@@ -181,6 +194,7 @@ ScheduleEditor::ScheduleEditor(Services& services, QWidget* parent) : QDialog(pa
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar_);
+    layout->addWidget(hint_);
     layout->addLayout(top);
     layout->addLayout(grid);
     layout->addLayout(bottom);
@@ -204,6 +218,7 @@ void ScheduleEditor::showEditor()
     shownTexts_ = boxTexts();
     setEntryEnabled(false);
     setWindowTitle(QStringLiteral("Schedules (no file loaded)"));
+    setAccessibleName(QString());
     // Modal to the whole program, and the call returns at once.
     QDialog::show();
     activateWindow();
@@ -211,6 +226,8 @@ void ScheduleEditor::showEditor()
 
 void ScheduleEditor::setEntryEnabled(bool on)
 {
+    // Every field is disabled only while no file is loaded.
+    hint_->setVisible(!on);
     text1_->setEnabled(on);
     text4_->setEnabled(on);
     for (int d = 0; d < 7; ++d) {
@@ -362,13 +379,66 @@ bool ScheduleEditor::saveShown(const QString& path)
 void ScheduleEditor::loaded(const QString& path)
 {
     schedfile_ = path;
-    setWindowTitle(QStringLiteral("Schedule File: ") + path);
     setEntryEnabled(true);
+    setCaption();
     text1_->setFocus();
+}
+
+void ScheduleEditor::setCaption()
+{
+    const QString full = CaptionPrefix + schedfile_;
+    // Screen readers and UI automation get the whole path.
+    setAccessibleName(full);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(full) + TitleBarExtra;
+    const int room = screen() ? screen()->availableGeometry().width() : wanted;
+    // The window system may apply the new size later: the caption is fitted
+    // to the size asked for, and again when the window has it.
+    const int target = std::max(width(), std::min(wanted, room));
+    if (target != width())
+        resize(target, height());
+    fitCaption(target);
+}
+
+void ScheduleEditor::fitCaption(int windowWidth)
+{
+    if (schedfile_.isEmpty())
+        return;
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics fm(titleFont);
+    const QString full = CaptionPrefix + schedfile_;
+    if (fm.horizontalAdvance(full) + TitleBarExtra <= windowWidth) {
+        setWindowTitle(full);
+        return;
+    }
+    const int room = windowWidth - TitleBarExtra - fm.horizontalAdvance(CaptionPrefix);
+    setWindowTitle(CaptionPrefix + fm.elidedText(schedfile_, Qt::ElideMiddle, std::max(room, 0)));
+}
+
+void ScheduleEditor::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitCaption(event->size().width());
+}
+
+bool ScheduleEditor::mayLeaveFile()
+{
+    if (!filechanged())
+        return true;
+    const Prompter::Answer answer = svc.prompter.yesNoCancel(
+        QStringLiteral("Schedule File ") + schedfile_ + QStringLiteral(" has changed\rDo you wish to save it"));
+    if (answer == Prompter::Answer::Cancel)
+        return false;
+    // A save that cannot be done says why and keeps the file in the window.
+    return answer == Prompter::Answer::No || saveShown(schedfile_);
 }
 
 void ScheduleEditor::nfile_Click()
 {
+    if (!mayLeaveFile())
+        return;
     const std::optional<QString> path =
         svc.prompter.fileDialog(dialog(true, QStringLiteral("New Schedule File"), QStringLiteral("newschedule.txt")));
     if (!path)
@@ -384,6 +454,8 @@ void ScheduleEditor::nfile_Click()
 
 void ScheduleEditor::fopen_Click()
 {
+    if (!mayLeaveFile())
+        return;
     const std::optional<QString> path = svc.prompter.fileDialog(
         dialog(false, QStringLiteral("Open Schedule File"), QStringLiteral("defschedule.txt")));
     if (!path || !loadup(*path))
@@ -398,25 +470,24 @@ void ScheduleEditor::fsave_Click()
         svc.prompter.message(noFileLoaded());
         return;
     }
-    const std::optional<QString> path = svc.prompter.fileDialog(
-        dialog(true, QStringLiteral("Save Schedule File"), QStringLiteral("defschedule.txt")));
-    if (path)
-        saveShown(*path);
+    // Save offers the file loaded, in its own folder.
+    const QFileInfo loadedFile(schedfile_);
+    FileDialogSpec spec = dialog(true, QStringLiteral("Save Schedule File"), loadedFile.fileName());
+    spec.initialDir = loadedFile.absolutePath();
+    const std::optional<QString> path = svc.prompter.fileDialog(spec);
+    // Saved under another name, that file is the one in the window.
+    if (path && saveShown(*path) && *path != schedfile_) {
+        schedfile_ = *path;
+        setCaption();
+    }
 }
 
 void ScheduleEditor::done(int result)
 {
-    if (filechanged()) {
-        const Prompter::Answer answer = svc.prompter.yesNoCancel(
-            QStringLiteral("Schedule File ") + schedfile_ + QStringLiteral(" has changed\rDo you wish to save it"));
-        if (answer == Prompter::Answer::Cancel)
-            return;
-        // A save that cannot be done says why and keeps the window.
-        if (answer == Prompter::Answer::Yes && !saveShown(schedfile_))
-            return;
-        stored_ = false;
-        shownTexts_ = boxTexts();
-    }
+    if (!mayLeaveFile())
+        return;
+    stored_ = false;
+    shownTexts_ = boxTexts();
     QDialog::done(result);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -65,12 +66,25 @@ public:
     QLineEdit* endBox(int day) const { return text3_.at(day); }
     QPushButton* updateButton() const { return command1_; }
 
+    /// The line that tells what to do while no file is loaded.
+    QLabel* hint() const { return hint_; }
+
 protected:
     /// Every way of closing (close box, Esc) asks about unsaved changes first.
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Keeps the caption within the window's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Asks about unsaved changes, as closing does; false when the user
+    /// cancelled or a save asked for could not be done.
+    bool mayLeaveFile();
+    /// The caption for a loaded file: "Schedule File: " and the path, the
+    /// window widened so that it fits (up to the screen's width), the path's
+    /// middle left out where it still does not.
+    void setCaption();
+    void fitCaption(int windowWidth);
     void setEntryEnabled(bool on);
     /// Fills the boxes from line n (1..99), which becomes cursched.
     void showSchedule(int n);
@@ -88,6 +102,7 @@ private:
 
     Services& svc;
     QMenuBar* menuBar_ = nullptr;
+    QLabel* hint_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text4_ = nullptr;
     std::array<QLineEdit*, 7> text2_{};

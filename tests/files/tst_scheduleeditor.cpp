@@ -5,7 +5,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,7 +147,11 @@ private Q_SLOTS:
     void closingQuestion_data();
     void closingQuestion();
     void closingYesThatCannotSave();
+    void newAndOpenAsk_data();
+    void newAndOpenAsk();
     void closingWithoutChangesAsksNothing();
+    void captionFits_data();
+    void captionFits();
     void nextShowingStartsWithoutFile();
 
 private:
@@ -166,6 +174,10 @@ void TestScheduleEditor::opensWithoutFile()
         QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
     QVERIFY(!e.editor->updateButton()->isEnabled());
     QCOMPARE(e.editor->updateButton()->text(), QStringLiteral("Update This Schedule"));
+    // With every field disabled the window says what to do.
+    QVERIFY(e.editor->hint()->isVisible());
+    QCOMPARE(e.editor->hint()->text(), QStringLiteral("Choose File > New or File > Open"));
+    QCOMPARE(accessibleName(e.editor->hint()), QStringLiteral("Choose File > New or File > Open"));
     // Save with nothing loaded says why nothing is written; so does Update,
     // should its handler run without a file.
     e.action("fsave")->trigger();
@@ -226,6 +238,7 @@ void TestScheduleEditor::newWritesTemplate()
     for (QLineEdit* box : e.entryBoxes())
         QVERIFY(box->isEnabled());
     QVERIFY(e.editor->updateButton()->isEnabled());
+    QVERIFY(!e.editor->hint()->isVisible());
     // An existing file is replaced whole.
     QFile::remove(path);
     e.file(QStringLiteral("new.txt"), QByteArray(9000, 'x'));
@@ -246,6 +259,7 @@ void TestScheduleEditor::newThatCannotWrite()
     QVERIFY(e.rig.prompter.shown[0].size() > prefix.size());
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedules (no file loaded)"));
     QVERIFY(!e.editor->updateButton()->isEnabled());
+    QVERIFY(e.editor->hint()->isVisible());
     QVERIFY(!QFile::exists(path));
 }
 
@@ -265,14 +279,25 @@ void TestScheduleEditor::openShowsFirstSchedule()
     QCOMPARE(e.editor->startBox(6)->text(), QStringLiteral("1400"));
     QCOMPARE(e.editor->endBox(6)->text(), QStringLiteral("2300"));
     QVERIFY(e.editor->updateButton()->isEnabled());
+    QVERIFY(!e.editor->hint()->isVisible());
     QVERIFY(!e.editor->filechanged());
-    // Saved again unchanged, the file is the same byte for byte.
+    // Save offers the file loaded, in its folder. Saved again unchanged under
+    // another name, the file is the same byte for byte, and is then the file
+    // of the window.
     const QString copy = e.dir.filePath(QStringLiteral("copy.txt"));
     e.rig.prompter.files << copy;
     e.action("fsave")->trigger();
     QCOMPARE(e.read(copy), firstLineFile());
     QCOMPARE(e.rig.prompter.dialogs[1].title, QStringLiteral("Save Schedule File"));
-    QCOMPARE(e.rig.prompter.dialogs[1].fileName, QStringLiteral("defschedule.txt"));
+    QCOMPARE(e.rig.prompter.dialogs[1].fileName, QStringLiteral("sched.txt"));
+    QCOMPARE(e.rig.prompter.dialogs[1].initialDir, QFileInfo(path).absolutePath());
+    QVERIFY(e.rig.prompter.dialogs[1].overwritePrompt);
+    QCOMPARE(e.editor->schedfile(), copy);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedule File: ") + copy);
+    e.rig.prompter.files << std::nullopt;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.dialogs[2].fileName, QStringLiteral("copy.txt"));
+    QCOMPARE(e.rig.prompter.shown, QStringList());
 }
 
 void TestScheduleEditor::shortFileCompleted_data()
@@ -642,12 +667,17 @@ void TestScheduleEditor::saveCancelledWritesNothing()
     QCOMPARE(e.read(path), newFile());
     QCOMPARE(e.editor->startBox(4)->text(), QStringLiteral("1234"));
     QVERIFY(e.editor->filechanged());
-    // Cancelled New and Open change nothing either.
-    e.rig.prompter.files << std::nullopt << std::nullopt;
+    // New and Open cancelled, at the question or in the dialog after No,
+    // change nothing either.
+    e.rig.prompter.choices << Answer::No << Answer::Cancel;
+    e.rig.prompter.files << std::nullopt;
     e.action("nfile")->trigger();
     e.action("fopen")->trigger();
+    QCOMPARE(e.rig.prompter.dialogs.size(), 3);
     QCOMPARE(e.editor->schedfile(), path);
     QCOMPARE(e.editor->startBox(4)->text(), QStringLiteral("1234"));
+    QVERIFY(e.editor->filechanged());
+    QCOMPARE(e.read(path), newFile());
     QCOMPARE(e.rig.prompter.unexpected, QStringList());
 }
 
@@ -742,6 +772,62 @@ void TestScheduleEditor::closingYesThatCannotSave()
     QCOMPARE(e.rig.prompter.unexpected, QStringList());
 }
 
+// New and Open over unsaved changes ask as closing does, before their dialog.
+void TestScheduleEditor::newAndOpenAsk_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("savable");  // the associated box holds a number
+    for (const char* action : {"nfile", "fopen"}) {
+        const QString a = QString::fromLatin1(action);
+        QTest::addRow("%s, Yes saves, then loads", action) << a << Answer::Yes << true;
+        QTest::addRow("%s, No discards, then loads", action) << a << Answer::No << true;
+        QTest::addRow("%s, Cancel keeps the file", action) << a << Answer::Cancel << true;
+        QTest::addRow("%s, Yes that cannot save keeps the file", action) << a << Answer::Yes << false;
+    }
+}
+
+void TestScheduleEditor::newAndOpenAsk()
+{
+    QFETCH(QString, action);
+    QFETCH(Answer, answer);
+    QFETCH(bool, savable);
+    Editor e;
+    const QString path = e.openFile(newFile());
+    Editor::retype(e.editor->startBox(1), QStringLiteral("0745"));
+    if (!savable)
+        Editor::retype(e.editor->associatedBox(), QStringLiteral("?"));
+    const QString other = action == QLatin1String("nfile") ? e.dir.filePath(QStringLiteral("made.txt"))
+                                                           : e.file(QStringLiteral("other.txt"), firstLineFile());
+    const bool leaves = answer == Answer::No || (answer == Answer::Yes && savable);
+    e.rig.prompter.choices << answer;
+    if (leaves)
+        e.rig.prompter.files << other;
+    e.action(action.toLatin1().constData())->trigger();
+
+    QStringList shown{QStringLiteral("Schedule File ") + path + QStringLiteral(" has changed\rDo you wish to save it")};
+    if (answer == Answer::Yes && !savable)
+        shown << QStringLiteral("Associated Schedule # does not hold a number, so ") + path
+                     + QStringLiteral(" was not written");
+    QCOMPARE(e.rig.prompter.shown, shown);
+    QCOMPARE(e.rig.prompter.unexpected, QStringList());
+    // The question comes first; the dialog only when the file may be left.
+    QCOMPARE(e.rig.prompter.dialogs.size(), leaves ? 2 : 1);
+    QByteArray changed = newFile();
+    changed.replace(newLine(1), "01 00 00000000" + QByteArray("0745") + QByteArray(44, '0'));
+    QCOMPARE(e.read(path), answer == Answer::Yes && savable ? changed : newFile());
+    if (leaves) {
+        QCOMPARE(e.editor->schedfile(), other);
+        QVERIFY(!e.editor->filechanged());
+        QCOMPARE(e.editor->startBox(1)->text(), action == QLatin1String("nfile") ? QStringLiteral("0000")
+                                                                                  : QStringLiteral("0900"));
+    } else {
+        QCOMPARE(e.editor->schedfile(), path);
+        QVERIFY(e.editor->filechanged());
+        QCOMPARE(e.editor->startBox(1)->text(), QStringLiteral("0745"));
+    }
+}
+
 void TestScheduleEditor::closingWithoutChangesAsksNothing()
 {
     Editor e;
@@ -771,6 +857,61 @@ void TestScheduleEditor::nextShowingStartsWithoutFile()
         QCOMPARE(box->text(), QString());
     }
     QVERIFY(!e.editor->updateButton()->isEnabled());
+    QVERIFY(e.editor->hint()->isVisible());
+}
+
+// The caption shows the file: the window is widened until it fits, and where
+// the screen is too narrow the path's middle is left out, never its name.
+void TestScheduleEditor::captionFits_data()
+{
+    QTest::addColumn<int>("depth");  // folders of 20 characters between the test folder and the file
+    QTest::newRow("short path, whole") << 0;
+    QTest::newRow("long path, middle left out") << 12;
+}
+
+void TestScheduleEditor::captionFits()
+{
+    QFETCH(int, depth);
+    Editor e;
+    QString folder = QStringLiteral(".");
+    for (int i = 0; i < depth; ++i)
+        folder += QStringLiteral("/folder-of-schedules%1").arg(i, 2, 10, QLatin1Char('0'));
+    QVERIFY(QDir(e.dir.path()).mkpath(folder));
+    const QString path = QDir::cleanPath(e.dir.filePath(folder + QStringLiteral("/sched1.txt")));
+    const int before = e.editor->width();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(newFile()), qint64(newFile().size()));
+    f.close();
+    e.rig.prompter.files << path;
+    e.action("fopen")->trigger();
+    QCOMPARE(e.rig.prompter.shown, QStringList());
+    QCOMPARE(e.editor->schedfile(), path);
+    const QString full = QStringLiteral("Schedule File: ") + path;
+    QCOMPARE(accessibleName(e.editor), full);
+
+    QFont bold = e.editor->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const QString title = e.editor->windowTitle();
+    QVERIFY2(fm.horizontalAdvance(title) < e.editor->width(), qPrintable(title));
+    QVERIFY(e.editor->width() <= e.editor->screen()->availableGeometry().width());
+    if (depth == 0) {
+        QCOMPARE(title, full);
+        QVERIFY2(e.editor->width() > before, qPrintable(QString::number(e.editor->width())));
+    } else {
+        QVERIFY2(title.startsWith(QStringLiteral("Schedule File: ") + e.dir.path().left(5)), qPrintable(title));
+        QVERIFY2(title.endsWith(QStringLiteral("/sched1.txt")), qPrintable(title));
+        QVERIFY(title.contains(QChar(0x2026)));
+    }
+    // Made narrower, the window keeps the caption within its width.
+    const int narrowWidth = std::max(300, e.editor->minimumSizeHint().width());
+    e.editor->resize(narrowWidth, e.editor->height());
+    QTRY_COMPARE(e.editor->width(), narrowWidth);
+    const QString narrow = e.editor->windowTitle();
+    QVERIFY2(fm.horizontalAdvance(narrow) < e.editor->width(), qPrintable(narrow));
+    QVERIFY2(narrow.startsWith(QStringLiteral("Schedule File: ")), qPrintable(narrow));
+    QVERIFY(narrow.contains(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestScheduleEditor)
