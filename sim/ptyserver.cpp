@@ -1,6 +1,8 @@
 #include "ptyserver.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <cerrno>
@@ -22,6 +24,31 @@ qint64 monotonicUs()
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+/// Whether a program still holds the lock file that serial port programs
+/// (Qt's among them) make beside a device they open: LCK..pts_3 for
+/// /dev/pts/3, in the first of the usual lock folders. A program closes the
+/// device before it removes its lock, and the system gives a freed
+/// pseudo-terminal's number to the next one made; a program that opens the new
+/// one in between finds the old lock and is refused.
+bool lockedName(const char* device)
+{
+    QString name = QString::fromLocal8Bit(device);
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString lock = QStringLiteral("LCK..") + name;
+    for (const QString& dir : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                               QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
+        if (QFileInfo::exists(dir + QLatin1Char('/') + lock))
+            return true;
+    }
+    return false;
+}
+
+/// How many pseudo-terminals whose names are locked are passed over before
+/// one is taken all the same.
+constexpr int MaxLockedNames = 16;
 }  // namespace
 
 PtyServer::PtyServer(Line::Config config) : line_(std::move(config)) {}
@@ -69,14 +96,33 @@ bool PtyServer::openPty(QString* error)
             *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
         return false;
     };
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0)
-        return fail("posix_openpt");
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
-        return fail("grantpt");
-    const char* name = ptsname(master_);
-    if (!name)
-        return fail("ptsname");
+    // A pseudo-terminal whose name a program still holds locked is passed
+    // over (kept open meanwhile, so that the next one gets another number);
+    // the passed-over ones are closed once one is taken.
+    QList<int> passedOver;
+    auto closePassedOver = [&passedOver] {
+        for (const int fd : std::as_const(passedOver))
+            ::close(fd);
+        passedOver.clear();
+    };
+    const char* name = nullptr;
+    for (;;) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0) {
+            const bool failed = fail("posix_openpt");
+            closePassedOver();
+            return failed;
+        }
+        if (grantpt(master_) != 0 || unlockpt(master_) != 0 || !(name = ptsname(master_))) {
+            const bool failed = fail(name ? "grantpt" : "ptsname");
+            closePassedOver();
+            return failed;
+        }
+        if (passedOver.size() >= MaxLockedNames || !lockedName(name))
+            break;
+        passedOver << master_;
+    }
+    closePassedOver();
     path_ = QString::fromLocal8Bit(name);
     slave_ = ::open(name, O_RDWR | O_NOCTTY);
     if (slave_ < 0)

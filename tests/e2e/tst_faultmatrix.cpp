@@ -479,7 +479,7 @@ void TestFaultMatrix::cell()
     SimProcess sim(options + faults);
     std::unique_ptr<Ser2Net> server;
     if (via.isEmpty()) {
-        QVERIFY(sim.open(net, net ? "5" : "0", 19200));
+        QVERIFY2(sim.open(net, net ? "5" : "0", 19200), qPrintable(sim.openFailure()));
     } else {
         if (Ser2Net::program().isEmpty())
             ORV_SKIP("ser2net is not installed (scripts/deps.sh installs it with the test dependencies)");
@@ -487,7 +487,7 @@ void TestFaultMatrix::cell()
         server = std::make_unique<Ser2Net>(sim.device);
         QVERIFY2(server->ok(), qPrintable(server->error()));
         const QString url = via == QLatin1String("tcp") ? server->tcpUrl() : server->rfc2217Url();
-        QVERIFY2(sim.openOn(url, net, net ? "5" : "0", 19200), qPrintable(sim.port.errorString()));
+        QVERIFY2(sim.openOn(url, net, net ? "5" : "0", 19200), qPrintable(sim.openFailure()));
     }
     Link& link = *sim.link;
 

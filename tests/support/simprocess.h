@@ -70,6 +70,18 @@ struct SimProcess {
         return link->opencomm();
     }
 
+    /// Why open() or openOn() failed, for the message of a failing test: the
+    /// device orv-sim named (none when it did not start or print it), the
+    /// port's error and what orv-sim wrote on its error output.
+    QString openFailure()
+    {
+        return QStringLiteral("device \"%1\", port error \"%2\", orv-sim %3, its errors \"%4\"")
+            .arg(device, port.errorString(),
+                 proc.state() == QProcess::Running ? QStringLiteral("running")
+                                                   : QStringLiteral("ended with %1").arg(proc.exitCode()),
+                 QString::fromLocal8Bit(proc.readAllStandardError()).trimmed());
+    }
+
     /// The frames orv-sim reports received (hex), once at least count have come
     /// (or after HelperWaitMs). It waits for frames that are due; that nothing
     /// more came is shown by a frame written afterwards arriving next, not by
