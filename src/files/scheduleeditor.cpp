@@ -70,6 +70,7 @@ void overwrite(QByteArray& line, int at, const QString& text)
 const char* const Days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 const QString CaptionPrefix = QStringLiteral("Schedule File: ");
+const QString NoFileCaption = QStringLiteral("Schedules (no file loaded)");
 // Room a title bar takes besides its text: the icon and the window buttons.
 constexpr int TitleBarExtra = 160;
 
@@ -126,7 +127,7 @@ ScheduleEditor::ScheduleEditor(Services& services, QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("schedule"));
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("Schedules (no file loaded)"));
+    setWindowTitle(NoFileCaption);
 
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("menubar"));
@@ -217,10 +218,10 @@ void ScheduleEditor::showEditor()
     }
     shownTexts_ = boxTexts();
     setEntryEnabled(false);
-    setWindowTitle(QStringLiteral("Schedules (no file loaded)"));
-    setAccessibleName(QString());
-    // Modal to the whole program, and the call returns at once.
+    // Modal to the whole program, and the call returns at once. The caption
+    // is fitted once the window has its size.
     QDialog::show();
+    setCaption();
     activateWindow();
 }
 
@@ -386,7 +387,7 @@ void ScheduleEditor::loaded(const QString& path)
 
 void ScheduleEditor::setCaption()
 {
-    const QString full = CaptionPrefix + schedfile_;
+    const QString full = schedfile_.isEmpty() ? NoFileCaption : CaptionPrefix + schedfile_;
     // Screen readers and UI automation get the whole path.
     setAccessibleName(full);
     QFont titleFont = font();
@@ -403,13 +404,11 @@ void ScheduleEditor::setCaption()
 
 void ScheduleEditor::fitCaption(int windowWidth)
 {
-    if (schedfile_.isEmpty())
-        return;
     QFont titleFont = font();
     titleFont.setBold(true);
     const QFontMetrics fm(titleFont);
-    const QString full = CaptionPrefix + schedfile_;
-    if (fm.horizontalAdvance(full) + TitleBarExtra <= windowWidth) {
+    const QString full = schedfile_.isEmpty() ? NoFileCaption : CaptionPrefix + schedfile_;
+    if (schedfile_.isEmpty() || fm.horizontalAdvance(full) + TitleBarExtra <= windowWidth) {
         setWindowTitle(full);
         return;
     }

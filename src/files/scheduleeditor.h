@@ -80,9 +80,10 @@ private:
     /// Asks about unsaved changes, as closing does; false when the user
     /// cancelled or a save asked for could not be done.
     bool mayLeaveFile();
-    /// The caption for a loaded file: "Schedule File: " and the path, the
-    /// window widened so that it fits (up to the screen's width), the path's
-    /// middle left out where it still does not.
+    /// The caption: "Schedules (no file loaded)", or "Schedule File: " and the
+    /// path of the file loaded; the window is widened so that it fits (up to
+    /// the screen's width), and the path's middle is left out where it still
+    /// does not.
     void setCaption();
     void fitCaption(int windowWidth);
     void setEntryEnabled(bool on);

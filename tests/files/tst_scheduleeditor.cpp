@@ -63,6 +63,15 @@ QString accessibleName(QWidget* w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// The caption's text in a bold title font, with room for the title bar's icon
+// and buttons, fits the window's width.
+bool captionFitsWindow(QWidget* w)
+{
+    QFont bold = w->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 160 <= w->width();
+}
+
 const QString NoFile = QStringLiteral("There is no schedule file loaded");
 const QString UpdateAssociated = QStringLiteral("associated schedule must be 0 or greater than schedule #");
 const QString EnterAssociated = QStringLiteral("Associated schedule must be 0 or greater than schedule number");
@@ -170,6 +179,7 @@ void TestScheduleEditor::opensWithoutFile()
     QVERIFY(e.editor->isModal());
     QCOMPARE(e.editor->objectName(), QStringLiteral("schedule"));
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Schedules (no file loaded)"));
+    QVERIFY(captionFitsWindow(e.editor));
     for (QLineEdit* box : e.entryBoxes())
         QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
     QVERIFY(!e.editor->updateButton()->isEnabled());
@@ -890,11 +900,8 @@ void TestScheduleEditor::captionFits()
     const QString full = QStringLiteral("Schedule File: ") + path;
     QCOMPARE(accessibleName(e.editor), full);
 
-    QFont bold = e.editor->font();
-    bold.setBold(true);
-    const QFontMetrics fm(bold);
     const QString title = e.editor->windowTitle();
-    QVERIFY2(fm.horizontalAdvance(title) < e.editor->width(), qPrintable(title));
+    QVERIFY2(captionFitsWindow(e.editor), qPrintable(title));
     QVERIFY(e.editor->width() <= e.editor->screen()->availableGeometry().width());
     if (depth == 0) {
         QCOMPARE(title, full);
@@ -909,7 +916,7 @@ void TestScheduleEditor::captionFits()
     e.editor->resize(narrowWidth, e.editor->height());
     QTRY_COMPARE(e.editor->width(), narrowWidth);
     const QString narrow = e.editor->windowTitle();
-    QVERIFY2(fm.horizontalAdvance(narrow) < e.editor->width(), qPrintable(narrow));
+    QVERIFY2(captionFitsWindow(e.editor), qPrintable(narrow));
     QVERIFY2(narrow.startsWith(QStringLiteral("Schedule File: ")), qPrintable(narrow));
     QVERIFY(narrow.contains(QChar(0x2026)));
 }
