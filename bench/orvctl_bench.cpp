@@ -60,6 +60,7 @@ std::unique_ptr<orv::sim::PtyServer> reader(int storeMs)
     cfg.addresses = {5};
     cfg.baud = 19200;
     cfg.storeMs = storeMs;
+    cfg.recordSize = RecordSize;
     auto server = std::make_unique<orv::sim::PtyServer>(cfg);
     QString error;
     if (!server->open(&error)) {

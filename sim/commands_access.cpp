@@ -8,8 +8,10 @@ const QByteArray Refused = QByteArrayLiteral("N");
 const QByteArray End = QByteArrayLiteral("END");
 
 // "AC" / "AN": three schedule digits, then the ID in the reader's record size.
-// The reader keeps a record as its slot holds it: the ID padded or cut to the
-// record size, then the schedule number as one byte, in the order received.
+// The reader's slots are of that size: an ID of any other length is refused
+// ("N") and nothing is stored, as a reader does when the record length set in
+// it is not the one the list is sent with. A record is kept as its slot holds
+// it, the ID then the schedule number as one byte, in the order received.
 // A record takes the reader ctx.storeMs to store (or to refuse) before it answers.
 Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& ctx)
 {
@@ -24,7 +26,7 @@ Reply storeRecord(ReaderState& r, const QByteArray& args, const CommandContext& 
         ok = args[i] >= '0' && args[i] <= '9';
         schedule = schedule * 10 + (args[i] - '0');
     }
-    if (!ok || schedule > 255 || r.recordSize < 1)
+    if (!ok || schedule > 255 || r.recordSize < 1 || args.size() - 3 != r.recordSize)
         return Reply{true, Refused, storeUs};
     r.accessRecords.append(storedRecord(args.mid(3), schedule, r.recordSize));
     return Reply{true, Stored, storeUs};

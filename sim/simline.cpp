@@ -44,6 +44,7 @@ ReaderState& Line::reader(int address)
         ReaderState r;
         r.address = address;
         r.ident = config_.ident;
+        r.recordSize = config_.recordSize;
         for (const auto& [id, schedule] : config_.accessRecords)
             r.accessRecords.append(storedRecord(id, schedule, r.recordSize));
         r.log = config_.logRecords;

@@ -58,8 +58,9 @@ struct ReaderState {
     std::map<QByteArray, QByteArray> settings;
     /// Clock: reader time = the line's time + this offset (seconds).
     qint64 clockOffsetSecs = 0;
-    /// Access list: the record length set by the general parameters, and the
-    /// records in the order they were stored.
+    /// Access list: the record length set by the general parameters (an "AC"
+    /// or "AN" whose ID has another length is refused), and the records in
+    /// the order they were stored.
     int recordSize = 8;
     QList<QByteArray> accessRecords;
     int accessRecordsReceived = 0;  ///< access record commands received, stored or refused
@@ -125,8 +126,11 @@ public:
         /// ("AC", "AN"), on top of its think time.
         int storeMs = 0;
         Faults faults;
+        /// The record size every reader starts with, as the QN/QNR general
+        /// parameters set it (4 to 40): the length of an ID the reader stores.
+        int recordSize = 8;
         /// Access records every reader holds from the start: an ID and its
-        /// schedule number, stored as an "AC" command would store them.
+        /// schedule number, padded or cut to the record size.
         QList<std::pair<QByteArray, int>> accessRecords;
         /// Log records every reader holds from the start, as the reader keeps them.
         QList<QByteArray> logRecords;

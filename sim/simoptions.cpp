@@ -30,6 +30,9 @@ const SimOption simOptions[] = {
     {"junk-before-reply", nullptr, "Send a stray NUL before the text of every answer (after the ACK in Network Mode On)."},
     {"stop-after", "N", "Stop working after N answers: later commands are neither answered nor obeyed."},
     {"hang-up-after", "N", "Close the line at the first command after N answers, as a pulled cable does."},
+    {"record-size", "N",
+     "Record size the readers start with, 4 to 40 (default 8), as the QN/QNR general parameters set it; an access "
+     "record whose ID has another length is answered N."},
     {"records", "ID:S[,ID:S...]", "Access records held from the start: an ID and a schedule number (0 to 255) each."},
     {"poll", "N:KIND[,N:KIND...]",
      "How the reader at address N answers a poll: eot (the default), soh, plain, garbled (no ACK), ack-only or silent."},
@@ -147,6 +150,7 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
         c.faults.junkBeforeText = QByteArray(1, sim::JunkByte);
     number("stop-after", 1, 1'000'000, &c.faults.stopAfter, QStringLiteral("an answer count from 1"));
     number("hang-up-after", 1, 1'000'000, &c.faults.hangUpAfter, QStringLiteral("an answer count from 1"));
+    number("record-size", 4, 40, &c.recordSize, QStringLiteral("a record length from 4 to 40"));
     if (isSet("records")) {
         // ID:S pairs; the ID is what stands before the last colon of a pair.
         for (const QString& part : value("records").split(QLatin1Char(','))) {

@@ -46,6 +46,7 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
 ///   --junk-before-reply  send a stray NUL before the text of every answer
 ///   --stop-after N       stop working after N answers
 ///   --hang-up-after N    close the line at the first command after N answers
+///   --record-size N      record size the readers start with, 4 to 40 (default 8)
 ///   --records ID:S,...   access records held from the start
 ///   --poll N:KIND,...    how the reader at N answers a poll (eot, soh, plain, garbled, silent)
 void addSimOptions(QCommandLineParser& parser, const QString& prefix = {});

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void programs();
     void logRecords_data();
     void logRecords();
+    void recordSize_data();
+    void recordSize();
     void helpListsEveryOption_data();
     void helpListsEveryOption();
 };
@@ -225,6 +227,10 @@ void TestOptions::refused_data()
     QTest::newRow("record schedule 256") << QStringList{"--sim-records", "12:1,34:256"}
                                          << "Bad value '12:1,34:256' for --sim-records: ID:schedule pairs with "
                                             "schedules from 0 to 255, separated by commas.";
+    QTest::newRow("record size 3") << QStringList{"--sim-record-size", "3"}
+                                   << "Bad value '3' for --sim-record-size: a record length from 4 to 40.";
+    QTest::newRow("record size 41") << QStringList{"--sim-record-size", "41"}
+                                    << "Bad value '41' for --sim-record-size: a record length from 4 to 40.";
     QTest::newRow("two bad values: one is named") << QStringList{"--sim-baud", "1", "--sim-refuse", "x"}
                                                   << "Bad value '1' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
 }
@@ -322,6 +328,31 @@ void TestOptions::logRecords()
     QCOMPARE(line.reader(0).log, records);
 }
 
+void TestOptions::recordSize_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("size");
+    QTest::newRow("none: 8") << QStringList{"--simulate"} << 8;
+    QTest::newRow("the least") << QStringList{"--simulate", "--sim-record-size", "4"} << 4;
+    QTest::newRow("the most") << QStringList{"--simulate", "--sim-record-size=40"} << 40;
+    QTest::newRow("with records held") << QStringList{"--sim-record-size", "12", "--sim-records", "1234:5"} << 12;
+}
+
+// The record size every reader starts with, as the QN/QNR general parameters
+// would have set it; records held from the start fill slots of that size.
+void TestOptions::recordSize()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, size);
+    const ParsedOptions p = parseOptions(withProgram(args));
+    QCOMPARE(p.outcome.kind, sim::CommandLineOutcome::Kind::Run);
+    QCOMPARE(p.options.sim.recordSize, size);
+    sim::Line line(p.options.sim);
+    QCOMPARE(line.reader(0).recordSize, size);
+    for (const QByteArray& record : line.reader(0).accessRecords)
+        QCOMPARE(record.size(), size + 1);
+}
+
 void TestOptions::helpListsEveryOption_data()
 {
     QTest::addColumn<QString>("program");
@@ -337,7 +368,7 @@ void TestOptions::helpListsEveryOption()
     const QString help = QString::fromLocal8Bit(run(program, {QStringLiteral("--help")}).out);
     for (const char* o : {"network ", "address <N[,N...]>", "ident <TEXT>", "baud <N>", "silent ", "no-ack ",
                           "junk-before-ack ", "char-delay <MS>", "refuse <N>", "negative <N>",
-                          "log <TEXT[,TEXT...]>"})
+                          "log <TEXT[,TEXT...]>", "record-size <N>"})
         QVERIFY2(help.contains(QStringLiteral("  ") + prefix + QLatin1String(o)), o);
     QVERIFY(help.contains(QStringLiteral("-h, --help")));
     QVERIFY(help.contains(QStringLiteral("-v, --version")));

@@ -360,8 +360,9 @@ void TestOrvctl::verify_data()
     QTest::newRow("a record refused") << QStringList{QStringLiteral("--negative"), QStringLiteral("2")}
                                       << QStringLiteral("8") << 1
                                       << QStringLiteral("record 2: sent \"42      \" 001, reader holds nothing");
+    // The reader's record size is 8: it refuses IDs of ten characters.
     QTest::newRow("another record size") << QStringList{} << QStringLiteral("10") << 2
-                                         << QStringLiteral("record 1: sent \"1234      \" 005, reader holds \"1234    \" 005");
+                                         << QStringLiteral("record 1: sent \"1234      \" 005, reader holds nothing");
 }
 
 // --verify reads the list back and finds what the reader does not hold as sent.

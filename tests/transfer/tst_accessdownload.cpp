@@ -48,6 +48,8 @@ private Q_SLOTS:
     void dialog();
     void errorCountAndProgress_data();
     void errorCountAndProgress();
+    void readerRefusesAnotherRecordSize_data();
+    void readerRefusesAnotherRecordSize();
     void timeoutKeepsRecordsSent_data();
     void timeoutKeepsRecordsSent();
     void busyGuard();
@@ -328,6 +330,37 @@ void TestAccessDownload::errorCountAndProgress()
         // One ACK after each record's reply, refused or not.
         QCOMPARE(f.rig.written().count(ACK), 1 + 2 + 5 + 2);
     }
+}
+
+void TestAccessDownload::readerRefusesAnotherRecordSize_data()
+{
+    // The field holds 10: each record carries ten ID characters.
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("readerSize");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QList<QByteArray>>("held");
+    const QList<QByteArray> stored{QByteArray("1234      \x05"), QByteArray("ABCDEFGHIJ\x0c")};
+    const QString refused = QStringLiteral("Records Downloaded: 00002  Errors: 00002");
+    QTest::newRow("off: the reader's size") << false << 10 << "Records Downloaded: 00002  Errors: 00000" << stored;
+    QTest::newRow("off: the reader's size is 8") << false << 8 << refused << QList<QByteArray>();
+    QTest::newRow("off: the reader's size is 12") << false << 12 << refused << QList<QByteArray>();
+    QTest::newRow("on: the reader's size") << true << 10 << "Records Downloaded: 00002  Errors: 00000" << stored;
+    QTest::newRow("on: the reader's size is 8") << true << 8 << refused << QList<QByteArray>();
+}
+
+void TestAccessDownload::readerRefusesAnotherRecordSize()
+{
+    // A reader's slots have the record size set in it: an ID of another
+    // length is answered "N" and not stored, cut or padded.
+    QFETCH(bool, net);
+    QFETCH(int, readerSize);
+    AccessFixture f(readers(net, {2}), 2);
+    f.rig.line.reader(2).recordSize = readerSize;
+    f.rig.prompter.files << f.file("two.txt", twoRecords());
+    QVERIFY(f.click("Command7"));
+    QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
+    QTEST(f.label28()->text(), "progress");
+    QTEST(f.rig.line.reader(2).accessRecords, "held");
 }
 
 void TestAccessDownload::timeoutKeepsRecordsSent_data()
