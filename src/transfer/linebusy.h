@@ -6,16 +6,22 @@
 
 namespace orv {
 
+/// Why the line is busy, as a refusal says it: a running protocol test or
+/// hardware test is to be stopped; a transfer or an exchange, waited for.
+inline const QString& busyText(const LinkState& state)
+{
+    return state.testToolBusy() ? transfertext::StopTestFirst : transfertext::WaitForTransfer;
+}
+
 /// Whether a transfer clicked now must not start because the line is busy.
 /// A second click during a transfer or an exchange is ignored; while a poll
-/// cycle or a hardware test waits on the line the user is told why nothing
-/// starts.
+/// cycle or a hardware test waits on the line the user is told to stop it.
 inline bool transferRefused(const LinkState& state, Prompter& prompter)
 {
     if (!state.lineBusy())
         return false;
     if (state.testToolBusy())
-        prompter.message(transfertext::WaitForTransfer);
+        prompter.message(busyText(state));
     return true;
 }
 

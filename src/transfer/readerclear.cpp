@@ -2,6 +2,7 @@
 
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "transfer/linebusy.h"
 #include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
@@ -35,7 +36,7 @@ void ReaderClear::run(const ClearKind& kind)
     auto busy = [&] {
         if (!state_.lineBusy())
             return false;
-        prompter.message(t::WaitForTransfer);
+        prompter.message(busyText(state_));
         return true;
     };
 

@@ -16,6 +16,8 @@ inline const QString UploadComplete = QStringLiteral("Upload Complete");
 inline const QString ReaderTimeout = QStringLiteral("Reader Timeout");
 inline const QString NoUploadFrom127 = QStringLiteral("You cannot upload from address 127");
 inline const QString WaitForTransfer = QStringLiteral("Please wait until upload/download complete");
+/// A protocol test or hardware test holds the line: nothing uploads or downloads.
+inline const QString StopTestFirst = QStringLiteral("Please stop the test first");
 inline const QString ClearingAll = QStringLiteral("Warning - you are clearing all readers");
 inline const QString AccessListCleared = QStringLiteral("        Reader Access List Cleared         ");
 inline const QString LogCleared = QStringLiteral("        Reader Log Data Cleared         ");

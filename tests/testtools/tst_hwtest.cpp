@@ -317,7 +317,7 @@ void TestHwTest::transfersRefusedWhileTheTestRuns()
     rig.run();
     QCOMPARE(clicked.size(), 6);
     QCOMPARE(rig.timedFrames(), QStringList{"0 41 0D"});
-    QCOMPARE(rig.prompter.shown, QStringList(6, QStringLiteral("Please wait until upload/download complete")));
+    QCOMPARE(rig.prompter.shown, QStringList(6, QStringLiteral("Please stop the test first")));
     QVERIFY(!rig.state.testing);
 }
 

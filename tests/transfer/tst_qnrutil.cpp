@@ -35,6 +35,8 @@ private Q_SLOTS:
     void clearRefusals_data();
     void clearRefusals();
     void clearUnanswered();
+    void refusedWhileATestRuns_data();
+    void refusedWhileATestRuns();
     void clickDuringClear_data();
     void clickDuringClear();
     void closingTheWindowDuringAClear();
@@ -207,6 +209,32 @@ void TestQnrUtil::clearRefusals()
     QCOMPARE(f.rig.prompter.shown, messages);
     QCOMPARE(hex(f.rig.written()), hex(line));
     QCOMPARE(f.rig.line.reader(0).accessRecords.size(), 1);
+}
+
+void TestQnrUtil::refusedWhileATestRuns_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("polling");
+    for (const char* button : {"Command7", "Command10", "Command17", "Command8", "Command9", "Command4"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, protocol test").arg(QLatin1String(button)))) << button << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, hardware test").arg(QLatin1String(button)))) << button << false;
+    }
+}
+
+void TestQnrUtil::refusedWhileATestRuns()
+{
+    // Nothing uploads or downloads: the message says what holds the line.
+    QFETCH(QString, button);
+    QFETCH(bool, polling);
+    AccessFixture f(readers(false));
+    // A running test holds the line as its own.
+    f.rig.state.line_claimed = true;
+    f.rig.state.polling = polling;
+    f.rig.state.testing = !polling;
+    QVERIFY(f.click(qPrintable(button)));
+    QCOMPARE(f.rig.prompter.shown, QStringList{"Please stop the test first"});
+    QVERIFY(f.rig.prompter.dialogs.isEmpty());
+    QCOMPARE(hex(f.rig.written()), QByteArray());
 }
 
 void TestQnrUtil::clearUnanswered()
