@@ -29,7 +29,9 @@ QDateTime PortTap::startedAt() const
 
 qint64 PortTap::nowUs() const
 {
-    return clock_.isValid() ? clock_.nsecsElapsed() / 1000 : 0;
+    if (!clock_.isValid())
+        return 0;
+    return clockUs_ ? clockUs_() - originUs_ : clock_.nsecsElapsed() / 1000;
 }
 
 bool PortTap::listened() const
@@ -85,13 +87,29 @@ void PortTap::flushReceived()
     emitEvent(LineEvent::Dir::Rx, std::move(bytes), {}, receivedAt_);
 }
 
+void PortTap::took(char byte)
+{
+    if (listened()) {
+        if (received_.isEmpty()) {
+            receivedAt_ = arrivalOfNext();
+            flush_->start();
+        }
+        received_.append(byte);
+    }
+    ++rx_;
+    arrived_ = qMax(arrived_, rx_);
+}
+
 bool PortTap::open()
 {
     if (!clock_.isValid()) {
         clock_.start();
+        if (clockUs_)
+            originUs_ = clockUs_();
         started_ = QDateTime::currentDateTime();
     }
     const bool ok = inner_.open();
+    ahead_.clear();
     forgetArrivals();
     if (listened()) {
         emitEvent(LineEvent::Dir::Event, {},
@@ -107,6 +125,7 @@ void PortTap::close()
     flushReceived();
     const bool wasOpen = inner_.isOpen();
     inner_.close();
+    ahead_.clear();
     forgetArrivals();
     if (wasOpen && listened())
         emitEvent(LineEvent::Dir::Event, {}, QStringLiteral("close %1").arg(inner_.device()), nowUs());
@@ -114,7 +133,7 @@ void PortTap::close()
 
 int PortTap::bytesWaiting()
 {
-    const int n = inner_.bytesWaiting();
+    const int n = int(ahead_.size()) + inner_.bytesWaiting();
     if (n == 0)
         flushReceived();
     return n;
@@ -123,6 +142,8 @@ int PortTap::bytesWaiting()
 void PortTap::discardInput()
 {
     flushReceived();
+    // Taken in already: reported as received and counted.
+    ahead_.clear();
     if (listened()) {
         // What is thrown away went over the line too.
         noteArrival();
@@ -141,20 +162,17 @@ void PortTap::discardInput()
 
 int PortTap::readByte()
 {
+    if (!ahead_.isEmpty()) {
+        const int b = quint8(ahead_.front());
+        ahead_.remove(0, 1);
+        return b;
+    }
     const int b = inner_.readByte();
     if (b < 0) {
         flushReceived();
         return b;
     }
-    if (listened()) {
-        if (received_.isEmpty()) {
-            receivedAt_ = arrivalOfNext();
-            flush_->start();
-        }
-        received_.append(char(b));
-    }
-    ++rx_;
-    arrived_ = qMax(arrived_, rx_);
+    took(char(b));
     return b;
 }
 
@@ -168,6 +186,18 @@ void PortTap::write(const QByteArray& bytes)
     inner_.write(bytes);
     if (report)
         emitEvent(LineEvent::Dir::Tx, bytes, {}, at);
+}
+
+void PortTap::takeIn()
+{
+    if (!listened() || !inner_.isOpen())
+        return;
+    noteArrival();
+    const QByteArray bytes = drainPort(inner_);
+    for (const char c : bytes)
+        took(c);
+    ahead_.append(bytes);
+    flushReceived();
 }
 
 void PortTap::note(const QString& text)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 class QTimer;
 
@@ -30,7 +31,8 @@ struct LineEvent {
 /// (reported when the reader stops: the count falls to 0, a write, a close,
 /// or the next pass of the event loop), at the time the port had the first of
 /// them: an answer read after a pause shows when it came, not when the
-/// program got round to it. Nothing is built when no one listens.
+/// program got round to it. takeIn() reports what is waiting without taking
+/// it from the program. Nothing is built when no one listens.
 class PortTap : public SerialPort {
     Q_OBJECT
 public:
@@ -55,11 +57,19 @@ public:
 
     /// Reports an event of the program's own (e.g. a transfer's summary).
     void note(const QString& text);
+    /// Reports and counts the bytes the port holds now, at the time they came,
+    /// as received: the end of an operation whose last answer the program
+    /// left partly unread (the CR after "A"). The program still reads or
+    /// discards them as before; they are not reported or counted again.
+    void takeIn();
     /// Microseconds since the port was first opened.
     qint64 nowUs() const;
+    /// Takes times from this monotonic clock (microseconds) instead of its own,
+    /// e.g. a virtual one; set before the port is first opened.
+    void setClock(std::function<qint64()> nowUs) { clockUs_ = std::move(nowUs); }
     /// The wall-clock time of that first open (invalid before it).
     QDateTime startedAt() const;
-    /// Bytes written and read (or discarded) since the tap was made.
+    /// Bytes written, and read, discarded or taken in, since the tap was made.
     qint64 txBytes() const { return tx_; }
     qint64 rxBytes() const { return rx_; }
     /// Whether anyone follows the events.
@@ -71,6 +81,8 @@ Q_SIGNALS:
 private:
     void emitEvent(LineEvent::Dir dir, QByteArray bytes, QString note, qint64 atUs);
     void flushReceived();
+    /// A byte taken from the port: reported with its read-out and counted.
+    void took(char byte);
     /// New bytes are waiting: notes when they came.
     void noteArrival();
     /// When the next byte to read (the rx_-th) came, as far as it is known,
@@ -81,8 +93,11 @@ private:
 
     SerialPort& inner_;
     QElapsedTimer clock_;
+    std::function<qint64()> clockUs_;  ///< the clock given, if any
+    qint64 originUs_ = 0;              ///< its time at the first open
     QDateTime started_;
     QByteArray received_;   ///< read since the last report
+    QByteArray ahead_;      ///< taken in, not yet read by the program
     qint64 receivedAt_ = 0; ///< time of its first byte
     QTimer* flush_;
     qint64 tx_ = 0;

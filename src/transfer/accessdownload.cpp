@@ -229,10 +229,12 @@ void AccessDownload::run(const QString& recordLengthText)
                       : end == End::PortLost  ? QStringLiteral("port lost")
                       : end == End::ReadFailed ? QStringLiteral("file could not be read")
                                                : QStringLiteral("ended");
+    // The transfer's last byte has gone: the time the message stays open is not its.
+    summary.report = end != End::Aborted;
+    summary.end();
 
     switch (end) {
     case End::Aborted:
-        summary.report = false;
         state_.downloading = false;
         return;
     case End::Complete:

@@ -69,6 +69,7 @@ void ReaderClear::run(const ClearKind& kind)
     link_.write(link_.frame(kind.command));
     if (!link_.pause(PauseMs)) {
         state_.Timer4.disarm();
+        summary.end();
         link_.portlost();
         return;
     }
@@ -84,9 +85,11 @@ void ReaderClear::run(const ClearKind& kind)
         case ReplyWait::TimedOut:
             summary.timeouts = 1;
             summary.outcome = QStringLiteral("reader timed out");
+            summary.end();
             prompter.message(t::ReaderTimedOut);
             return;
         case ReplyWait::Lost:
+            summary.end();
             link_.portlost();
             return;
         case ReplyWait::Arrived:
@@ -98,6 +101,7 @@ void ReaderClear::run(const ClearKind& kind)
     // Network Mode Off: nothing is awaited.
     state_.Timer4.disarm();
     summary.outcome = QStringLiteral("complete");
+    summary.end();
     prompter.message(kind.success);
 }
 

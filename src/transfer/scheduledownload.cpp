@@ -74,10 +74,12 @@ void ScheduleDownload::run()
                       : end == DownloadSend::TimedOut ? QStringLiteral("reader timed out")
                       : end == DownloadSend::PortLost ? QStringLiteral("port lost")
                                                       : QStringLiteral("ended");
+    // The transfer's last byte has gone: the time the message stays open is not its.
+    summary.report = end != DownloadSend::Aborted;
+    summary.end();
 
     switch (end) {
     case DownloadSend::Aborted:
-        summary.report = false;
         state_.downloading = false;
         return;
     case DownloadSend::Done:

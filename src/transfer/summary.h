@@ -2,7 +2,6 @@
 
 #include "link/link.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 namespace orv {
@@ -12,10 +11,13 @@ namespace orv {
 /// time-outs, bytes each way, wall time and its ratio to the protocol's floor.
 /// The floor is the longer of the line time of the bytes and the fixed pauses
 /// (pauseMs for each record, and fixedMs); both must pass, whatever else is fast.
+/// It ends at the transfer's last byte, before its final message is shown
+/// (end()), so the time the user takes to close the message is not counted.
 /// Nothing is built when no line tap is there or no one listens to it.
 class TransferSummary {
 public:
     TransferSummary(Link& link, QString what, int pauseMs);
+    /// Ends the summary if no end() did.
     ~TransferSummary();
     TransferSummary(const TransferSummary&) = delete;
     TransferSummary& operator=(const TransferSummary&) = delete;
@@ -28,16 +30,27 @@ public:
     /// False when the program is ending: nothing is added then.
     bool report = true;
 
-    /// The summary's text as it stands now.
+    /// Ends the summary now, at the transfer's last byte: the bytes the reader
+    /// sent that the port holds unread are counted (and shown as received
+    /// when they came), the clock stops, and the summary is added to the line.
+    /// The counts and outcome set so far are those it reports; later calls do
+    /// nothing.
+    void end();
+
+    /// The summary's text: as it stands now, or as it ended.
     QString text() const;
 
 private:
     Link& link_;
     QString what_;
     int pauseMs_;
-    QElapsedTimer wall_;
+    qint64 startMs_ = 0;
     qint64 tx0_ = 0;
     qint64 rx0_ = 0;
+    bool ended_ = false;
+    qint64 endMs_ = 0;
+    qint64 tx_ = 0;  ///< at the end
+    qint64 rx_ = 0;
 };
 
 }  // namespace orv

@@ -110,10 +110,12 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
                       : end == End::WriteFailed ? QStringLiteral("file could not be written")
                       : end == End::TooMany     ? QStringLiteral("stopped at the most records")
                                                 : QStringLiteral("ended");
+    // The transfer's last byte has come: the time the message stays open is not its.
+    summary.report = end != End::Aborted;
+    summary.end();
 
     switch (end) {
     case End::Aborted:
-        summary.report = false;
         state.uploading = false;
         return;
     case End::Complete:
