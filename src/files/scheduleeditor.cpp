@@ -393,12 +393,23 @@ void ScheduleEditor::setCaption()
     QFont titleFont = font();
     titleFont.setBold(true);
     const int wanted = QFontMetrics(titleFont).horizontalAdvance(full) + TitleBarExtra;
-    const int room = screen() ? screen()->availableGeometry().width() : wanted;
+    // Widened no further than a caption of about 80 characters (the form is
+    // narrow) or the screen: a longer path has its middle left out.
+    int room = QFontMetrics(titleFont).horizontalAdvance(QString(80, QLatin1Char('x'))) + TitleBarExtra;
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+    if (screen())
+        room = std::min(room, screenArea.width());
     // The window system may apply the new size later: the caption is fitted
     // to the size asked for, and again when the window has it.
     const int target = std::max(width(), std::min(wanted, room));
-    if (target != width())
+    if (target != width()) {
         resize(target, height());
+        // Widened to the right, the window stays on the screen.
+        const int frame = frameGeometry().width() - geometry().width();
+        const int over = frameGeometry().x() + target + frame - 1 - screenArea.right();
+        if (screen() && isVisible() && over > 0)
+            move(std::max(screenArea.left(), x() - over), y());
+    }
     fitCaption(target);
 }
 

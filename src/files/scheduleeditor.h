@@ -81,9 +81,9 @@ private:
     /// cancelled or a save asked for could not be done.
     bool mayLeaveFile();
     /// The caption: "Schedules (no file loaded)", or "Schedule File: " and the
-    /// path of the file loaded; the window is widened so that it fits (up to
-    /// the screen's width), and the path's middle is left out where it still
-    /// does not.
+    /// path of the file loaded; the window is widened so that it fits (up to a
+    /// caption of about 80 characters and the screen's width), and the path's
+    /// middle is left out where it still does not.
     void setCaption();
     void fitCaption(int windowWidth);
     void setEntryEnabled(bool on);
