@@ -13,9 +13,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -385,9 +385,14 @@ void ScheduleEditor::loaded(const QString& path)
     text1_->setFocus();
 }
 
+QString ScheduleEditor::fullCaption() const
+{
+    return schedfile_.isEmpty() ? NoFileCaption : CaptionPrefix + schedfile_;
+}
+
 void ScheduleEditor::setCaption()
 {
-    const QString full = schedfile_.isEmpty() ? NoFileCaption : CaptionPrefix + schedfile_;
+    const QString full = fullCaption();
     // Screen readers and UI automation get the whole path.
     setAccessibleName(full);
     QFont titleFont = font();
@@ -418,7 +423,7 @@ void ScheduleEditor::fitCaption(int windowWidth)
     QFont titleFont = font();
     titleFont.setBold(true);
     const QFontMetrics fm(titleFont);
-    const QString full = schedfile_.isEmpty() ? NoFileCaption : CaptionPrefix + schedfile_;
+    const QString full = fullCaption();
     if (schedfile_.isEmpty() || fm.horizontalAdvance(full) + TitleBarExtra <= windowWidth) {
         setWindowTitle(full);
         return;

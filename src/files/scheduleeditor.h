@@ -86,6 +86,7 @@ private:
     /// middle is left out where it still does not.
     void setCaption();
     void fitCaption(int windowWidth);
+    QString fullCaption() const;
     void setEntryEnabled(bool on);
     /// Fills the boxes from line n (1..99), which becomes cursched.
     void showSchedule(int n);
