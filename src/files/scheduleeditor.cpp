@@ -487,9 +487,9 @@ void ScheduleEditor::fsave_Click()
     }
     // Save offers the file loaded, in its own folder.
     const QFileInfo loadedFile(schedfile_);
-    FileDialogSpec spec = dialog(true, QStringLiteral("Save Schedule File"), loadedFile.fileName());
-    spec.initialDir = loadedFile.absolutePath();
-    const std::optional<QString> path = svc.prompter.fileDialog(spec);
+    FileDialogSpec request = dialog(true, QStringLiteral("Save Schedule File"), loadedFile.fileName());
+    request.initialDir = loadedFile.absolutePath();
+    const std::optional<QString> path = svc.prompter.fileDialog(request);
     // Saved under another name, that file is the one in the window.
     if (path && saveShown(*path) && *path != schedfile_) {
         schedfile_ = *path;
