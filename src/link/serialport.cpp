@@ -2,18 +2,27 @@
 
 namespace orv {
 
+QByteArray SerialPort::read(qint64 max)
+{
+    QByteArray bytes;
+    for (qint64 i = 0; i < max; ++i) {
+        const int byte = readByte();
+        if (byte < 0)
+            break;
+        bytes.append(char(byte));
+    }
+    return bytes;
+}
+
 QByteArray drainPort(SerialPort& port, qsizetype limit)
 {
     QByteArray bytes;
     for (int waiting = port.bytesWaiting(); waiting > 0 && bytes.size() < limit; waiting = port.bytesWaiting()) {
         const qsizetype take = qMin<qsizetype>(waiting, limit - bytes.size());
-        bytes.reserve(bytes.size() + take);
-        for (qsizetype i = 0; i < take; ++i) {
-            const int byte = port.readByte();
-            if (byte < 0)
-                return bytes;
-            bytes.append(char(byte));
-        }
+        const QByteArray block = port.read(take);
+        bytes.append(block);
+        if (block.size() < take)
+            break;
     }
     return bytes;
 }

@@ -12,6 +12,11 @@
 
 namespace orv {
 
+/// The most received bytes a port holds for its reader. A reader that streams
+/// while nothing reads would otherwise grow the buffer without end; past this
+/// bound the oldest bytes are dropped and counted (see takeDropped).
+constexpr qint64 ReadBufferLimit = qint64(1) << 20;
+
 /// The serial port as the program uses it, and nothing more.
 /// All calls are made on the GUI thread.
 class SerialPort : public QObject {
@@ -45,6 +50,12 @@ public:
     virtual void discardInput() = 0;
     /// Reads one received byte; -1 when none is waiting.
     virtual int readByte() = 0;
+    /// Reads up to max received bytes at once; empty when none is waiting.
+    /// The bytes are those readByte would give one by one.
+    virtual QByteArray read(qint64 max);
+    /// The received bytes dropped, because the read buffer was full, since the
+    /// last call; the count starts again at zero.
+    virtual qint64 takeDropped() { return 0; }
     /// Sends the bytes unchanged and pushes them to the line at once.
     virtual void write(const QByteArray& bytes) = 0;
 
