@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disk/pathkind.h"
+
 #include <QString>
 
 namespace orv::transfertext {
@@ -48,13 +50,7 @@ inline QString uploadStopped(int records)
 
 /// A file that cannot be read or written is named, with the system's reason on a
 /// second line, so that nobody takes a failed transfer for a finished one.
-inline QString cannotRead(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason;
-}
-inline QString cannotWrite(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason;
-}
+using disk::cannotRead;
+using disk::cannotWrite;
 
 }  // namespace orv::transfertext
