@@ -31,6 +31,23 @@ int FuzzPort::readByte()
     return static_cast<unsigned char>(a.byte);
 }
 
+QByteArray FuzzPort::read(qint64 max)
+{
+    const qsizetype n = qMin<qint64>(max, bytesWaiting());
+    if (n <= 0) {
+        ++emptyReads_;
+        return {};
+    }
+    QByteArray bytes(n, Qt::Uninitialized);
+    const qint64 now = clockUs_();
+    for (qsizetype i = 0; i < n; ++i) {
+        const Arrival& a = input_[next_++];
+        reads_.append({a.byte, a.atUs, now});
+        bytes[i] = a.byte;
+    }
+    return bytes;
+}
+
 qint64 FuzzPort::nextDueUs() const
 {
     return open_ && next_ < input_.size() ? input_[next_].atUs : -1;

@@ -34,6 +34,7 @@ public:
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
+    QByteArray read(qint64 max) override;
     void write(const QByteArray& bytes) override { written_.append(bytes); }
 
     /// Arrival time of the first byte not yet taken; -1 when every byte is taken.
@@ -48,7 +49,7 @@ public:
     /// The bytes read, in order.
     QByteArray readBytes() const;
     qsizetype discarded() const { return discarded_; }
-    /// readByte() calls made while nothing was waiting.
+    /// readByte() and read() calls made while nothing was waiting.
     int emptyReads() const { return emptyReads_; }
     const QByteArray& written() const { return written_; }
 

@@ -88,6 +88,18 @@ int SimSerialPort::readByte()
     return static_cast<unsigned char>(c);
 }
 
+QByteArray SimSerialPort::read(qint64 max)
+{
+    const qsizetype n = qMin<qint64>(max, bytesWaiting());
+    if (n <= 0)
+        return {};
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[i] = pending_[i].byte;
+    pending_.remove(0, n);
+    return bytes;
+}
+
 void SimSerialPort::write(const QByteArray& bytes)
 {
     if (!open_)

@@ -43,6 +43,7 @@ public:
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
+    QByteArray read(qint64 max) override;
     void write(const QByteArray& bytes) override;
 
     /// Makes bytes arrive as if a reader had sent them: the first at atUs, each

@@ -81,6 +81,16 @@ int LinePort::readByte()
     return active_->readByte();
 }
 
+QByteArray LinePort::read(qint64 max)
+{
+    return active_->read(max);
+}
+
+qint64 LinePort::takeDropped()
+{
+    return active_->takeDropped();
+}
+
 void LinePort::write(const QByteArray& bytes)
 {
     active_->write(bytes);

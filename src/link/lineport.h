@@ -27,6 +27,8 @@ public:
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
+    QByteArray read(qint64 max) override;
+    qint64 takeDropped() override;
     void write(const QByteArray& bytes) override;
 
     /// The line the device string stands for (the one the next open uses).

@@ -6,20 +6,33 @@
 namespace orv {
 
 PortTap::PortTap(SerialPort& inner, QObject* parent)
-    : SerialPort(parent), inner_(inner), flush_(new QTimer(this))
+    : SerialPort(parent), inner_(inner), flush_(new QTimer(this)), dropReport_(new QTimer(this))
 {
     flush_->setSingleShot(true);
     flush_->setInterval(0);
     connect(flush_, &QTimer::timeout, this, &PortTap::flushReceived);
+    dropReport_->setSingleShot(true);
+    dropReport_->setInterval(DropReportMs);
+    connect(dropReport_, &QTimer::timeout, this, [this] {
+        checkDropped();
+        reportDropped();
+    });
     // The arrival first: whoever reads in answer to readyRead reads bytes whose time is known.
     connect(&inner_, &SerialPort::readyRead, this, &PortTap::noteArrival);
     connect(&inner_, &SerialPort::readyRead, this, &SerialPort::readyRead);
     connect(&inner_, &SerialPort::failed, this, [this] {
+        checkDropped();
         flushReceived();
+        reportDropped();
         if (listened())
             emitEvent(LineEvent::Dir::Event, {}, QStringLiteral("port failed: %1").arg(inner_.errorString()), nowUs());
         Q_EMIT failed();
     });
+}
+
+QString PortTap::droppedText(qint64 n)
+{
+    return QStringLiteral("%1 bytes dropped: nothing was reading the line").arg(n);
 }
 
 QDateTime PortTap::startedAt() const
@@ -42,9 +55,15 @@ bool PortTap::listened() const
 
 void PortTap::noteArrival()
 {
-    if (!listened() || !inner_.isOpen())
+    if (!inner_.isOpen())
         return;
-    const qint64 known = rx_ + inner_.bytesWaiting();
+    if (!listened()) {
+        checkDropped();
+        return;
+    }
+    const int waiting = inner_.bytesWaiting();
+    checkDropped();
+    const qint64 known = rx_ + waiting;
     if (known <= arrived_)
         return;
     arrivals_.push_back({arrived_, nowUs()});
@@ -87,17 +106,51 @@ void PortTap::flushReceived()
     emitEvent(LineEvent::Dir::Rx, std::move(bytes), {}, receivedAt_);
 }
 
-void PortTap::took(char byte)
+void PortTap::took(const char* bytes, qsizetype n)
 {
+    if (n <= 0)
+        return;
     if (listened()) {
         if (received_.isEmpty()) {
+            reportDropped();
             receivedAt_ = arrivalOfNext();
             flush_->start();
         }
-        received_.append(byte);
+        received_.append(bytes, n);
     }
-    ++rx_;
+    rx_ += n;
     arrived_ = qMax(arrived_, rx_);
+}
+
+void PortTap::checkDropped()
+{
+    const qint64 n = inner_.takeDropped();
+    if (n <= 0)
+        return;
+    dropped_ += n;
+    // The oldest waiting bytes are gone: those read so far came before them,
+    // and the bytes numbered from rx_ on are now those that came after them.
+    flushReceived();
+    for (Arrival& a : arrivals_)
+        a.first = qMax(rx_, a.first - n);
+    arrived_ = qMax(rx_, arrived_ - n);
+    if (!listened())
+        return;
+    if (droppedToReport_ == 0) {
+        droppedAt_ = qMax(nowUs(), lastEventUs_);
+        dropReport_->start();
+    }
+    droppedToReport_ += n;
+}
+
+void PortTap::reportDropped()
+{
+    if (droppedToReport_ == 0)
+        return;
+    dropReport_->stop();
+    const qint64 n = std::exchange(droppedToReport_, 0);
+    if (listened())
+        emitEvent(LineEvent::Dir::Event, {}, droppedText(n), droppedAt_);
 }
 
 bool PortTap::open()
@@ -108,6 +161,8 @@ bool PortTap::open()
             originUs_ = clockUs_();
         started_ = QDateTime::currentDateTime();
     }
+    checkDropped();
+    reportDropped();
     const bool ok = inner_.open();
     ahead_.clear();
     forgetArrivals();
@@ -122,7 +177,9 @@ bool PortTap::open()
 
 void PortTap::close()
 {
+    checkDropped();
     flushReceived();
+    reportDropped();
     const bool wasOpen = inner_.isOpen();
     inner_.close();
     ahead_.clear();
@@ -134,6 +191,7 @@ void PortTap::close()
 int PortTap::bytesWaiting()
 {
     const int n = int(ahead_.size()) + inner_.bytesWaiting();
+    checkDropped();
     if (n == 0)
         flushReceived();
     return n;
@@ -141,19 +199,24 @@ int PortTap::bytesWaiting()
 
 void PortTap::discardInput()
 {
+    checkDropped();
     flushReceived();
+    reportDropped();
     // Taken in already: reported as received and counted.
     ahead_.clear();
     if (listened()) {
         // What is thrown away went over the line too.
         noteArrival();
         const qint64 at = arrivalOfNext();
-        QByteArray dropped = drainPort(inner_);
-        rx_ += dropped.size();
+        QByteArray discarded = drainPort(inner_);
+        rx_ += discarded.size();
         inner_.discardInput();
         forgetArrivals();
-        if (!dropped.isEmpty())
-            emitEvent(LineEvent::Dir::Rx, std::move(dropped), QStringLiteral("discarded"), at);
+        // Dropped while it was read: before what was read (its times are those of the bytes read).
+        checkDropped();
+        reportDropped();
+        if (!discarded.isEmpty())
+            emitEvent(LineEvent::Dir::Rx, std::move(discarded), QStringLiteral("discarded"), at);
         return;
     }
     inner_.discardInput();
@@ -168,17 +231,43 @@ int PortTap::readByte()
         return b;
     }
     const int b = inner_.readByte();
+    checkDropped();
     if (b < 0) {
         flushReceived();
         return b;
     }
-    took(char(b));
+    const char c = char(b);
+    took(&c, 1);
     return b;
+}
+
+QByteArray PortTap::read(qint64 max)
+{
+    // The same as readByte called max times, in one piece.
+    if (max <= 0)
+        return {};
+    QByteArray bytes;
+    if (!ahead_.isEmpty()) {
+        const qsizetype n = qMin<qint64>(ahead_.size(), max);
+        bytes = ahead_.left(n);
+        ahead_.remove(0, n);
+        if (n == max)
+            return bytes;
+    }
+    const QByteArray block = inner_.read(max - bytes.size());
+    checkDropped();
+    took(block.constData(), block.size());
+    bytes.append(block);
+    if (bytes.size() < max)
+        flushReceived();
+    return bytes;
 }
 
 void PortTap::write(const QByteArray& bytes)
 {
+    checkDropped();
     flushReceived();
+    reportDropped();
     const qint64 at = nowUs();
     const bool report = inner_.isOpen() && listened();
     if (inner_.isOpen())
@@ -194,15 +283,17 @@ void PortTap::takeIn()
         return;
     noteArrival();
     const QByteArray bytes = drainPort(inner_);
-    for (const char c : bytes)
-        took(c);
+    checkDropped();
+    took(bytes.constData(), bytes.size());
     ahead_.append(bytes);
     flushReceived();
 }
 
 void PortTap::note(const QString& text)
 {
+    checkDropped();
     flushReceived();
+    reportDropped();
     if (listened())
         emitEvent(LineEvent::Dir::Event, {}, text, nowUs());
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <utility>
 #include <functional>
 
 class QTimer;
@@ -32,11 +33,21 @@ struct LineEvent {
 /// or the next pass of the event loop), at the time the port had the first of
 /// them: an answer read after a pause shows when it came, not when the
 /// program got round to it. takeIn() reports what is waiting without taking
-/// it from the program. Nothing is built when no one listens.
+/// it from the program. Bytes the port dropped because nothing read them
+/// (its read buffer was full) are an event, "N bytes dropped: nothing was
+/// reading the line", reported before what is read after them, or within
+/// DropReportMs when nothing reads (a stream is one event a second, not one
+/// per piece of it). Nothing is built when no one listens.
 class PortTap : public SerialPort {
     Q_OBJECT
 public:
     explicit PortTap(SerialPort& inner, QObject* parent = nullptr);
+
+    /// How long the bytes dropped by the port gather before they are reported
+    /// while nothing reads.
+    static constexpr int DropReportMs = 1000;
+    /// The event's text for n bytes dropped.
+    static QString droppedText(qint64 n);
 
     SerialPort& inner() { return inner_; }
 
@@ -53,6 +64,9 @@ public:
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
+    QByteArray read(qint64 max) override;
+    /// The bytes the port dropped since the last call.
+    qint64 takeDropped() override { return std::exchange(dropped_, 0); }
     void write(const QByteArray& bytes) override;
 
     /// Reports an event of the program's own (e.g. a transfer's summary).
@@ -81,8 +95,14 @@ Q_SIGNALS:
 private:
     void emitEvent(LineEvent::Dir dir, QByteArray bytes, QString note, qint64 atUs);
     void flushReceived();
-    /// A byte taken from the port: reported with its read-out and counted.
-    void took(char byte);
+    /// Bytes taken from the port: reported with their read-out and counted.
+    void took(const char* bytes, qsizetype n);
+    /// Takes the count of bytes the port dropped: what was read before them is
+    /// reported, they are gathered for their event, and what is known of the
+    /// arrival of the bytes still waiting moves up over them.
+    void checkDropped();
+    /// Reports the bytes dropped gathered so far, if any.
+    void reportDropped();
     /// New bytes are waiting: notes when they came.
     void noteArrival();
     /// When the next byte to read (the rx_-th) came, as far as it is known,
@@ -100,6 +120,10 @@ private:
     QByteArray ahead_;      ///< taken in, not yet read by the program
     qint64 receivedAt_ = 0; ///< time of its first byte
     QTimer* flush_;
+    QTimer* dropReport_;
+    qint64 dropped_ = 0;        ///< dropped by the port, for takeDropped
+    qint64 droppedToReport_ = 0;
+    qint64 droppedAt_ = 0;      ///< time the first of those was known
     qint64 tx_ = 0;
     qint64 rx_ = 0;
     /// When received bytes came: from the byte numbered first (counted as

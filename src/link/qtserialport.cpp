@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <poll.h>
@@ -66,7 +68,10 @@ bool deviceFailed(qintptr handle)
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
 {
-    connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(&port_, &QSerialPort::readyRead, this, [this] {
+        bound();
+        Q_EMIT readyRead();
+    });
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (lost_ || !port_.isOpen())
             return;
@@ -128,6 +133,7 @@ bool QtSerialPort::open()
     if (port_.isOpen())
         port_.close();
     lost_ = false;
+    dropped_ = 0;
     error_.clear();
     failure_ = OpenFailure::None;
     const std::optional<LineSettings> line = LineSettings::parse(settings_);
@@ -192,6 +198,7 @@ int QtSerialPort::bytesWaiting()
     // QSerialPort only counts what the event loop has already read: pull what
     // the OS holds now, since callers count right after a pause.
     port_.waitForReadyRead(0);
+    bound();
     return lost_ ? 0 : int(port_.bytesAvailable());
 }
 
@@ -203,18 +210,51 @@ void QtSerialPort::discardInput()
     port_.readAll();
 }
 
+void QtSerialPort::fetch()
+{
+    if (port_.bytesAvailable() == 0)
+        port_.waitForReadyRead(0);
+    bound();
+}
+
+void QtSerialPort::bound()
+{
+    // QSerialPort reads what the OS holds into a buffer of its own, as much as
+    // there is: kept to the bound here after every read of the device, so it
+    // never holds more than the bound and one read of the OS's buffer.
+    if (!port_.isOpen())
+        return;
+    const qint64 over = port_.bytesAvailable() - ReadBufferLimit;
+    if (over > 0)
+        dropped_ += port_.skip(over);
+}
+
 int QtSerialPort::readByte()
 {
     if (!isOpen())
         return -1;
-    if (port_.bytesAvailable() == 0)
-        port_.waitForReadyRead(0);
+    fetch();
     if (lost_)
         return -1;
     char c = 0;
     if (!port_.getChar(&c))
         return -1;
     return static_cast<unsigned char>(c);
+}
+
+QByteArray QtSerialPort::read(qint64 max)
+{
+    if (!isOpen() || max <= 0)
+        return {};
+    fetch();
+    if (lost_)
+        return {};
+    return port_.read(qMin(max, port_.bytesAvailable()));
+}
+
+qint64 QtSerialPort::takeDropped()
+{
+    return std::exchange(dropped_, 0);
 }
 
 void QtSerialPort::write(const QByteArray& bytes)

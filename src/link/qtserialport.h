@@ -11,6 +11,9 @@ namespace orv {
 /// waiting count refreshed from the OS, so that the count read after a pause
 /// is exact whatever ran inside the pause. The first read or write error or
 /// hang-up of the open device reports failed() once and closes the port.
+/// The port holds at most ReadBufferLimit received bytes: a reader that
+/// streams while nothing reads has the oldest dropped and counted
+/// (takeDropped).
 class QtSerialPort : public SerialPort {
     Q_OBJECT
 public:
@@ -28,7 +31,12 @@ public:
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
+    QByteArray read(qint64 max) override;
+    qint64 takeDropped() override;
     void write(const QByteArray& bytes) override;
+
+    /// The received bytes the port holds for reading (never above ReadBufferLimit).
+    qint64 held() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
 
     /// The line settings QSerialPort was given by the last open, as a settings
     /// string ("9600,N,8,1"), read back from it.
@@ -38,12 +46,18 @@ public:
     qintptr handle() const { return port_.handle(); }
 
 private:
+    /// Pulls what the OS holds when nothing is held yet, keeping the bound.
+    void fetch();
+    /// Drops the oldest held bytes past ReadBufferLimit, counting them.
+    void bound();
+
     QSerialPort port_{this};
     QString device_;
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString error_;
     OpenFailure failure_ = OpenFailure::None;
     bool lost_ = false;  ///< the open device failed; closed once, nothing more touches it
+    qint64 dropped_ = 0; ///< held bytes dropped for the bound since the last takeDropped
 };
 
 }  // namespace orv
