@@ -1,5 +1,7 @@
 #include "files/accesseditor.h"
 
+#include "disk/inputfile.h"
+#include "disk/safefile.h"
 #include "files/accesslist.h"
 #include "files/accesslistmodel.h"
 #include "files/modaccess.h"
@@ -10,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -184,8 +185,9 @@ void AccessEditor::showEditor()
 bool AccessEditor::loadup(const QString& fname)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly)) {
-        svc.prompter.message(t::cannotRead(fname, file.errorString()));
+    QString why;
+    if (!disk::openInput(file, &why)) {
+        svc.prompter.message(t::cannotRead(fname, why));
         return false;
     }
     QList<access::AccessRow> rows;
@@ -204,17 +206,19 @@ bool AccessEditor::loadup(const QString& fname)
 
 bool AccessEditor::saveTo(const QString& path)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
+    // The old file stays byte for byte unless every line reached the disk.
+    disk::SafeFile file(path);
+    if (file.open()) {
+        QByteArray content;
         const access::RowStore& store = model_->store();
         for (qsizetype i = 0; i < store.size(); ++i) {
             const access::AccessRow& row = store.at(i);
-            file.write(access::formLine(row.id, row.name, row.schedule));
+            content += access::formLine(row.id, row.name, row.schedule);
         }
-        if (file.commit())
+        if (file.write(content) && file.commit())
             return true;
     }
-    svc.prompter.message(t::cannotWrite(path, file.errorString()));
+    svc.prompter.message(file.message());
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "files/scheduleeditor.h"
 
+#include "disk/inputfile.h"
+#include "disk/safefile.h"
 #include "files/schedule.h"
 #include "text/numbers.h"
 #include "transfer/transfertexts.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -241,8 +242,9 @@ void ScheduleEditor::setEntryEnabled(bool on)
 bool ScheduleEditor::loadup(const QString& fname)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly)) {
-        svc.prompter.message(t::cannotRead(fname, file.errorString()));
+    QString why;
+    if (!disk::openInput(file, &why)) {
+        svc.prompter.message(t::cannotRead(fname, why));
         return false;
     }
     schedule::Loaded got = schedule::read(file);
@@ -350,13 +352,11 @@ void ScheduleEditor::Command1_Click()
 
 bool ScheduleEditor::writeTable(const QString& path, const QList<QByteArray>& table)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray content = schedule::write(table);
-        if (file.write(content) == content.size() && file.commit())
-            return true;
-    }
-    svc.prompter.message(t::cannotWrite(path, file.errorString()));
+    // The old file stays byte for byte unless the whole table reached the disk.
+    disk::SafeFile file(path);
+    if (file.open() && file.write(schedule::write(table)) && file.commit())
+        return true;
+    svc.prompter.message(file.message());
     return false;
 }
 

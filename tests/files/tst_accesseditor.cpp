@@ -3,7 +3,10 @@
 #include "files/accesseditor.h"
 #include "files/accesslist.h"
 #include "files/modaccess.h"
+#include "disk/pathkind.h"
+#include "fulldisk.h"
 #include "qnrutilwindow.h"
+#include "specialfiles.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -113,6 +116,9 @@ private Q_SLOTS:
     void dialogOpenedMarksChanged();
     void saveWritesColumns();
     void saveFailureIsReported();
+    void saveOntoNoFileRefused_data();
+    void saveOntoNoFileRefused();
+    void fullDiskKeepsOldFile();
     void sortByHeader();
     void selectionFollowsItsRow();
     void editsTouchOneRow_data();
@@ -124,6 +130,8 @@ private Q_SLOTS:
     void keptAcrossShowings();
     void badFiles_data();
     void badFiles();
+    void openNoFileRefused_data();
+    void openNoFileRefused();
 
 private:
     QTemporaryDir home_;
@@ -539,6 +547,69 @@ void TestAccessEditor::saveFailureIsReported()
     QCOMPARE(e.rowCount(), 1);
 }
 
+void TestAccessEditor::saveOntoNoFileRefused_data()
+{
+    addSpecialRows();
+}
+
+// A Save onto what is no file is refused before anything is written: the
+// pipe, folder or device stays what it was, and so does the window.
+void TestAccessEditor::saveOntoNoFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Editor e;
+    e.action("new")->trigger();
+    e.add(QStringLiteral("1"), QString(), QString());
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    const QString path = makeSpecial(e.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    const disk::PathKind before = disk::pathKind(path);
+    e.rig.prompter.files << path;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(disk::pathKind(path), before);
+    unlockSpecial(e.dir);
+    QVERIFY(e.editor->filechanged);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
+    QCOMPARE(e.rowCount(), 1);
+}
+
+// A full disk keeps the old file byte for byte and says so; the list stays in
+// the window, to be saved elsewhere.
+void TestAccessEditor::fullDiskKeepsOldFile()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    Editor e;
+    e.action("new")->trigger();
+    e.add(QStringLiteral("1234"), QStringLiteral("SMITH"), QStringLiteral("5"));
+    QTest::keyClick(e.dialog, Qt::Key_Escape);
+    const QString path = disk.file(QStringLiteral("list.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(threeRows()), threeRows().size());
+    }
+    disk.fill();
+    e.rig.prompter.files << path;
+    e.action("fsave")->trigger();
+    disk.empty();
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + disk.reason()});
+    QCOMPARE(e.read(path), threeRows());
+    QCOMPARE(disk.entries(), QStringList{QStringLiteral("list.txt")});
+    QVERIFY(e.editor->filechanged);
+    QCOMPARE(e.editor->windowTitle(), QStringLiteral("Access List"));
+    QCOMPARE(e.rowCount(), 1);
+
+    const QString elsewhere = e.dir.filePath(QStringLiteral("elsewhere.txt"));
+    e.rig.prompter.files << elsewhere;
+    e.action("fsave")->trigger();
+    QCOMPARE(e.read(elsewhere), access::formLine("1234", "SMITH", "5"));
+    QVERIFY(!e.editor->filechanged);
+}
+
 void TestAccessEditor::sortByHeader()
 {
     Editor e;
@@ -885,6 +956,33 @@ void TestAccessEditor::badFiles()
     e.rig.prompter.files << saved;
     e.action("fsave")->trigger();
     QCOMPARE(e.read(saved), expected);
+}
+
+void TestAccessEditor::openNoFileRefused_data()
+{
+    addSpecialRows();
+}
+
+// Open names what the path is instead of reading it: a named pipe never
+// holds the window (the test would wait for a writer for ever), and the list
+// shown stays.
+void TestAccessEditor::openNoFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Editor e;
+    const QString good = e.file("good.txt", threeRows());
+    e.openFile(good);
+    const QString path = makeSpecial(e.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    const Watchdog watchdog(path);
+    e.openFile(path);
+    unlockSpecial(e.dir);
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(e.rowCount(), 3);
+    QCOMPARE(e.editor->accessfile(), good);
 }
 
 QTEST_MAIN(TestAccessEditor)

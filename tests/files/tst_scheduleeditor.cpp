@@ -1,7 +1,10 @@
 // The schedule editor (schedule) as widgets, opened from the QN/QNR Utilities screen.
 
 #include "files/scheduleeditor.h"
+#include "disk/pathkind.h"
+#include "fulldisk.h"
 #include "qnrutilwindow.h"
+#include "specialfiles.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -162,6 +165,12 @@ private Q_SLOTS:
     void captionFits_data();
     void captionFits();
     void nextShowingStartsWithoutFile();
+    void openNoFileRefused_data();
+    void openNoFileRefused();
+    void writeOntoNoFileRefused_data();
+    void writeOntoNoFileRefused();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
 
 private:
     QTemporaryDir home_;
@@ -919,6 +928,105 @@ void TestScheduleEditor::captionFits()
     QVERIFY2(captionFitsWindow(e.editor), qPrintable(narrow));
     QVERIFY2(narrow.startsWith(QStringLiteral("Schedule File: ")), qPrintable(narrow));
     QVERIFY(narrow.contains(QChar(0x2026)));
+}
+
+void TestScheduleEditor::openNoFileRefused_data()
+{
+    addSpecialRows();
+}
+
+// Open names what the path is instead of reading it (a named pipe would hold
+// the window for ever); the file in the window stays.
+void TestScheduleEditor::openNoFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Editor e;
+    const QString good = e.openFile(firstLineFile());
+    const QString path = makeSpecial(e.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    const Watchdog watchdog(path);
+    e.rig.prompter.files << path;
+    e.action("fopen")->trigger();
+    unlockSpecial(e.dir);
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(e.editor->schedfile(), good);
+    QCOMPARE(e.editor->schedules(), linesOf(firstLineFile()));
+}
+
+void TestScheduleEditor::writeOntoNoFileRefused_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    for (const char* action : {"fsave", "nfile"}) {
+        for (const SpecialKind& k : SpecialKinds)
+            QTest::newRow(qPrintable(QStringLiteral("%1 onto %2").arg(QLatin1String(action), QLatin1String(k.name))))
+                << QString::fromLatin1(action) << QString::fromLatin1(k.name) << QString::fromLatin1(k.reason);
+    }
+}
+
+// Save and New onto what is no file are refused before anything is written:
+// one message, the path stays what it was, the window keeps its file.
+void TestScheduleEditor::writeOntoNoFileRefused()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Editor e;
+    const QString good = e.openFile(firstLineFile());
+    const QString path = makeSpecial(e.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    const disk::PathKind before = disk::pathKind(path);
+    e.rig.prompter.files << path;
+    e.action(qPrintable(action))->trigger();
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(disk::pathKind(path), before);
+    unlockSpecial(e.dir);
+    QCOMPARE(e.editor->schedfile(), good);
+    QCOMPARE(e.editor->schedules(), linesOf(firstLineFile()));
+}
+
+void TestScheduleEditor::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Save") << QStringLiteral("fsave");
+    QTest::newRow("New") << QStringLiteral("nfile");
+}
+
+// A full disk keeps the old file byte for byte with one message naming the
+// reason; New loads nothing (no "completed with zeros" of a cut file), Save
+// keeps the change in the window to be saved elsewhere.
+void TestScheduleEditor::fullDiskKeepsOldFile()
+{
+    QFETCH(QString, action);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    Editor e;
+    e.openFile(newFile());
+    const bool save = action == QLatin1String("fsave");
+    if (save)
+        Editor::retype(e.editor->startBox(0), QStringLiteral("0800"));
+    const QString path = disk.file(QStringLiteral("sched.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(firstLineFile()), firstLineFile().size());
+    }
+    disk.fill();
+    e.rig.prompter.files << path;
+    e.action(qPrintable(action))->trigger();
+    disk.empty();
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + disk.reason()});
+    QCOMPARE(e.read(path), firstLineFile());
+    QCOMPARE(disk.entries(), QStringList{QStringLiteral("sched.txt")});
+    QCOMPARE(e.editor->windowTitle().startsWith(QStringLiteral("Schedule File: ") + e.dir.path()), true);
+    QCOMPARE(e.editor->schedules(), linesOf(newFile()));
+    QCOMPARE(e.editor->startBox(0)->text(), save ? QStringLiteral("0800") : QStringLiteral("0000"));
+    QCOMPARE(e.editor->filechanged(), save);
 }
 
 QTEST_MAIN(TestScheduleEditor)
