@@ -1,6 +1,7 @@
 #include "cli/cliprompter.h"
 
-#include <QFileInfo>
+#include "disk/pathkind.h"
+
 
 namespace orv::cli {
 
@@ -42,7 +43,10 @@ std::optional<QString> CliPrompter::fileDialog(const FileDialogSpec& dialog)
 {
     if (file_.isEmpty())
         return std::nullopt;
-    if (dialog.save && dialog.overwritePrompt && QFileInfo::exists(file_) && !confirm(replaceQuestion(file_)))
+    // Only a file is replaced: a folder, a named pipe or a device is refused by
+    // the writer itself, without a question first.
+    if (dialog.save && dialog.overwritePrompt && disk::pathKind(file_) == disk::PathKind::Regular
+        && !confirm(replaceQuestion(file_)))
         return std::nullopt;
     return file_;
 }

@@ -39,6 +39,11 @@ void AccessUpload::run(int maxRecords)
         return;
     }
     state_.uploadfile = *path;
+    // A folder, a named pipe or a device is refused before the reader is asked.
+    if (uploadTargetRefused(*path, prompter)) {
+        state_.uploading = false;
+        return;
+    }
 
     ReaderGuard guard;
     guard.address = ReaderGuard::Address::NetworkModeOn;

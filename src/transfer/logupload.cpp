@@ -3,6 +3,7 @@
 #include "link/exchange.h"
 #include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
+#include "transfer/upload.h"
 
 
 namespace orv {
@@ -42,6 +43,11 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
         return;
     }
     state_.uploadfile = *path;
+    // A folder, a named pipe or a device is refused before the reader is asked.
+    if (uploadTargetRefused(*path, prompter)) {
+        state_.uploading = false;
+        return;
+    }
 
     ReaderGuard guard;
     guard.portTest = false;

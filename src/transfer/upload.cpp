@@ -97,44 +97,60 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
         ++written;
         progress.text(progressText(written));
     }
-    if (end == End::Complete && !file.finish())
-        end = End::WriteFailed;
-    if (end != End::Complete)
+    // What came is put in place: all of it, or after an unfinished upload the
+    // records that came (none: the chosen file stays as it was).
+    bool writeFailed = end == End::WriteFailed;
+    if (writeFailed)
         file.abandon();
-    summary.records = written;
+    else
+        writeFailed = !(end == End::Complete ? file.finish() : file.keep());
+    // The counts are those of the records in the file.
+    const int inFile = file.replaced() ? written : 0;
+    if (writeFailed)
+        progress.text(progressText(inFile));
+    summary.records = inFile;
     summary.timeouts = end == End::TimedOut ? 1 : 0;
-    summary.errors = end == End::WriteFailed ? 1 : 0;
-    summary.outcome = end == End::Complete      ? QStringLiteral("complete")
+    summary.errors = writeFailed ? 1 : 0;
+    summary.outcome = writeFailed               ? QStringLiteral("file could not be written")
+                      : end == End::Complete    ? QStringLiteral("complete")
                       : end == End::TimedOut    ? QStringLiteral("reader timed out")
                       : end == End::PortLost    ? QStringLiteral("port lost")
-                      : end == End::WriteFailed ? QStringLiteral("file could not be written")
                       : end == End::TooMany     ? QStringLiteral("stopped at the most records")
                                                 : QStringLiteral("ended");
     // The transfer's last byte has come: the time the message stays open is not its.
     summary.report = end != End::Aborted;
     summary.end();
 
-    switch (end) {
-    case End::Aborted:
+    if (end == End::PortLost)
+        link.portlost();
+    if (writeFailed) {
+        // Nothing of this upload is in the file: it never says it completed,
+        // also when the program is closing.
+        prompter.message(t::cannotWrite(state.uploadfile, file.errorString()));
+    } else {
+        switch (end) {
+        case End::Aborted:
+            state.uploading = false;
+            return;
+        case End::Complete:
+            prompter.message(t::UploadComplete);
+            break;
+        case End::TimedOut:
+            prompter.message(file.replaced() ? t::ReaderTimeout
+                                             : t::ReaderTimeout + QLatin1Char('\r')
+                                                   + t::fileLeftAsItWas(state.uploadfile, file.existed()));
+            break;
+        case End::PortLost:  // said above
+        case End::WriteFailed:
+            break;
+        case End::TooMany:
+            prompter.message(t::uploadStopped(maxRecords));
+            break;
+        }
+    }
+    if (end == End::Aborted) {
         state.uploading = false;
         return;
-    case End::Complete:
-        prompter.message(t::UploadComplete);
-        break;
-    case End::TimedOut:
-        prompter.message(file.replaced() ? t::ReaderTimeout
-                                         : t::ReaderTimeout + QLatin1Char('\r')
-                                               + t::fileLeftAsItWas(state.uploadfile, file.existed()));
-        break;
-    case End::PortLost:
-        link.portlost();
-        break;
-    case End::WriteFailed:
-        prompter.message(t::cannotWrite(state.uploadfile, file.errorString()));
-        break;
-    case End::TooMany:
-        prompter.message(t::uploadStopped(maxRecords));
-        break;
     }
     progress.show(false);
     state.uploading = false;
@@ -143,70 +159,49 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
 
 }  // namespace upload
 
-UploadFile::UploadFile(const QString& path) : path_(path), pending_(path), file_(path) {}
+UploadFile::UploadFile(const QString& path) : file_(path) {}
 
 bool UploadFile::open()
 {
-    existed_ = QFile::exists(path_);
-    if (!pending_.open(QIODevice::WriteOnly)) {
-        error_ = pending_.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool UploadFile::putInPlace(bool keepWriting)
-{
-    if (!pending_.commit()) {
-        error_ = pending_.errorString();
-        return false;
-    }
-    replaced_ = true;
-    if (keepWriting && !file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        error_ = file_.errorString();
-        return false;
-    }
-    return true;
+    existed_ = disk::pathKind(file_.path()) == disk::PathKind::Regular;
+    return file_.open();
 }
 
 bool UploadFile::write(const QByteArray& line)
 {
-    if (!replaced_) {
-        if (pending_.write(line) != line.size()) {
-            error_ = pending_.errorString();
-            discard();
-            return false;
-        }
-        return putInPlace(true);
-    }
-    if (file_.write(line) != line.size() || !file_.flush()) {
-        error_ = file_.errorString();
+    if (!file_.write(line))
         return false;
-    }
+    ++lines_;
     return true;
 }
 
 bool UploadFile::finish()
 {
-    if (!replaced_)
-        return putInPlace(false);
-    file_.close();
-    return true;
+    replaced_ = file_.commit();
+    return replaced_;
 }
 
-void UploadFile::discard()
+bool UploadFile::keep()
 {
-    // A commit after cancelling removes the temporary file now, not only when
-    // this object goes.
-    pending_.cancelWriting();
-    pending_.commit();
+    if (lines_ == 0) {
+        file_.cancel();
+        return true;
+    }
+    return finish();
 }
 
 void UploadFile::abandon()
 {
-    if (!replaced_ && pending_.isOpen())
-        discard();
-    file_.close();
+    file_.cancel();
+}
+
+bool uploadTargetRefused(const QString& path, Prompter& prompter)
+{
+    const QString reason = disk::notAFileReason(disk::pathKind(path));
+    if (reason.isEmpty())
+        return false;
+    prompter.message(transfertext::cannotWrite(path, reason));
+    return true;
 }
 
 }  // namespace orv

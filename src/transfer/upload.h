@@ -1,12 +1,11 @@
 #pragma once
 
+#include "disk/safefile.h"
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <functional>
@@ -62,44 +61,51 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
 
 }  // namespace upload
 
-/// The file an upload writes. The chosen file is replaced only when the first
-/// record (or the reader's end of the list) has arrived: until then the lines
-/// go to a temporary file in the same folder, which then takes the chosen
-/// file's place in one rename. From there each line goes straight to the file,
-/// flushed as it arrives, so an upload that fails later keeps what came. An
-/// upload that fails before its first record leaves an existing file as it was
-/// and leaves no temporary file behind.
+/// The file an upload writes. The records go to a new file beside the chosen
+/// one (disk::SafeFile), which takes the chosen file's place in one rename when
+/// the upload ends: complete, or unfinished after its first record (a reader
+/// time-out, a lost port, the bound, the program closing), so that what came is
+/// kept. An upload that ends before its first record leaves an existing file as
+/// it was. Any write that fails (a full disk), or a chosen file replaced or
+/// removed during the upload, leaves the chosen file as it was too, and the new
+/// file goes.
 class UploadFile {
 public:
     explicit UploadFile(const QString& path);
 
-    /// Creates the temporary file; false (see errorString) when it cannot be.
+    /// Refuses a chosen file that is not a file (a folder, a named pipe, a
+    /// device) and creates the new file; false (see errorString) when it cannot.
     bool open();
-    /// Writes one line; the first one puts the file in place. False on failure.
+    /// Writes one line. False on failure.
     bool write(const QByteArray& line);
-    /// The upload is complete: puts the file in place if no line did (a reader
-    /// without records leaves an empty file) and closes it. False on failure.
+    /// The upload is complete: puts the file in place (a reader without
+    /// records leaves an empty file). False on failure.
     bool finish();
-    /// The upload ends unfinished: before the first line nothing was put in
-    /// place and the temporary file goes; after it the file is closed as it is.
+    /// The upload ends unfinished: after its first line the file is put in
+    /// place as it is; before it the chosen file is left as it was. False when
+    /// the lines could not be put in place.
+    bool keep();
+    /// Nothing is put in place; the new file goes.
     void abandon();
 
     /// The chosen file has been replaced by this upload's data.
     bool replaced() const { return replaced_; }
     /// The chosen file was there when the upload opened it.
     bool existed() const { return existed_; }
-    QString errorString() const { return error_; }
+    /// Lines written, in the file once it is replaced.
+    int lines() const { return lines_; }
+    QString errorString() const { return file_.errorString(); }
 
 private:
-    bool putInPlace(bool keepWriting);
-    void discard();
-
-    QString path_;
-    QSaveFile pending_;
-    QFile file_;
+    disk::SafeFile file_;
+    int lines_ = 0;
     bool replaced_ = false;
     bool existed_ = false;
-    QString error_;
 };
+
+/// Says why the chosen file cannot take an upload, when it is not a file (a
+/// folder, a named pipe, a device, a socket): checked before anything is sent.
+/// False (nothing said) when it can.
+bool uploadTargetRefused(const QString& path, Prompter& prompter);
 
 }  // namespace orv

@@ -21,6 +21,7 @@
 #include "link/exchange.h"
 #include "simline.h"
 #include "cputime.h"
+#include "fulldisk.h"
 #include "ser2net.h"
 #include "simprocess.h"
 #include "skip.h"
@@ -64,6 +65,8 @@ const QString LogCleared = QStringLiteral("        Reader Log Data Cleared      
 /// Stands for a message about the lost port: any message naming its device.
 /// "The comm port was lost", then the device and why (the system's words vary).
 const QString PortLost = QStringLiteral("The comm port was lost\r<device> stopped working: <reason>");
+/// The upload file on a disk that takes no more bytes.
+const QString DiskFull = QStringLiteral("Unable to write file {upload}\rNo space left on device");
 
 const QByteArray Ident = "W READER 1";
 /// The time the program's clock shows while the reader's clock is set.
@@ -209,12 +212,15 @@ private Q_SLOTS:
     // The line pulled in the middle: the pseudo-terminal goes away.
     void lost_data();
     void lost() { cell(); }
+    // The upload file on a full disk.
+    void fullDisk_data();
+    void fullDisk() { cell(); }
 
 private:
     static void columns();
     static void row(const QString& tag, const QString& op, bool net, const QStringList& faults,
                     const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored, int boundMs,
-                    int waitsMs = 0, const QString& via = {});
+                    int waitsMs = 0, const QString& via = {}, bool fullDisk = false);
     void cell();
 
     QTemporaryDir dir_;
@@ -248,14 +254,16 @@ void TestFaultMatrix::columns()
     // Empty: the simulator's pseudo-terminal; "tcp" or "rfc2217": the same
     // served by ser2net, reached by URL.
     QTest::addColumn<QString>("via");
+    // The upload file is on a disk that takes no more bytes.
+    QTest::addColumn<bool>("fullDisk");
 }
 
 void TestFaultMatrix::row(const QString& tag, const QString& op, bool net, const QStringList& faults,
                           const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored,
-                          int boundMs, int waitsMs, const QString& via)
+                          int boundMs, int waitsMs, const QString& via, bool fullDisk)
 {
     QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs << waitsMs
-                                   << via;
+                                   << via << fullDisk;
 }
 
 void TestFaultMatrix::answering_data()
@@ -457,6 +465,18 @@ void TestFaultMatrix::lost_data()
     row("hwtest on lost", "hwtest", true, after(1), {PortLost}, "\x06\x02" + Ident + "\x03", {}, 2000);
 }
 
+void TestFaultMatrix::fullDisk_data()
+{
+    columns();
+    // The records come and are taken, but none reaches the disk: the old file
+    // stays whole, and the upload says why instead of completing.
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        row("upload" + m + " full disk", "upload", net, {}, {DiskFull}, Previous, Held, 2000, 0, {}, true);
+        row("log upload" + m + " full disk", "logupload", net, {}, {DiskFull}, Previous, {}, 2000, 0, {}, true);
+    }
+}
+
 void TestFaultMatrix::cell()
 {
     QFETCH(QString, op);
@@ -468,7 +488,16 @@ void TestFaultMatrix::cell()
     QFETCH(int, boundMs);
     QFETCH(int, waitsMs);
     QFETCH(QString, via);
+    QFETCH(bool, fullDisk);
 
+    std::unique_ptr<FullDisk> disk;
+    if (fullDisk) {
+        disk = std::make_unique<FullDisk>();
+        QVERIFY(disk->isValid());
+        // The limit a test can set without mounting would reach the test's own files too.
+        if (!disk->fullForChildren())
+            QSKIP("a small disk cannot be mounted here (it takes root): no full disk to write to");
+    }
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
     if (net)
         options << "--network" << "--address" << "5";
@@ -492,7 +521,7 @@ void TestFaultMatrix::cell()
     Link& link = *sim.link;
 
     const QString list = dir_.filePath(QStringLiteral("list.txt"));
-    const QString upload = dir_.filePath(QStringLiteral("upload.txt"));
+    const QString upload = disk ? disk->file(QStringLiteral("upload.txt")) : dir_.filePath(QStringLiteral("upload.txt"));
     const QString schedules = dir_.filePath(QStringLiteral("schedule.txt"));
     {
         QFile f(list);
@@ -506,6 +535,8 @@ void TestFaultMatrix::cell()
         QVERIFY(s.open(QIODevice::WriteOnly));
         s.write("02 03 08001700090018000000000000000000000000000000000012342359\r\n");
     }
+    if (disk)
+        disk->fill();
 
     // An exchange that does not end long after its bound is ended as the
     // window's closing would end it.
@@ -632,6 +663,9 @@ void TestFaultMatrix::cell()
         text.replace(QLatin1String("{upload}"), upload);
     Outcome expected{messages, shown, stored, Timing::InTime, true, {}};
     QCOMPARE(actual, expected);
+    // No new file is left beside the old one.
+    if (disk)
+        QCOMPARE(disk->entries(), QStringList{QStringLiteral("upload.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestFaultMatrix)

@@ -3,11 +3,16 @@
 
 #include "accessfixture.h"
 #include "files/accesslist.h"
+#include "fulldisk.h"
 #include "linerig.h"
 #include "transfer/accessupload.h"
 #include "transfer/upload.h"
 
 #include <QDir>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -71,6 +76,13 @@ private Q_SLOTS:
     void failureBeforeFirstRecordLeavesFile();
     void recordBound_data();
     void recordBound();
+    void fullDisk_data();
+    void fullDisk();
+    void targetNotAFile_data();
+    void targetNotAFile();
+    void targetThroughLink();
+    void targetReplacedDuringUpload_data();
+    void targetReplacedDuringUpload();
 
 private:
     QTemporaryDir home_;
@@ -457,6 +469,150 @@ void TestAccessUpload::recordBound()
         QVERIFY(rig.written().endsWith(ACK + ACK + ACK));
     QVERIFY(!rig.state.uploading);
     QCOMPARE(filesIn(dir), QStringList{"up.txt"});
+}
+
+void TestAccessUpload::fullDisk_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("off, existing file") << false << true;
+    QTest::newRow("on, existing file") << true << true;
+    QTest::newRow("off, no file") << false << false;
+}
+
+// A disk that takes no more bytes: the file is left byte for byte as it was,
+// nothing is put in place, and the upload says why instead of completing; the
+// progress shows the records in the file (none of this upload).
+void TestAccessUpload::fullDisk()
+{
+    QFETCH(bool, net);
+    QFETCH(bool, existing);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QByteArray before = linesOf(fiveRecords()) + "\xC8\xFF\r\n";
+    const QString path = disk.file(QStringLiteral("up.txt"));
+    if (existing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    disk.fill();
+    AccessFixture f(readers(net, {5}), 5);
+    f.rig.line.reader(5).accessRecords = fiveRecords();
+    f.rig.prompter.files << path;
+    QVERIFY(f.click("Command10"));
+    const QString shown = f.rig.prompter.shown.value(0);
+    disk.empty();
+
+    QCOMPARE(shown, "Unable to write file " + path + "\r" + disk.reason());
+    QCOMPARE(f.rig.prompter.shown.size(), 1);
+    QCOMPARE(f.read(path), existing ? before : QByteArray("<missing>"));
+    QCOMPARE(disk.entries(), existing ? QStringList{"up.txt"} : QStringList());
+    QCOMPARE(f.label28()->text(), QStringLiteral("Records Uploaded: 00000"));
+    QVERIFY(f.label28()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestAccessUpload::targetNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device" << "It is a device, not a file";
+    QTest::newRow("link to a folder") << "link" << "It is a folder, not a file";
+}
+
+// A chosen file that is not a file is refused before the reader is asked, and
+// stays what it was.
+void TestAccessUpload::targetNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    AccessFixture f(readers(false));
+    f.rig.line.reader(0).accessRecords = fiveRecords();
+    QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("device")) {
+        // A node of its own (the null device's numbers), never the system's.
+        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    } else
+        QVERIFY(QFile::link(f.dir.path(), path));
+    f.rig.prompter.files << path;
+    QVERIFY(f.click("Command10"));
+
+    QCOMPARE(f.rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
+    QCOMPARE(hex(f.rig.written()), hex(""));
+    struct stat st = {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(S_ISDIR(st.st_mode));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else if (kind == QLatin1String("device"))
+        QVERIFY(S_ISCHR(st.st_mode));
+    else
+        QVERIFY(S_ISLNK(st.st_mode));
+    QVERIFY(!f.rig.state.uploading);
+    QVERIFY(!f.rig.state.line_claimed);
+}
+
+// A symbolic link to a file: the file it leads to takes the upload, the link stays.
+void TestAccessUpload::targetThroughLink()
+{
+    AccessFixture f(readers(false));
+    f.rig.line.reader(0).accessRecords = fiveRecords();
+    const QString target = f.file("real.txt", "old contents\r\n");
+    const QString path = f.dir.filePath(QStringLiteral("up.txt"));
+    QVERIFY(QFile::link(target, path));
+    f.rig.prompter.files << path;
+    QVERIFY(f.click("Command10"));
+    QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QCOMPARE(f.read(target), linesOf(fiveRecords()));
+    QCOMPARE(filesIn(f.dir), (QStringList{"real.txt", "up.txt"}));
+}
+
+void TestAccessUpload::targetReplacedDuringUpload_data()
+{
+    QTest::addColumn<bool>("folder");  // else another program's file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("by a folder") << true << "The file was replaced while it was being written; It is a folder, not a file";
+    QTest::newRow("by another file") << false << "The file was replaced by another program while it was being written";
+}
+
+// The chosen file replaced while the records come: what is there now stays, and
+// the upload says the file could not be written instead of completing.
+void TestAccessUpload::targetReplacedDuringUpload()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    AccessFixture f(readers(false));
+    f.rig.line.reader(0).accessRecords = fiveRecords();
+    const QString path = f.file("up.txt", "old contents\r\n");
+    f.rig.prompter.files << path;
+    f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] {
+        QVERIFY(f.rig.state.uploading);
+        QVERIFY(QFile::remove(path));
+        if (folder)
+            QVERIFY(QDir().mkdir(path));
+        else
+            f.file("up.txt", "another program's\r\n");
+    });
+    QVERIFY(f.click("Command10"));
+
+    QCOMPARE(f.rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
+    QCOMPARE(QFileInfo(path).isDir(), folder);
+    if (!folder)
+        QCOMPARE(f.read(path), QByteArray("another program's\r\n"));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"up.txt"});
+    QCOMPARE(f.label28()->text(), QStringLiteral("Records Uploaded: 00000"));
+    QVERIFY(!f.rig.state.uploading);
 }
 
 QTEST_MAIN(TestAccessUpload)

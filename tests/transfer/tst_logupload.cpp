@@ -3,12 +3,14 @@
 // simulated reader on virtual time.
 
 #include "accessfixture.h"
+#include "fulldisk.h"
 #include "linerig.h"
 #include "rig.h"
 #include "tempfiles.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -109,6 +111,10 @@ private Q_SLOTS:
     void silenceKeepsRecords();
     void fileCannotBeCreated_data();
     void fileCannotBeCreated();
+    void fullDisk_data();
+    void fullDisk();
+    void targetIsAFolder_data();
+    void targetIsAFolder();
     void clear_data();
     void clear();
     void clearPresenceCheck_data();
@@ -379,6 +385,70 @@ void TestLogUpload::fileCannotBeCreated()
     QCOMPARE(hex(f.rig.written()), hex(screen->uploadChecksPresence ? "V\r" : ""));
     QVERIFY(f.label()->isHidden());
     QVERIFY(!f.rig.state.uploading);
+}
+
+void TestLogUpload::fullDisk_data()
+{
+    QTest::addColumn<const UtilScreen*>("screen");
+    QTest::addColumn<bool>("net");
+    for (const UtilScreen* s : bothScreens()) {
+        for (bool net : {false, true})
+            QTest::addRow("%s, network %s", s->container, net ? "on" : "off") << s << net;
+    }
+}
+
+// A disk that takes no more bytes: the old log is left byte for byte, and the
+// upload says why instead of completing; the progress shows no record.
+void TestLogUpload::fullDisk()
+{
+    QFETCH(const UtilScreen*, screen);
+    QFETCH(bool, net);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QByteArray before = "old log\r\n\x80\xFF\r\n";
+    const QString path = disk.file(QStringLiteral("log.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    disk.fill();
+    const int address = net ? 5 : 0;
+    LogFixture f(*screen, readers(net, {address}), address);
+    f.rig.line.reader(address).log = records(net);
+    f.rig.prompter.files << path;
+    QVERIFY(f.clickUpload());
+    const QStringList shown = f.rig.prompter.shown;
+    disk.empty();
+
+    QCOMPARE(shown, QStringList{"Unable to write file " + path + "\r" + disk.reason()});
+    QCOMPARE(hex(f.read(path)), hex(before));
+    QCOMPARE(disk.entries(), QStringList{"log.txt"});
+    QCOMPARE(f.label()->text(), QStringLiteral("Records Uploaded: 00000"));
+    QVERIFY(f.label()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+}
+
+void TestLogUpload::targetIsAFolder_data()
+{
+    fileCannotBeCreated_data();
+}
+
+// A folder as the log file is refused before anything goes to the reader.
+void TestLogUpload::targetIsAFolder()
+{
+    QFETCH(const UtilScreen*, screen);
+    LogFixture f(*screen, readers(false));
+    f.rig.line.reader(0).log = records(false);
+    const QString path = f.dir.filePath(QStringLiteral("log.txt"));
+    QVERIFY(QDir().mkdir(path));
+    f.rig.prompter.files << path;
+    QVERIFY(f.clickUpload());
+    QCOMPARE(f.rig.prompter.shown, QStringList{"Unable to write file " + path + "\rIt is a folder, not a file"});
+    QCOMPARE(hex(f.rig.written()), hex(""));
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(!f.rig.state.uploading);
+    QVERIFY(!f.rig.state.line_claimed);
 }
 
 void TestLogUpload::clear_data()
