@@ -1,5 +1,6 @@
 #include "testtools/profile.h"
 
+#include "disk/inputfile.h"
 #include "files/accesslist.h"
 #include "transfer/transfertexts.h"
 
@@ -107,8 +108,9 @@ FileDialogSpec fileDialog(bool save, const QString& title)
 std::optional<Profile> load(const QString& path, QString* message)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *message = transfertext::cannotRead(path, file.errorString());
+    QString why;
+    if (!disk::openInput(file, &why)) {
+        *message = transfertext::cannotRead(path, why);
         return std::nullopt;
     }
     const Loaded loaded = read(file);

@@ -1,5 +1,6 @@
 #include "transfer/accessdownload.h"
 
+#include "disk/inputfile.h"
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "link/framing.h"
@@ -82,8 +83,10 @@ std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLa
         return std::nullopt;
 
     state.downloading = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        link.prompter().message(t::cannotRead(file.fileName(), file.errorString()));
+    // A named pipe, a device or a folder is named, never waited on.
+    QString why;
+    if (!disk::openInput(file, &why)) {
+        link.prompter().message(t::cannotRead(file.fileName(), why));
         state.downloading = false;
         downloadAcks(state, link);
         return std::nullopt;

@@ -1,5 +1,6 @@
 // The hardware-test profile file: 30 lines of single bytes, read by position.
 
+#include "specialfiles.h"
 #include "tempfiles.h"
 #include "testtools/hardwaretest.h"
 #include "testtools/profile.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void stepWrites_data();
     void stepWrites();
     void loadReportsUnreadableAndShortFiles();
+    void loadRefusesNoFile_data();
+    void loadRefusesNoFile();
 };
 
 void TestProfile::writeIsThirtyCrLfLines()
@@ -205,6 +208,29 @@ void TestProfile::loadReportsUnreadableAndShortFiles()
     const QString shortFile = files.file(QStringLiteral("short.txt"), lines(29));
     QVERIFY(!profile::load(shortFile, &problem));
     QCOMPARE(problem, QStringLiteral("The profile ") + shortFile + QStringLiteral(" has 29 of the 30 lines a profile holds"));
+}
+
+void TestProfile::loadRefusesNoFile_data()
+{
+    addSpecialRows();
+}
+
+// The profile named (by the hardware test or its editor) names what it is
+// when it is no file; a named pipe is never waited on.
+void TestProfile::loadRefusesNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempFiles files;
+    const QString path = makeSpecial(files.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    const Watchdog watchdog(path);
+    QString problem;
+    QVERIFY(!profile::load(path, &problem));
+    unlockSpecial(files.dir);
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(problem, QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason);
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

@@ -3,6 +3,7 @@
 
 #include "accessfixture.h"
 #include "files/accesslist.h"
+#include "specialfiles.h"
 #include "transfer/accessdownload.h"
 
 #include <QRandomGenerator>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void badFiles_data();
     void badFiles();
     void unreadableFile();
+    void noFileRefused_data();
+    void noFileRefused();
     void closingTheWindowEndsQuietly();
     void lostPortEndsAtOnce_data();
     void lostPortEndsAtOnce();
@@ -538,6 +541,40 @@ void TestAccessDownload::unreadableFile()
     QCOMPARE(f.rig.prompter.shown.size(), 1);
     QVERIFY2(f.rig.prompter.shown[0].startsWith(QStringLiteral("Unable to read file ") + path + QLatin1Char('\r')),
              qPrintable(f.rig.prompter.shown[0]));
+    QCOMPARE(hex(f.rig.written()), hex(onFrame(4, "V") + ACK + ACK + ACK));
+    QVERIFY(!f.rig.state.downloading);
+}
+
+void TestAccessDownload::noFileRefused_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const std::pair<const char*, const char*> downloads[] = {{"access list", "Command7"}, {"schedule", "Command4"}};
+    for (const auto& [what, button] : downloads) {
+        for (const SpecialKind& k : SpecialKinds)
+            QTest::newRow(qPrintable(QStringLiteral("%1 from a %2").arg(QLatin1String(what), QLatin1String(k.name))))
+                << QString::fromLatin1(button) << QString::fromLatin1(k.name) << QString::fromLatin1(k.reason);
+    }
+}
+
+// A download from what is no file names what it is and sends no record; a
+// named pipe never holds the window waiting for a writer.
+void TestAccessDownload::noFileRefused()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    AccessFixture f(readers(true, {4}), 4);
+    const QString path = makeSpecial(f.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    const Watchdog watchdog(path);
+    f.rig.prompter.files << path;
+    QVERIFY(f.click(qPrintable(button)));
+    unlockSpecial(f.dir);
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(f.rig.prompter.shown, QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
     QCOMPARE(hex(f.rig.written()), hex(onFrame(4, "V") + ACK + ACK + ACK));
     QVERIFY(!f.rig.state.downloading);
 }
