@@ -1,10 +1,13 @@
 #include "cli/invocation.h"
 
+#include "disk/inputfile.h"
+#include "disk/pathkind.h"
 #include "files/accesslist.h"
 #include "text/numbers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace orv::cli {
@@ -436,13 +439,17 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     default:
         break;
     }
-    // A file to send must be there before anything goes on the line.
+    // A file to send must be there and readable before anything goes on the
+    // line; what stands in the way is named (a folder, a named pipe, a link
+    // loop, a folder that may not be searched), and a named pipe is not waited on.
     if (inv.command == Command::AccessDownload || inv.command == Command::ScheduleDownload) {
-        const QFileInfo info(inv.file);
-        if (!info.isFile())
-            return error(QStringLiteral("%1: no such file").arg(inv.file));
-        if (!info.isReadable())
-            return error(QStringLiteral("%1: cannot be read").arg(inv.file));
+        QFile file(inv.file);
+        QString why;
+        if (!disk::openInput(file, &why)) {
+            if (disk::pathKind(inv.file) == disk::PathKind::Missing)
+                return error(QStringLiteral("%1: no such file").arg(inv.file));
+            return error(inv.file + QStringLiteral(": ") + why);
+        }
     }
     return out;
 }

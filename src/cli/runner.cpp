@@ -2,6 +2,7 @@
 
 #include "cli/verify.h"
 #include "config/commands.h"
+#include "disk/inputfile.h"
 #include "files/accesslist.h"
 #include "files/schedule.h"
 #include "link/exchange.h"
@@ -28,7 +29,8 @@ const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 127");
 int recordLines(const QString& path, qsizetype keep)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QString why;
+    if (!disk::openInput(f, &why))
         return 0;
     access::LineReader lines(f, keep);
     QByteArray line;

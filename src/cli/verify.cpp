@@ -1,5 +1,6 @@
 #include "cli/verify.h"
 
+#include "disk/inputfile.h"
 #include "files/accesslist.h"
 #include "text/oemglyphs.h"
 #include "transfer/upload.h"
@@ -11,10 +12,8 @@ namespace orv::cli {
 std::optional<QList<AccessRecord>> sentRecords(const QString& file, int recordSize, QString* error)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+    if (!disk::openInput(f, error))
         return std::nullopt;
-    }
     QList<AccessRecord> records;
     access::LineReader lines(f);
     QByteArray line;
