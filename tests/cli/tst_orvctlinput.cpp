@@ -1,0 +1,85 @@
+// orvctl's file arguments as the built program meets them: what stands in the
+// way of reading a file is named (never "no such file" for a file that is
+// there), a named pipe is never waited on.
+
+#include "specialfiles.h"
+#include "tempfiles.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace orv::test;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+/// orvctl with args; killed (status -1) if it has not ended after 30 s, so a
+/// program waiting on a pipe fails the test instead of hanging it.
+Run orvctl(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ORVCTL_PATH), args);
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "<killed: it did not end>";
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+}  // namespace
+
+class TestOrvctlInput : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void noFileRefused_data();
+    void noFileRefused();
+};
+
+void TestOrvctlInput::noFileRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QStringList access{QStringLiteral("access"), QStringLiteral("download"), QStringLiteral("--record-size"),
+                             QStringLiteral("8")};
+    const QStringList schedule{QStringLiteral("schedule"), QStringLiteral("download")};
+    for (const QStringList& command : {access, schedule}) {
+        for (const SpecialKind& k : SpecialKinds)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 from a %3").arg(command[0], command[1], QLatin1String(k.name))))
+                << command << QString::fromLatin1(k.name) << QString::fromLatin1(k.reason);
+    }
+}
+
+// A usage error (status 2) naming the path and what it is, before the port is
+// opened (the port named does not exist, which would be status 3).
+void TestOrvctlInput::noFileRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempFiles files;
+    const QString path = makeSpecial(files.dir, kind);
+    if (path.isEmpty())
+        QSKIP("this system cannot make that kind of path here");
+    QStringList args{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")};
+    args << command.mid(0, 2) << path << command.mid(2);
+    const Run r = orvctl(args);
+    unlockSpecial(files.dir);
+    QCOMPARE(QString::fromLocal8Bit(r.err), QStringLiteral("orvctl: ") + path + QStringLiteral(": ") + reason + QLatin1Char('\n'));
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestOrvctlInput)
+#include "tst_orvctlinput.moc"
