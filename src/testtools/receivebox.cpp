@@ -33,17 +33,27 @@ void ReceiveBox::appendText(const QString& text)
 {
     if (text.isEmpty())
         return;
+    // One change of the document: its layout follows once, for what is left.
     QTextCursor end(document());
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     end.insertText(text);
-    // Past the limit, drop the oldest quarter at once, so that trimming costs
-    // a constant share of what is appended.
+    // Past either limit, drop the oldest quarter at once, so that trimming
+    // costs a constant share of what is appended.
+    const QTextBlock last = document()->lastBlock();
+    const int lineChars = last.length() - 1;  // without its end
+    if (lineChars > LineLimit) {
+        QTextCursor head(last);
+        head.setPosition(last.position() + lineChars - LineLimit * 3 / 4, QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+    }
     const int count = document()->characterCount();
     if (count > HistoryLimit) {
         QTextCursor head(document());
         head.setPosition(count - HistoryLimit * 3 / 4, QTextCursor::KeepAnchor);
         head.removeSelectedText();
     }
+    end.endEditBlock();
     // The newest text is in view.
     moveCursor(QTextCursor::End);
     ensureCursorVisible();

@@ -14,11 +14,14 @@ constexpr qsizetype ReceiveSlice = 64 * 1024;
 /// line break, other control bytes in caret notation and 127 to 255 as their
 /// OEM glyphs. It keeps the most recent HistoryLimit characters, so a long
 /// session or a burst of a megabyte neither grows without bound nor makes each
-/// append slower than the last.
+/// append slower than the last, and of a line the most recent LineLimit: a
+/// reader that streams without CR would otherwise make one line that is laid
+/// out again, longer each time, at every append.
 class ReceiveBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int HistoryLimit = 1 << 20;
+    static constexpr int LineLimit = 4096;
 
     ReceiveBox(const QString& objectName, const QString& accessibleName, QWidget* parent = nullptr);
 

@@ -187,6 +187,17 @@ void ScreenText::append(Kind kind, const QString& text)
         runs_.last().text.append(text);
     else
         runs_.append(Run{kind, text});
+    size_ += text.size();
+    if (size_ <= TextLimit)
+        return;
+    qsizetype drop = size_ - TextLimit * 3 / 4;
+    size_ -= drop;
+    qsizetype whole = 0;  // runs dropped entirely
+    while (drop > 0 && runs_[whole].text.size() <= drop)
+        drop -= runs_[whole++].text.size();
+    runs_.remove(0, whole);
+    if (drop > 0)
+        runs_.first().text.remove(0, drop);
 }
 
 QString ScreenText::text() const

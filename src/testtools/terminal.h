@@ -70,10 +70,13 @@ private:
 /// What the full-screen terminal has shown since it was last activated or
 /// cleared, as runs of typed and received text in order, so the printout can
 /// print typed text bold and received text regular with every character as
-/// itself.
+/// itself. It keeps the most recent TextLimit characters (past it the oldest
+/// quarter goes at once), so a reader that streams for hours does not grow
+/// it without end.
 class ScreenText {
 public:
     enum class Kind { Typed, Received };
+    static constexpr qsizetype TextLimit = 1 << 20;
     struct Run {
         Kind kind;
         QString text;
@@ -82,7 +85,11 @@ public:
 
     /// Appends text; it joins the last run when that is of the same kind.
     void append(Kind kind, const QString& text);
-    void clear() { runs_.clear(); }
+    void clear()
+    {
+        runs_.clear();
+        size_ = 0;
+    }
     bool isEmpty() const { return runs_.isEmpty(); }
     const QList<Run>& runs() const { return runs_; }
     /// All runs' text in order.
@@ -90,6 +97,7 @@ public:
 
 private:
     QList<Run> runs_;
+    qsizetype size_ = 0;  ///< characters in all runs
 };
 
 /// Where the full-screen terminal's display is drawn.

@@ -3,6 +3,7 @@
 #include "testtools/printer.h"
 #include "testtools/terminal.h"
 #include "recordingprinter.h"
+#include "text/oemglyphs.h"
 
 #include <QTest>
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void clearsWhenThe31stLineBegins();
     void longBurstDrawsOnlyTheLastScreen();
     void runsKeepAReceivedFF();
+    void screenTextKeepsTheNewest();
     void printoutBoldFollowsTheRuns();
     void printoutLinesOf80Characters();
     void printerFailureIsReported();
@@ -166,6 +168,34 @@ void TestTerminal::runsKeepAReceivedFF()
     QVERIFY(t.screen_text().isEmpty());
     QCOMPARE(t.col_count(), 0);
     QCOMPARE(t.line_count(), 1);
+}
+
+void TestTerminal::screenTextKeepsTheNewest()
+{
+    // A reader that streams while a key is typed now and then: past the limit
+    // the oldest quarter goes, whole runs and then the front of the first one
+    // kept; the newest text stays as it was shown, each run of its kind.
+    DumbTerminal t;
+    RecordingDisplay d;
+    QString all;
+    const QByteArray burst = QByteArray(60000, 'r') + "\r";
+    for (int i = 0; i < 40; ++i) {
+        t.drawTyped(QStringLiteral("k"), d);
+        t.drawReceived(burst, d);
+        all += QStringLiteral("k") + receivedText(burst);
+    }
+    const ScreenText& s = t.screen_text();
+    const qsizetype size = s.text().size();
+    QVERIFY2(size <= ScreenText::TextLimit && size >= ScreenText::TextLimit * 3 / 4, qPrintable(QString::number(size)));
+    QCOMPARE(s.text(), all.right(size));
+    QCOMPARE(s.runs().last(), (ScreenText::Run{Kind::Received, receivedText(burst)}));
+    QCOMPARE(s.runs()[s.runs().size() - 2], (ScreenText::Run{Kind::Typed, QStringLiteral("k")}));
+    QCOMPARE(s.runs().first().kind, Kind::Received);
+
+    t.clear(d);
+    QVERIFY(s.isEmpty());
+    t.drawTyped(QStringLiteral("x"), d);
+    QCOMPARE(s.text(), QStringLiteral("x"));
 }
 
 void TestTerminal::printoutBoldFollowsTheRuns()

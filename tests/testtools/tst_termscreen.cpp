@@ -163,6 +163,8 @@ private Q_SLOTS:
     void receiveRule();
     void receiveGoesToTheShownScreensBox();
     void receiveBoxKeepsTheNewestMegabyte();
+    void receiveBoxBoundsALineWithoutEnd_data();
+    void receiveBoxBoundsALineWithoutEnd();
     void clearAndPrintButtons();
     void fullScreenEchoAndHandOver();
     void fullScreenOwnMessageBoxDoesNotClear();
@@ -312,6 +314,43 @@ void TestTermScreen::receiveBoxKeepsTheNewestMegabyte()
     QVERIFY(shown.size() <= ReceiveBox::HistoryLimit);
     QVERIFY(shown.size() >= ReceiveBox::HistoryLimit / 2);
     QVERIFY(shown.endsWith(QStringLiteral("\nLAST")));
+}
+
+void TestTermScreen::receiveBoxBoundsALineWithoutEnd_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Terminal Mode") << QStringLiteral("term") << QStringLiteral("Text1");
+    QTest::newRow("W Hardware Test") << QStringLiteral("test") << QStringLiteral("Text29");
+}
+
+void TestTermScreen::receiveBoxBoundsALineWithoutEnd()
+{
+    // A reader streaming without CR, a piece at each receive tick: the line
+    // keeps its newest characters only, so each append costs the same.
+    QFETCH(QString, screen);
+    QFETCH(QString, box);
+    TermRig rig;
+    QVERIFY(rig.show(screen));
+    auto* target = rig.find<ReceiveBox>(box);
+    QVERIFY(target);
+    arrive(rig, QByteArrayLiteral("first\r"));
+    QString all;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray piece = QByteArray::number(i).rightJustified(100, '.');
+        arrive(rig, piece);
+        all += QString::fromLatin1(piece);
+        const QTextBlock last = target->document()->lastBlock();
+        QVERIFY2(last.length() - 1 <= ReceiveBox::LineLimit, qPrintable(QString::number(last.length())));
+    }
+    const QString text = shown(target);
+    QVERIFY(text.startsWith(QStringLiteral("first\n")));
+    const QString line = text.mid(6);
+    QVERIFY(line.size() >= ReceiveBox::LineLimit * 3 / 4);
+    QCOMPARE(line, all.right(line.size()));
+    arrive(rig, QByteArrayLiteral("\rnext"));
+    QCOMPARE(shown(target), QStringLiteral("first\n") + line + QStringLiteral("\nnext"));
+    QCOMPARE(target->document()->blockCount(), 3);
 }
 
 void TestTermScreen::clearAndPrintButtons()
