@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSettings>
 
 #include <cstdio>
 #include <memory>
@@ -57,8 +56,8 @@ int main(int argc, char** argv)
     const int status = parsed.outcome.report(QStringLiteral("orv"));
     if (status >= 0)
         return status;
-    QSettings settings;
-    orv::PortMap ports = orv::startupPorts(settings, parsed.options.portOverrides);
+    // Settings that cannot be used are said on stderr and left out, never waited on.
+    orv::PortMap ports = orv::rememberedPorts(QStringLiteral("orv"), parsed.options.portOverrides);
     const bool simulate = parsed.options.simulate;
 
 #ifdef Q_OS_UNIX
@@ -88,7 +87,7 @@ int main(int argc, char** argv)
         // A trace that cannot be written is said at once, not found missing later.
         QString error;
         if (!orv::TraceWriter(parsed.options.trace).open(&error)) {
-            std::fprintf(stderr, "orv: %s\n", qPrintable(error.replace(QLatin1Char('\n'), QStringLiteral(": "))));
+            std::fprintf(stderr, "orv: %s\n", qPrintable(error.replace(QLatin1Char('\r'), QStringLiteral(": "))));
             return 1;
         }
     }

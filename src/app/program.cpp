@@ -4,7 +4,6 @@
 #include "app/screens.h"
 #include "testtools/pageprinter.h"
 
-#include <QSettings>
 
 namespace orv {
 
@@ -39,10 +38,17 @@ DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, 
     : trace(startTrace(traceFile, tap)), link(state, tap, prompter, pump, ports), program(state, link)
 {
     prompter.setParent(&program.window());
-    program.services().rememberDevice = [](int n, const QString& device) {
-        QSettings settings;
-        rememberDevice(settings, n, device);
-    };
+    if (trace) {
+        // A trace that cannot be written is off from then on, and said when
+        // the write that failed has returned (not inside the port's call).
+        QObject::connect(
+            trace.get(), &TraceWriter::failed, &program.window(),
+            [this](const QString& message) { prompter.message(message); }, Qt::QueuedConnection);
+        // The port's first open may have found the disk full already.
+        if (trace->hasFailed())
+            Q_EMIT trace->failed(trace->message());
+    }
+    program.services().rememberDevice = [](int n, const QString& device) { rememberDevice(n, device); };
     if (printToPdf.isEmpty())
         program.services().printer = [] { return std::unique_ptr<Printer>(PagePrinter::systemPrinter()); };
     else

@@ -29,6 +29,12 @@ bool stderrIsTerminal()
 #endif
 }
 
+/// A message of the program as one line of stderr: its lines joined by ": ".
+QByteArray oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QStringLiteral(": ")).replace(QLatin1Char('\n'), QStringLiteral(": ")).toLocal8Bit();
+}
+
 void printLine(const QByteArray& line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -73,17 +79,31 @@ int main(int argc, char** argv)
     if (!inv.trace.isEmpty()) {
         trace = std::make_unique<orv::TraceWriter>(inv.trace);
         if (!trace->open(&error)) {
-            error.replace(QLatin1Char('\r'), QStringLiteral(": ")).replace(QLatin1Char('\n'), QStringLiteral(": "));
-            std::fprintf(stderr, "orvctl: --trace %s: %s\n", qPrintable(inv.trace), qPrintable(error));
-            return 2;
+            std::fprintf(stderr, "orvctl: %s\n", oneLine(error).constData());
+            return 3;
         }
         trace->follow(tap);
     }
     orv::QtEventPump pump;
+    // A trace that cannot be written ends the program: what runs stops at its
+    // next wait, and nothing more is sent.
+    if (trace)
+        QObject::connect(trace.get(), &orv::TraceWriter::failed, [&pump] { pump.abort(); });
+    const auto traceFailed = [&trace] {
+        if (!trace || !trace->hasFailed())
+            return false;
+        std::fprintf(stderr, "orvctl: %s\n", oneLine(trace->message()).constData());
+        return true;
+    };
     orv::cli::ProgressBar progress(!inv.quiet && stderrIsTerminal(), pump);
     orv::cli::Runner runner(inv, tap, pump, progress);
     if (!runner.open(&error)) {
         std::fprintf(stderr, "orvctl: %s\n", qPrintable(error));
+        traceFailed();  // said too, when the trace failed meanwhile
+        return 3;
+    }
+    if (traceFailed()) {
+        runner.close();
         return 3;
     }
     if (!inv.json)
@@ -95,7 +115,13 @@ int main(int argc, char** argv)
         if (trace)
             tap.note(QStringLiteral("%1 at address %2: %3").arg(row.command).arg(address).arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
         printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
+        if (traceFailed()) {
+            runner.close();
+            return 3;
+        }
     }
     runner.close();
+    if (traceFailed())
+        return 3;
     return allOk ? 0 : 1;
 }

@@ -173,24 +173,29 @@ TraceWriter::TraceWriter(const QString& path, QObject* parent) : QObject(parent)
 
 bool TraceWriter::open(QString* error)
 {
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file_.open())
         return true;
     if (error)
-        *error = QStringLiteral("Unable to write file %1\n%2").arg(file_.fileName(), file_.errorString());
+        *error = file_.message();
     return false;
 }
 
 void TraceWriter::follow(PortTap& tap)
 {
-    connect(&tap, &PortTap::lineEvent, this, &TraceWriter::write);
+    disconnect(following_);
+    following_ = connect(&tap, &PortTap::lineEvent, this, &TraceWriter::write);
 }
 
 void TraceWriter::write(const LineEvent& event)
 {
     if (!file_.isOpen())
         return;
-    file_.write(traceJson(event) + '\n');
-    file_.flush();
+    if (file_.write(traceJson(event) + '\n'))
+        return;
+    // The trace stops here, and says so once.
+    disconnect(following_);
+    file_.close();
+    Q_EMIT failed(file_.message());
 }
 
 }  // namespace orv

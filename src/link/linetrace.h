@@ -1,10 +1,10 @@
 #pragma once
 
+#include "disk/logfile.h"
 #include "link/porttap.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -77,20 +77,35 @@ QString rowTime(const LineRow& row, const QDateTime& startedAt);
 /// "TX", "RX" or "--".
 QString rowDirection(LineEvent::Dir dir);
 
-/// Writes every line event to a file as JSON lines, each flushed at once, so
-/// the file is complete up to the last event whatever ends the program.
+/// Writes every line event to a file as JSON lines, each written to the file at
+/// once, so the file is complete up to the last event whatever ends the
+/// program. Every write is checked: the first that fails (a full disk) ends the
+/// trace, leaves whole lines only in the file, and is told once by failed();
+/// the trace is off from there.
 class TraceWriter : public QObject {
     Q_OBJECT
 public:
     explicit TraceWriter(const QString& path, QObject* parent = nullptr);
-    /// Creates (or empties) the file; false with error set when it cannot.
+    /// Creates (or empties) the file; false with error set when it cannot
+    /// ("Unable to write file PATH", the reason on a second line, after CR).
+    /// A folder, a named pipe or a device is refused without waiting.
     bool open(QString* error);
     /// Follows the tap from now on.
     void follow(PortTap& tap);
     void write(const LineEvent& event);
 
+    /// The trace could not be written and is off.
+    bool hasFailed() const { return file_.failed(); }
+    /// "Unable to write file PATH", the system's reason on a second line (after CR).
+    QString message() const { return file_.message(); }
+
+Q_SIGNALS:
+    /// A write failed: the trace is off from now; message says why.
+    void failed(const QString& message);
+
 private:
-    QFile file_;
+    disk::LogFile file_;
+    QMetaObject::Connection following_;
 };
 
 }  // namespace orv

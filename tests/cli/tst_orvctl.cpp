@@ -4,6 +4,7 @@
 // timed exactly on virtual time.
 
 #include "cli/runner.h"
+#include "fulldisk.h"
 #include "ser2net.h"
 #include "simoptions.h"
 #include "simprocess.h"
@@ -18,6 +19,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -165,6 +169,10 @@ private Q_SLOTS:
     void pacingOnVirtualTime();
     void trace();
     void serialServerUrls();
+    void uploadFileFaults_data();
+    void uploadFileFaults();
+    void traceCannotBeWritten_data();
+    void traceCannotBeWritten();
 };
 
 void TestOrvctl::commands_data()
@@ -609,6 +617,164 @@ void TestOrvctl::serialServerUrls()
         QCOMPARE(r.rows.size(), 1);
         QVERIFY2(r.rows[0].value(QStringLiteral("ok")).toBool(), r.out.constData());
         QVERIFY2(message(r.rows[0]).contains(QStringLiteral("ORV SIMULATED READER")), r.out.constData());
+    }
+}
+
+void TestOrvctl::uploadFileFaults_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");
+    for (const char* command : {"access", "log"}) {
+        for (const char* target : {"full disk", "folder", "named pipe", "device"})
+            QTest::addRow("%s upload, %s", command, target) << command << target;
+    }
+}
+
+// An upload whose file cannot be written fails (status 1) and says why; it
+// counts no record, since none is in the file. A disk that takes no more bytes
+// leaves the old file byte for byte; a chosen file that is not a file is
+// refused before anything is sent, and stays what it was.
+void TestOrvctl::uploadFileFaults()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    if (target == QLatin1String("full disk") && !disk.fullForChildren())
+        QSKIP("the disk cannot be made full for orvctl here (it takes root to mount a small one)");
+    const QByteArray before = "keep me\r\n\xC8\xFF\r\n";
+    const QString path = disk.file(QStringLiteral("up.txt"));
+    QString reason;
+    if (target == QLatin1String("full disk")) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+        old.close();
+        disk.fill();
+        reason = disk.reason();
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+        reason = QStringLiteral("It is a folder, not a file");
+    } else if (target == QLatin1String("named pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        reason = QStringLiteral("It is a named pipe (FIFO), not a file");
+    } else {
+        // A node of its own (the null device's numbers), never the system's.
+        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+        reason = QStringLiteral("It is a device, not a file");
+    }
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--records"),
+                                     QStringLiteral("77:2"), QStringLiteral("--log"), QStringLiteral("IN 0001")}));
+    QVERIFY(!sim.device.isEmpty());
+    const Run r = onSim(sim, true, {QStringLiteral("--yes"), QStringLiteral("--address"), QStringLiteral("1"), command,
+                                    QStringLiteral("upload"), path});
+    disk.empty();
+
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(true), false);
+    QCOMPARE(message(r.rows[0]), "Unable to write file " + path + "\r" + reason);
+    struct stat st = {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    if (target == QLatin1String("full disk")) {
+        QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(-1), 0);
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(disk.entries(), QStringList{"up.txt"});
+    } else {
+        // Nothing went to the reader: the next frame it receives is the next run's.
+        const Run next = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("identify")});
+        QCOMPARE(next.status, 0);
+        QCOMPARE(sim.received(1).value(0), presence(true).value(0));
+        QVERIFY(target == QLatin1String("folder") ? S_ISDIR(st.st_mode)
+                : target == QLatin1String("named pipe") ? S_ISFIFO(st.st_mode)
+                                                         : S_ISCHR(st.st_mode));
+    }
+}
+
+void TestOrvctl::traceCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");  // empty: the full disk's
+    QTest::newRow("disk full from the start") << "full" << "";
+    QTest::newRow("disk full part way") << "fills" << "";
+    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device" << "It is a device, not a file";
+}
+
+// A trace that cannot be written ends orvctl with status 3 and the reason; a
+// named pipe does not hold it up; the trace holds whole lines only.
+void TestOrvctl::traceCannotBeWritten()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const bool full = target == QLatin1String("full") || target == QLatin1String("fills");
+    if (full && !disk.fullForChildren())
+        QSKIP("the disk cannot be made full for orvctl here (it takes root to mount a small one)");
+    const QString path = disk.file(QStringLiteral("trace.jsonl"));
+    if (target == QLatin1String("fills")) {
+        // The old trace's page is what the new one gets: room for some lines, not all.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QVERIFY(old.write("x") == 1);
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (target == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (target == QLatin1String("device")) {
+        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+            QSKIP("making a device node needs root");
+    }
+    if (full) {
+        disk.fill();
+        reason = disk.reason();
+    }
+    // Enough records that their lines outgrow the room left.
+    QStringList held;
+    for (int i = 1; i <= 100; ++i)
+        held << QString::number(1000 + i) + QStringLiteral(":1");
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--records"),
+                                     held.join(QLatin1Char(','))}));
+    QVERIFY(!sim.device.isEmpty());
+    TempFiles files;
+    const Run r = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--trace"), path,
+                                    QStringLiteral("access"), QStringLiteral("upload"),
+                                    files.dir.filePath(QStringLiteral("up.txt"))});
+    QByteArray trace;
+    if (full) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        trace = f.readAll();
+    }
+    disk.empty();
+
+    QCOMPARE(r.status, 3);
+    QVERIFY2(r.err.endsWith("orvctl: Unable to write file " + QFile::encodeName(path) + ": " + reason.toUtf8() + "\n"),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+    if (target == QLatin1String("fills")) {
+        // Some lines went, then the trace stopped at a whole line.
+        QVERIFY2(trace.size() > 100, trace.constData());
+        QVERIFY2(trace.endsWith('\n'), trace.right(200).constData());
+        for (const QByteArray& line : trace.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError e{};
+            QJsonDocument::fromJson(line, &e);
+            QVERIFY2(e.error == QJsonParseError::NoError, line.constData());
+        }
+        // The upload ended there: not every record was asked for.
+        QVERIFY(!r.rows.isEmpty());
+        QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(true), false);
+    } else {
+        QCOMPARE(trace, QByteArray());
+        // Nothing was sent.
+        QCOMPARE(r.rows.size(), 0);
     }
 }
 

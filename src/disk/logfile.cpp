@@ -1,0 +1,116 @@
+#include "disk/logfile.h"
+
+#include "disk/pathkind.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv::disk {
+
+namespace {
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+}  // namespace
+
+LogFile::LogFile(const QString& path) : path_(path) {}
+
+LogFile::~LogFile()
+{
+    close();
+}
+
+bool LogFile::fail(const QString& reason)
+{
+    if (!failed_)
+        error_ = reason;
+    failed_ = true;
+    return false;
+}
+
+bool LogFile::open()
+{
+    close();
+    failed_ = false;
+    error_.clear();
+    size_ = 0;
+    const QByteArray name = QFile::encodeName(path_);
+    if (path_.isEmpty() || name.contains('\0'))
+        return fail(QStringLiteral("No such file or directory"));
+    const PathKind kind = pathKind(path_);
+    if (kind != PathKind::Regular && kind != PathKind::Missing)
+        return fail(notAFileReason(kind));
+    // Without waiting: a named pipe put there since the check must not hold
+    // the program up, and is refused below like any other kind.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(errno == ENXIO ? notAFileReason(PathKind::Fifo) : systemReason(errno));
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        return fail(S_ISREG(st.st_mode) ? systemReason(error) : notAFileReason(pathKind(path_)));
+    }
+    // Emptied only once it is known to be a file.
+    if (::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(systemReason(error));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    return true;
+}
+
+bool LogFile::write(const QByteArray& bytes)
+{
+    if (fd_ < 0)
+        return fail(error_.isEmpty() ? QStringLiteral("The file is not open") : error_);
+    if (failed_)
+        return false;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    qint64 at = size_;
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(left));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            fail(systemReason(n < 0 ? errno : ENOSPC));
+            // What went of this write is taken back: no cut line is left
+            // for a whole one.
+            if (at > size_)
+                (void)::ftruncate(fd_, size_);
+            return false;
+        }
+        data += n;
+        left -= n;
+        at += n;
+    }
+    size_ = at;
+    return true;
+}
+
+bool LogFile::close()
+{
+    if (fd_ < 0)
+        return !failed_;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0)
+        return fail(systemReason(errno));
+    return !failed_;
+}
+
+QString LogFile::message() const
+{
+    return cannotWrite(path_, error_);
+}
+
+}  // namespace orv::disk
