@@ -35,11 +35,18 @@ std::optional<NetAddress> NetAddress::parse(const QString& device)
     a.kind = url.scheme() == Rfc2217Scheme ? Kind::Rfc2217 : Kind::Raw;
     a.host = url.host();
     a.port = quint16(url.port());
+    const QString text = device.trimmed();
+    a.written = text.mid(text.indexOf(QLatin1String("://")) + 3);
+    if (a.written.endsWith(QLatin1Char('/')))
+        a.written.chop(1);
     return a;
 }
 
 NetPort::NetPort(QObject* parent) : SerialPort(parent)
 {
+    // The socket's own buffer stays small too: it takes no more from the OS
+    // until pull() has taken what it holds.
+    socket_.setReadBufferSize(SocketChunk);
     connect(&socket_, &QTcpSocket::readyRead, this, [this] {
         if (isOpen() && pull())
             Q_EMIT readyRead();
@@ -85,8 +92,7 @@ bool NetPort::open()
     lost_ = false;
     socket_.abort();
     error_.clear();
-    in_.clear();
-    readPos_ = 0;
+    in_.reset();
     decoder_.reset();
     client_ = rfc2217::Client();
 
@@ -212,59 +218,80 @@ QString NetPort::errorString() const
 
 bool NetPort::pull()
 {
-    const QByteArray raw = socket_.readAll();
+    // The socket holds at most SocketChunk bytes (its read buffer size); it
+    // takes more from the OS at the next turn of the event loop.
+    const QByteArray raw = socket_.read(SocketChunk);
     if (raw.isEmpty())
         return false;
-    const qsizetype before = in_.size();
+    bool came = false;
     if (address_.kind == NetAddress::Kind::Raw) {
         in_.append(raw);
+        came = true;
     } else {
         QList<rfc2217::Event> events;
-        decoder_.feed(raw, in_, events);
+        decoded_.resize(0);
+        decoder_.feed(raw, decoded_, events);
+        in_.append(decoded_);
+        came = !decoded_.isEmpty();
         const QByteArray answers = client_.handle(events);
-        if (!answers.isEmpty())
+        if (!answers.isEmpty()) {
+            // At once, also when the server is given up below: the socket
+            // then closes without sending what it still holds.
             socket_.write(answers);
+            socket_.flush();
+        }
+        if (client_.misbehaving() && !lost_)
+            lose(unusableServer(address_.written));
     }
-    return in_.size() > before;
+    return came;
+}
+
+void NetPort::refresh()
+{
+    // The socket only counts what the event loop has already read: take what
+    // the OS holds now, since callers count right after a pause.
+    if (socket_.bytesAvailable() == 0)
+        socket_.waitForReadyRead(0);
+    pull();
 }
 
 int NetPort::bytesWaiting()
 {
     if (!isOpen())
         return 0;
-    // The socket only counts what the event loop has already read: take what
-    // the OS holds now, since callers count right after a pause.
-    if (socket_.bytesAvailable() == 0)
-        socket_.waitForReadyRead(0);
-    pull();
-    return isOpen() ? int(in_.size() - readPos_) : 0;
+    refresh();
+    return isOpen() ? int(in_.held()) : 0;
 }
 
 void NetPort::discardInput()
 {
     if (!isOpen())
         return;
-    if (socket_.bytesAvailable() == 0)
-        socket_.waitForReadyRead(0);
-    pull();
-    in_.clear();
-    readPos_ = 0;
+    refresh();
+    in_.discard();
 }
 
 int NetPort::readByte()
 {
     if (!isOpen())
         return -1;
-    if (readPos_ >= in_.size())
-        bytesWaiting();
-    if (!isOpen() || readPos_ >= in_.size())
-        return -1;
-    const int byte = static_cast<unsigned char>(in_[readPos_++]);
-    if (readPos_ == in_.size()) {
-        in_.clear();
-        readPos_ = 0;
-    }
-    return byte;
+    if (in_.held() == 0)
+        refresh();
+    return isOpen() ? in_.takeByte() : -1;
+}
+
+QByteArray NetPort::read(qint64 max)
+{
+    if (!isOpen() || max <= 0)
+        return {};
+    if (in_.held() < max)
+        refresh();
+    return isOpen() ? in_.take(max) : QByteArray();
+}
+
+qint64 NetPort::takeDropped()
+{
+    return in_.takeDropped();
 }
 
 void NetPort::write(const QByteArray& bytes)
@@ -273,10 +300,11 @@ void NetPort::write(const QByteArray& bytes)
         return;
     socket_.write(address_.kind == NetAddress::Kind::Rfc2217 ? rfc2217::escape(bytes) : bytes);
     // write() only queues: push the bytes to the OS now, so that the pause
-    // after the write runs while the frame is on its way.
-    while (isOpen() && socket_.bytesToWrite() > 0) {
-        if (!socket_.waitForBytesWritten(1000))
-            break;
+    // after the write runs while the frame is on its way. flush() never reads
+    // (so nothing can refill the queue meanwhile) and never waits: each pass
+    // hands the OS a part, and what the OS will not take yet goes when the
+    // event loop runs.
+    while (isOpen() && socket_.bytesToWrite() > 0 && socket_.flush()) {
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/receivebuffer.h"
 #include "link/rfc2217.h"
 #include "link/serialport.h"
 
@@ -19,6 +20,8 @@ struct NetAddress {
     Kind kind = Kind::Raw;
     QString host;
     quint16 port = 0;
+    /// HOST:PORT as the device string gives them ("[::1]:2000", "Server:4001").
+    QString written;
 
     /// True when the device names a network line (tcp:// or rfc2217://, any case).
     static bool isNetDevice(const QString& device);
@@ -33,10 +36,16 @@ struct NetAddress {
 /// connection drops (the port then counts as lost and closed). open() connects
 /// within ConnectTimeoutMs, running the event loop meanwhile.
 ///
+/// The port holds at most ReadBufferLimit received bytes: a server that
+/// streams while nothing reads has the oldest dropped and counted
+/// (takeDropped). The socket is read, and Telnet decoded, a block at a time.
+///
 /// Over RFC 2217 each open greets the server and sends the settings string's
 /// baud rate, data size, parity and stop size; 0xFF is escaped going out and
 /// un-escaped coming in; the server's answers, notifications and any other
-/// Telnet command are taken or skipped without ever being waited for.
+/// Telnet command are taken or skipped without ever being waited for. A server
+/// that keeps changing options (see rfc2217::Client::misbehaving) loses the
+/// port with unusableServer().
 class NetPort : public SerialPort {
     Q_OBJECT
 public:
@@ -46,6 +55,15 @@ public:
     /// them. A server that does not answer (or refuses the option) only costs
     /// this wait once per open; modem-line requests are never waited for.
     static constexpr int SettingsAnswerMs = 1000;
+    /// The most bytes taken from the socket at a time.
+    static constexpr qint64 SocketChunk = 64 * 1024;
+
+    /// Why a port on a Telnet server that will not settle its options was
+    /// lost; where is HOST:PORT as the device names them.
+    static QString unusableServer(const QString& where)
+    {
+        return QStringLiteral("%1 is not a usable RFC 2217 server").arg(where);
+    }
 
     explicit NetPort(QObject* parent = nullptr);
 
@@ -60,7 +78,12 @@ public:
     int bytesWaiting() override;
     void discardInput() override;
     int readByte() override;
+    QByteArray read(qint64 max) override;
+    qint64 takeDropped() override;
     void write(const QByteArray& bytes) override;
+
+    /// The received bytes the port holds for reading (never above ReadBufferLimit).
+    qint64 held() const { return in_.held(); }
 
     /// Over RFC 2217, the line settings the server last reported ("9600,N,8,1");
     /// empty before it has reported them, and over raw TCP.
@@ -69,6 +92,8 @@ public:
 private:
     /// Moves what the socket holds into the received data; true when data came.
     bool pull();
+    /// Takes what the OS holds now, without waiting (see bytesWaiting).
+    void refresh();
     /// Runs the event loop until done() holds, the connection goes or ms pass.
     void waitFor(const std::function<bool()>& done, int ms);
     void lose(const QString& reason);
@@ -81,8 +106,8 @@ private:
     bool open_ = false;
     bool lost_ = false;
     int opening_ = 0;  ///< counts open attempts, so that an open started inside another's wait wins
-    QByteArray in_;    ///< received data bytes not read yet
-    qsizetype readPos_ = 0;
+    ReceiveBuffer in_;  ///< received data bytes not read yet
+    QByteArray decoded_;  ///< the data bytes of one read over Telnet
     rfc2217::Decoder decoder_;
     rfc2217::Client client_;
 };

@@ -1,5 +1,7 @@
 #include "link/rfc2217.h"
 
+#include <cstring>
+
 namespace orv::rfc2217 {
 
 namespace {
@@ -90,16 +92,27 @@ void Decoder::command(unsigned char byte)
 
 void Decoder::feed(const QByteArray& in, QByteArray& data, QList<Event>& events)
 {
-    data.reserve(data.size() + in.size());
-    for (const char c : in) {
+    const char* const begin = in.constData();
+    const char* const end = begin + in.size();
+    const char* p = begin;
+    while (p < end) {
+        if (state_ == State::Data) {
+            // Data runs up to the next IAC, taken as one block.
+            const auto* iac = static_cast<const char*>(std::memchr(p, tn::IAC, size_t(end - p)));
+            const char* stop = iac ? iac : end;
+            data.append(p, stop - p);
+            p = stop;
+            if (p == end)
+                break;
+            state_ = State::Iac;
+            ++p;
+            continue;
+        }
+        const char c = *p++;
         const auto b = static_cast<unsigned char>(c);
         switch (state_) {
         case State::Data:
-            if (b == tn::IAC)
-                state_ = State::Iac;
-            else
-                data.append(c);
-            break;
+            break;  // taken above
         case State::Iac:
             if (b == tn::IAC)
                 data.append(c);
@@ -136,47 +149,48 @@ void Decoder::feed(const QByteArray& in, QByteArray& data, QList<Event>& events)
 Client::Client()
 {
     // What the greeting asked for.
-    us_[tn::COMPORT] = us_[tn::BINARY] = us_[tn::SGA] = true;
-    him_[tn::BINARY] = him_[tn::SGA] = true;
+    us_[tn::COMPORT] = us_[tn::BINARY] = us_[tn::SGA] = Q::WantYes;
+    him_[tn::BINARY] = him_[tn::SGA] = Q::WantYes;
+}
+
+QByteArray Client::request(std::array<Q, 256>& side, std::array<bool, 256>& refused, bool wanted, bool on,
+                           unsigned char option, unsigned char yes, unsigned char no)
+{
+    Q& state = side[option];
+    if (state == Q::WantYes) {
+        // The answer to our request: agreed or refused, nothing to say.
+        state = on ? Q::Yes : Q::No;
+        return {};
+    }
+    if ((state == Q::Yes) == on)
+        return {};
+    if (on && !wanted) {
+        if (refused[option])
+            return {};
+        refused[option] = true;
+        return negotiation(no, option);
+    }
+    if (++changes_ > MaxChanges) {
+        misbehaving_ = true;
+        return {};
+    }
+    state = on ? Q::Yes : Q::No;
+    return negotiation(on ? yes : no, option);
 }
 
 QByteArray Client::answer(unsigned char verb, unsigned char option)
 {
+    if (misbehaving_)
+        return {};
     switch (verb) {
     case tn::DO:
-        if (wantOurs(option)) {
-            if (us_[option])
-                return {};
-            us_[option] = true;
-            return negotiation(tn::WILL, option);
-        }
-        if (refused_[option])
-            return {};
-        refused_[option] = true;
-        return negotiation(tn::WONT, option);
     case tn::DONT:
         if (option == tn::COMPORT)
-            comPortRefused_ = true;
-        if (!us_[option])
-            return {};
-        us_[option] = false;
-        return negotiation(tn::WONT, option);
+            comPortRefused_ = verb == tn::DONT;
+        return request(us_, refusedUs_, wantOurs(option), verb == tn::DO, option, tn::WILL, tn::WONT);
     case tn::WILL:
-        if (wantHis(option)) {
-            if (him_[option])
-                return {};
-            him_[option] = true;
-            return negotiation(tn::DO, option);
-        }
-        if (refused_[option])
-            return {};
-        refused_[option] = true;
-        return negotiation(tn::DONT, option);
     case tn::WONT:
-        if (!him_[option])
-            return {};
-        him_[option] = false;
-        return negotiation(tn::DONT, option);
+        return request(him_, refusedHim_, wantHis(option), verb == tn::WILL, option, tn::DO, tn::DONT);
     default:
         return {};
     }

@@ -90,10 +90,21 @@ private:
     QByteArray payload_;
 };
 
-/// The client's side of the option negotiation (answers once per change, so
-/// that two sides never loop), and the line settings the server reports.
+/// The client's side of the option negotiation, by RFC 1143's Q method, so
+/// that two sides never loop. Each option on each side is off, on, or asked
+/// for (by the greeting) and not yet answered. A request is answered only when
+/// it changes the option's state; the server's answer to a request of ours
+/// gets none; a repeated request is not answered again. An option we do not
+/// speak is refused once per side.
+///
+/// A server may turn the options we speak off and on again MaxChanges times in
+/// all: one that goes on (toggling an option in a loop) is misbehaving, gets
+/// no more answers and is not usable. Every answer is bounded so: at most one
+/// refusal per option and side and MaxChanges changes.
 class Client {
 public:
+    static constexpr int MaxChanges = 16;
+
     Client();
     /// The answer to a server's negotiation (possibly nothing).
     QByteArray answer(unsigned char verb, unsigned char option);
@@ -103,8 +114,11 @@ public:
     /// The answers to the events, in order.
     QByteArray handle(const QList<Event>& events);
 
-    /// The server has said it will not take COM-PORT-OPTION (DONT): line
-    /// settings then stay the server's own.
+    /// The server has changed options more than MaxChanges times: it gets no
+    /// more answers.
+    bool misbehaving() const { return misbehaving_; }
+    /// The server has said it will not take COM-PORT-OPTION (DONT, and no DO
+    /// since): line settings then stay the server's own.
     bool comPortRefused() const { return comPortRefused_; }
     /// The server has answered the baud rate, data size, parity and stop size
     /// requests.
@@ -114,9 +128,18 @@ public:
     QString serverSettings() const;
 
 private:
-    std::array<bool, 256> us_{};    ///< options we have asked for or agreed to
-    std::array<bool, 256> him_{};   ///< options of the server we have asked for or agreed to
-    std::array<bool, 256> refused_{};
+    enum class Q : unsigned char { No, Yes, WantYes };
+    /// A request to turn an option on (DO, WILL) or off (DONT, WONT): the new
+    /// state, and the answer (yes or no verb) when the request changes it.
+    QByteArray request(std::array<Q, 256>& side, std::array<bool, 256>& refused, bool wanted, bool on,
+                       unsigned char option, unsigned char yes, unsigned char no);
+
+    std::array<Q, 256> us_{};    ///< options we speak
+    std::array<Q, 256> him_{};   ///< options the server speaks
+    std::array<bool, 256> refusedUs_{};
+    std::array<bool, 256> refusedHim_{};
+    int changes_ = 0;
+    bool misbehaving_ = false;
     bool comPortRefused_ = false;
     int baud_ = 0;
     int dataBits_ = 0;

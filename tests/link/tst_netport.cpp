@@ -1,13 +1,17 @@
 // The port on a serial server, against an in-process TCP server: connections
 // that cannot be made say why (and the connect runs the event loop for at
 // most its time-out), a dropped connection is a lost port, reported once, and
-// the program's port picks its line by the device string.
+// the program's port picks its line by the device string. A server that
+// streams fills the port's bound and no more; a Telnet server toggling options
+// in a loop gets each change answered once and then loses the port.
 
 #include "cputime.h"
 #include "link/lineport.h"
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "link/qteventpump.h"
+#include "link/receivebuffer.h"
+#include "link/rfc2217.h"
 #include "scriptedprompter.h"
 
 #include <QElapsedTimer>
@@ -32,6 +36,83 @@ quint16 closedPort()
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
 }
+
+/// Byte i of the streams the servers below send.
+char streamByte(qint64 i)
+{
+    return char((i ^ (i >> 8) ^ (i >> 16)) & 0xFF);
+}
+
+QByteArray streamBytes(qint64 from, qint64 n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        b[i] = streamByte(from + i);
+    return b;
+}
+
+/// The server's answers to the line requests of "9600,N,8,1".
+QByteArray settingsAnswers()
+{
+    return QByteArray::fromHex("fffa2c6500002580fff0 fffa2c6608fff0 fffa2c6701fff0 fffa2c6801fff0");
+}
+
+/// What a client sends first over RFC 2217 at "9600,N,8,1".
+QByteArray clientHello()
+{
+    return rfc2217::greeting() + rfc2217::lineRequests(*LineSettings::parse(QStringLiteral("9600,N,8,1")));
+}
+
+/// A server's toggles of COM-PORT-OPTION (ours) and BINARY (its own).
+QByteArray toggleCycle()
+{
+    return QByteArray::fromHex("fffd2c fffe2c fffb00 fffc00");
+}
+
+/// The client's answers to toggleCycle() sent again and again: each change
+/// once, 16 in all, then nothing.
+QByteArray togglesAnswered()
+{
+    return QByteArray::fromHex("fffc2c fffe00"
+                               "fffb2c fffc2c fffd00 fffe00 fffb2c fffc2c fffd00 fffe00 fffb2c fffc2c fffd00 fffe00"
+                               "fffb2c fffc2c");
+}
+
+/// Rows for raw TCP and for Telnet.
+void addLineKinds()
+{
+    QTest::addColumn<bool>("telnet");
+    QTest::newRow("tcp") << false;
+    QTest::newRow("rfc2217") << true;
+}
+
+/// The accepted end of a server, sending total stream bytes (escaped over
+/// Telnet) as fast as the connection takes them, a few blocks ahead.
+class Streamer : public QObject {
+public:
+    Streamer(QTcpSocket* peer, qint64 total, bool telnet) : peer_(peer), total_(total), telnet_(telnet)
+    {
+        connect(peer_, &QTcpSocket::bytesWritten, this, &Streamer::topUp);
+        topUp();
+    }
+    bool done() const { return sent_ == total_ && peer_->bytesToWrite() == 0; }
+
+private:
+    void topUp()
+    {
+        while (sent_ < total_ && peer_->bytesToWrite() < 4 * Block) {
+            const qint64 n = qMin(Block, total_ - sent_);
+            const QByteArray data = streamBytes(sent_, n);
+            peer_->write(telnet_ ? rfc2217::escape(data) : data);
+            sent_ += n;
+        }
+    }
+    static constexpr qint64 Block = 64 * 1024;
+    QTcpSocket* peer_;
+    qint64 total_;
+    bool telnet_;
+    qint64 sent_ = 0;
+};
 }  // namespace
 
 class TestNetPort : public QObject {
@@ -45,6 +126,19 @@ private Q_SLOTS:
     void connectTimesOutRunningTheEventLoop();
     void droppedConnectionIsLostOnce();
     void linePortPicksTheLine();
+    void receiveBufferKeepsTheNewest_data();
+    void receiveBufferKeepsTheNewest();
+    void streamIntoIdlePortIsBounded_data();
+    void streamIntoIdlePortIsBounded();
+    void burstDrainsInBlocks_data();
+    void burstDrainsInBlocks();
+    void togglingServerIsNotUsable_data();
+    void togglingServerIsNotUsable();
+
+private:
+    /// Opens port on device, the server's accepted end in *peer; an RFC 2217
+    /// server answers the line requests at once.
+    static bool openOn(NetPort& port, QTcpServer& server, bool telnet, QTcpSocket** peer);
 };
 
 void TestNetPort::addresses_data()
@@ -259,6 +353,236 @@ void TestNetPort::linePortPicksTheLine()
     port.setDevice(QStringLiteral("/dev/orv-test-no-such-device"));
     QVERIFY(!port.network().isOpen());
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+}
+
+bool TestNetPort::openOn(NetPort& port, QTcpServer& server, bool telnet, QTcpSocket** peer)
+{
+    *peer = nullptr;
+    const QMetaObject::Connection accept = connect(&server, &QTcpServer::newConnection, &server, [&] {
+        *peer = server.nextPendingConnection();
+        if (telnet)
+            (*peer)->write(settingsAnswers());
+    });
+    port.setDevice(QStringLiteral("%1://127.0.0.1:%2").arg(telnet ? "rfc2217" : "tcp").arg(server.serverPort()));
+    const bool opened = port.open();
+    if (opened && !*peer)
+        (void)QTest::qWaitFor([&] { return *peer != nullptr; }, 10000);
+    disconnect(accept);
+    return opened && *peer;
+}
+
+void TestNetPort::receiveBufferKeepsTheNewest_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arrivals");
+    QTest::addColumn<int>("takeFirst");  // bytes taken after the first arrival
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<qint64>("dropped");
+    // A buffer of 8 bytes.
+    QTest::newRow("fits") << QList<QByteArray>{"abc", "defgh"} << 0 << QByteArray("abcdefgh") << qint64(0);
+    QTest::newRow("one over") << QList<QByteArray>{"abc", "defghi"} << 0 << QByteArray("bcdefghi") << qint64(1);
+    QTest::newRow("taken makes room") << QList<QByteArray>{"abc", "defghi"} << 2 << QByteArray("cdefghi") << qint64(0);
+    QTest::newRow("one arrival over") << QList<QByteArray>{"abcdefghijk"} << 0 << QByteArray("defghijk") << qint64(3);
+    QTest::newRow("pushes all out") << QList<QByteArray>{"abc", "0123456789"} << 1 << QByteArray("23456789")
+                                    << qint64(2 + 2);
+    QTest::newRow("many small") << QList<QByteArray>{"ab", "cd", "ef", "gh", "ij", "kl"} << 0 << QByteArray("efghijkl")
+                                << qint64(4);
+}
+
+void TestNetPort::receiveBufferKeepsTheNewest()
+{
+    QFETCH(QList<QByteArray>, arrivals);
+    QFETCH(int, takeFirst);
+    QFETCH(QByteArray, held);
+    QFETCH(qint64, dropped);
+    ReceiveBuffer buffer(8);
+    QByteArray taken;
+    for (qsizetype i = 0; i < arrivals.size(); ++i) {
+        buffer.append(arrivals[i]);
+        QVERIFY(buffer.held() <= 8);
+        if (i == 0)
+            taken = buffer.take(takeFirst);
+    }
+    QCOMPARE(taken, arrivals[0].left(takeFirst));
+    QCOMPARE(buffer.held(), held.size());
+    QCOMPARE(buffer.takeDropped(), dropped);
+    QCOMPARE(buffer.takeDropped(), 0);
+    QCOMPARE(buffer.takeByte(), int(held[0]));
+    QCOMPARE(buffer.take(100), held.mid(1));
+    QCOMPARE(buffer.takeByte(), -1);
+    QCOMPARE(buffer.take(1), QByteArray());
+    // A discard is not a drop.
+    buffer.append("xyz");
+    buffer.discard();
+    QCOMPARE(buffer.held(), 0);
+    QCOMPARE(buffer.takeDropped(), 0);
+}
+
+void TestNetPort::streamIntoIdlePortIsBounded_data()
+{
+    addLineKinds();
+}
+
+// A server streams into a port nothing reads: the port holds the newest
+// ReadBufferLimit bytes, never more, and counts every byte it dropped; a
+// block read gives the held bytes in order.
+void TestNetPort::streamIntoIdlePortIsBounded()
+{
+    QFETCH(bool, telnet);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    NetPort port;
+    QTcpSocket* peer = nullptr;
+    QVERIFY2(openOn(port, server, telnet, &peer), qPrintable(port.errorString()));
+    QCOMPARE(port.serverSettings(), telnet ? QStringLiteral("9600,N,8,1") : QString());
+
+    const qint64 total = 5 * ReadBufferLimit + 12345;
+    qint64 most = 0;
+    qint64 dropped = 0;
+    int arrivals = 0;
+    connect(&port, &SerialPort::readyRead, this, [&] {
+        most = qMax(most, port.held());
+        // Taken now and then while the stream runs: each take counts anew.
+        if (++arrivals % 7 == 0)
+            dropped += port.takeDropped();
+    });
+    Streamer streamer(peer, total, telnet);
+    // Every byte sent is held or counted as dropped.
+    auto accounted = [&] {
+        const qint64 held = port.bytesWaiting();
+        dropped += port.takeDropped();
+        return held + dropped;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(streamer.done() && accounted() == total, 120000);
+    QVERIFY2(most <= ReadBufferLimit, qPrintable(QString::number(most)));
+    QCOMPARE(port.held(), ReadBufferLimit);
+    QCOMPARE(port.takeDropped(), 0);
+    QCOMPARE(port.bytesWaiting(), int(ReadBufferLimit));
+    // The newest bytes, in order, in two block reads.
+    const QByteArray first = port.read(1000);
+    QCOMPARE(first.size(), 1000);
+    const QByteArray rest = port.read(2 * ReadBufferLimit);
+    QCOMPARE(rest.size(), ReadBufferLimit - 1000);
+    QVERIFY(first + rest == streamBytes(total - ReadBufferLimit, ReadBufferLimit));
+    QCOMPARE(port.held(), 0);
+    QCOMPARE(port.read(10), QByteArray());
+    QCOMPARE(port.readByte(), -1);
+}
+
+void TestNetPort::burstDrainsInBlocks_data()
+{
+    addLineKinds();
+}
+
+// A 64 MiB burst read as it comes: every byte arrives, in order, none is
+// dropped, and each read takes a block (all the port holds).
+void TestNetPort::burstDrainsInBlocks()
+{
+    QFETCH(bool, telnet);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    NetPort port;
+    QTcpSocket* peer = nullptr;
+    QVERIFY2(openOn(port, server, telnet, &peer), qPrintable(port.errorString()));
+
+    const qint64 total = qint64(64) << 20;
+    qint64 got = 0;
+    qint64 reads = 0;
+    bool inOrder = true;
+    qint64 leftOver = 0;
+    connect(&port, &SerialPort::readyRead, this, [&] {
+        const QByteArray block = port.read(ReadBufferLimit);
+        if (block.isEmpty())
+            return;
+        ++reads;
+        leftOver = qMax(leftOver, port.held());
+        if (inOrder && block != streamBytes(got, block.size()))
+            inOrder = false;
+        got += block.size();
+    });
+    Streamer streamer(peer, total, telnet);
+    QTRY_VERIFY_WITH_TIMEOUT(got == total || !inOrder || !port.isOpen(), 300000);
+    QVERIFY(inOrder);
+    QCOMPARE(got, total);
+    QCOMPARE(port.takeDropped(), 0);
+    QCOMPARE(leftOver, 0);
+    // Byte by byte this would be 64 Mi reads; the socket hands over blocks of
+    // up to 64 KiB, and a read takes what came.
+    QVERIFY2(reads <= total / 4096, qPrintable(QString::number(reads)));
+}
+
+void TestNetPort::togglingServerIsNotUsable_data()
+{
+    QTest::addColumn<bool>("duringOpen");
+    QTest::newRow("during the open") << true;
+    QTest::newRow("after the open") << false;
+}
+
+// A Telnet server that turns COM-PORT-OPTION and BINARY off and on in a loop.
+// During the open it sends a flood of such toggles; after the open it answers
+// every byte it gets with one more round, so that each of the client's answers
+// brings new requests (a write that waited for its bytes to leave would never
+// end). The client answers each change once, 16 in all, and gives the server
+// up: the open fails, or the open port is lost, with the same text.
+void TestNetPort::togglingServerIsNotUsable()
+{
+    QFETCH(bool, duringOpen);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QByteArray received;
+    bool hello = false;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        connect(peer, &QTcpSocket::readyRead, this, [&] {
+            received += peer->readAll();
+            if (!hello) {
+                if (received.size() < clientHello().size())
+                    return;
+                hello = true;
+                if (duringOpen) {
+                    QByteArray flood;
+                    for (int i = 0; i < 1000; ++i)
+                        flood += toggleCycle();
+                    peer->write(flood);
+                } else {
+                    peer->write(settingsAnswers());
+                }
+                return;
+            }
+            peer->write(toggleCycle());
+        });
+    });
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    const QString unusable = where + QStringLiteral(" is not a usable RFC 2217 server");
+    NetPort port;
+    QSignalSpy failed(&port, &SerialPort::failed);
+    port.setDevice(QStringLiteral("rfc2217://") + where);
+    QElapsedTimer t;
+    t.start();
+    const bool opened = port.open();
+    QByteArray expected = clientHello();
+    if (duringOpen) {
+        QVERIFY(!opened);
+        QCOMPARE(port.errorString(), unusable);
+        // Well before the open would have stopped waiting for the settings.
+        QVERIFY2(t.elapsed() < 3 * (NetPort::ConnectTimeoutMs + NetPort::SettingsAnswerMs),
+                 qPrintable(QString::number(t.elapsed())));
+    } else {
+        QVERIFY2(opened, qPrintable(port.errorString()));
+        QCOMPARE(port.serverSettings(), QStringLiteral("9600,N,8,1"));
+        QCOMPARE(failed.size(), 0);
+        port.write("V\r");
+        expected += "V\r";
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QCOMPARE(port.errorString(), unusable);
+    }
+    QVERIFY(!port.isOpen());
+    expected += togglesAnswered();
+    QVERIFY(peer);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 20000);
+    received += peer->readAll();
+    QCOMPARE(received.toHex(' '), expected.toHex(' '));
+    QCOMPARE(failed.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestNetPort)

@@ -178,20 +178,42 @@ void TestRfc2217::negotiationAnswers_data()
 {
     QTest::addColumn<QByteArray>("server");
     QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<bool>("misbehaving");
     // Agreement to what the greeting asked for needs no answer.
-    QTest::newRow("agrees") << hex("fffd2cfffb00fffd00fffb03fffd03") << QByteArray();
-    // Options we do not speak are refused once; a repeated request is not
-    // answered again, so two sides never loop.
-    QTest::newRow("refuses echo once") << hex("fffb01fffb01fffd18fffd18") << hex("fffe01fffc18");
-    // Withdrawn, then offered again: each change is answered once.
-    QTest::newRow("binary off and on") << hex("fffe00fffe00fffd00fffc00fffb00") << hex("fffc00fffb00fffe00fffd00");
-    QTest::newRow("timing mark") << hex("fffd06") << hex("fffc06");
+    QTest::newRow("agrees") << hex("fffd2cfffb00fffd00fffb03fffd03") << QByteArray() << false;
+    // Options we do not speak are refused once on each side; a repeated
+    // request is not answered again, so two sides never loop.
+    QTest::newRow("refuses echo once") << hex("fffb01fffb01fffd18fffd18") << hex("fffe01fffc18") << false;
+    QTest::newRow("refuses each side once") << hex("fffd01fffb01fffd01fffb01fffe01fffc01") << hex("fffc01fffe01")
+                                            << false;
+    // Refusing what the greeting asked for is an answer: nothing goes back.
+    // Offered after all, each side is agreed to once.
+    QTest::newRow("binary refused, then offered") << hex("fffe00fffe00fffd00fffc00fffb00fffb00")
+                                                  << hex("fffb00fffd00") << false;
+    // Agreed, withdrawn and offered again: each change is answered once.
+    QTest::newRow("withdrawn and offered again") << hex("fffd2cfffe2cfffe2cfffd2cfffb03fffc03fffb03fffb03")
+                                                 << hex("fffc2cfffb2cfffe03fffd03") << false;
+    QTest::newRow("timing mark") << hex("fffd06fffd06") << hex("fffc06") << false;
+    // A server toggling options in a loop: each change is answered once
+    // until MaxChanges (16), and then nothing more.
+    QByteArray toggles;
+    for (int i = 0; i < 10; ++i)
+        toggles += hex("fffd2c fffe2c fffb00 fffc00");
+    QTest::newRow("toggling in a loop")
+        << toggles
+        << hex("fffc2c fffe00"                // 1 and 2: ours agreed to, then withdrawn
+               "fffb2c fffc2c fffd00 fffe00"  // 3 to 6
+               "fffb2c fffc2c fffd00 fffe00"  // 7 to 10
+               "fffb2c fffc2c fffd00 fffe00"  // 11 to 14
+               "fffb2c fffc2c")               // 15 and 16
+        << true;
 }
 
 void TestRfc2217::negotiationAnswers()
 {
     QFETCH(QByteArray, server);
     QFETCH(QByteArray, answers);
+    QFETCH(bool, misbehaving);
     Decoder d;
     Client c;
     QByteArray data;
@@ -199,7 +221,7 @@ void TestRfc2217::negotiationAnswers()
     d.feed(server, data, events);
     QCOMPARE(c.handle(events).toHex(' '), answers.toHex(' '));
     QVERIFY(data.isEmpty());
-    QVERIFY(!c.comPortRefused());
+    QCOMPARE(c.misbehaving(), misbehaving);
 }
 
 void TestRfc2217::serverReportsSettings()
@@ -219,10 +241,12 @@ void TestRfc2217::serverReportsSettings()
     QCOMPARE(c.handle(events), QByteArray());
     QCOMPARE(c.serverSettings(), QStringLiteral("19200,E,7,1"));
     QVERIFY(data.isEmpty());
-    // A server that will not take the option says so.
+    // A server that will not take the option says so (an answer to our
+    // request: nothing goes back).
+    QVERIFY(!c.comPortRefused());
     events.clear();
     d.feed(hex("fffe2c"), data, events);
-    QCOMPARE(c.handle(events).toHex(' '), hex("fffc2c").toHex(' '));
+    QCOMPARE(c.handle(events).toHex(' '), QByteArray());
     QVERIFY(c.comPortRefused());
 }
 
