@@ -1,5 +1,7 @@
 #include "monitor/linemonitor.h"
 
+#include "disk/safefile.h"
+
 #include "link/porttap.h"
 #include "widgets/kit.h"
 #include "widgets/services.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -419,9 +420,11 @@ bool LineMonitorWindow::saveTo(const QString& path, QString* error) const
     model_->flush();
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool json = suffix == QLatin1String("jsonl") || suffix == QLatin1String("json");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Unable to write file %1\r%2").arg(path, file.errorString());
+    // Beside the old file, every write checked, then in its place: a full
+    // disk leaves the old file as it was.
+    disk::SafeFile file(path);
+    if (!file.open()) {
+        *error = file.message();
         return false;
     }
     for (int r = 0; r < filter_->rowCount(); ++r) {
@@ -438,7 +441,7 @@ bool LineMonitorWindow::saveTo(const QString& path, QString* error) const
         }
     }
     if (!file.commit()) {
-        *error = QStringLiteral("Unable to write file %1\r%2").arg(path, file.errorString());
+        *error = file.message();
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "testtools/pageprinter.h"
 
+#include "disk/safefile.h"
+
 #include "transfer/transfertexts.h"
 #include "widgets/fonts.h"
 
@@ -12,10 +14,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace orv {
 
@@ -59,8 +59,8 @@ std::unique_ptr<PagePrinter> PagePrinter::systemPrinter()
 std::unique_ptr<PagePrinter> PagePrinter::pdfFile(const QString& path)
 {
     std::unique_ptr<PagePrinter> job(new PagePrinter);
-    job->file_ = std::make_unique<QSaveFile>(path);
-    job->writer_ = std::make_unique<QPdfWriter>(job->file_.get());
+    job->file_ = std::make_unique<disk::SafeFile>(path);
+    job->writer_ = std::make_unique<QPdfWriter>(job->file_->device());
     job->writer_->setCreator(QStringLiteral("ORV"));
     job->writer_->setTitle(QStringLiteral("ORV terminal"));
     job->writer_->setPageLayout(QPageLayout(localPaper(), QPageLayout::Portrait,
@@ -98,26 +98,20 @@ bool PagePrinter::endJob()
     ended_ = true;
     if (!error_.isEmpty() || !device_)
         return false;
-    if (file_ && !file_->open(QIODevice::WriteOnly)) {
+    // A PDF goes beside the file and takes its place only once every byte of
+    // it is on the disk: a full disk, or a path that is not a file (a folder,
+    // a named pipe, a device), leaves what is there as it was.
+    if (file_ && !file_->open()) {
         error_ = transfertext::cannotWrite(deviceName_, file_->errorString());
         return false;
     }
+    if (file_)
+        file_->device();  // open from now, for the writer's pages
     const bool drawn = draw();
     if (file_) {
-        // The last bytes are flushed here: commit() takes a failed flush of its
-        // own for success and would put a cut file in place.
-        errno = 0;
-        const bool flushed = drawn && file_->flush();
-        const int flushErrno = errno;
-        if (!flushed || file_->error() != QFileDevice::NoError) {
-            // A write cut short (a full disk) leaves Qt without the system's
-            // reason; errno still holds it.
-            QString reason = !drawn ? QStringLiteral("The pages could not be drawn") : file_->errorString();
-            if (drawn && !flushed && flushErrno != 0)
-                reason = qt_error_string(flushErrno);
-            error_ = transfertext::cannotWrite(deviceName_, reason);
-            // The temporary file goes with the job; the file at the path stays as it was.
-            file_->cancelWriting();
+        if (!drawn && file_->errorString().isEmpty()) {
+            file_->cancel();
+            error_ = transfertext::cannotWrite(deviceName_, QStringLiteral("The pages could not be drawn"));
             return false;
         }
         if (!file_->commit()) {

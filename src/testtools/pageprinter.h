@@ -11,9 +11,12 @@
 class QPagedPaintDevice;
 class QPrinter;
 class QPdfWriter;
-class QSaveFile;
 
 namespace orv {
+
+namespace disk {
+class SafeFile;
+}
 
 /// What a failed print job tells the user. A PDF file that cannot be written is
 /// transfertext::cannotWrite (the file's name, the system's reason).
@@ -75,7 +78,7 @@ private:
     bool draw();
 
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<disk::SafeFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPagedPaintDevice* device_ = nullptr;
     QString deviceName_;  ///< the printer's name or the file's, for messages

@@ -1,12 +1,11 @@
 #include "testtools/profileeditor.h"
 
-#include "transfer/transfertexts.h"
+#include "disk/safefile.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -149,13 +148,11 @@ bool ProfileEditor::save_profile(const QString& profilename)
         svc.prompter.message(problem);
         return false;
     }
-    QSaveFile file(profilename);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray content = profile::write(*p);
-        if (file.write(content) == content.size() && file.commit())
-            return true;
-    }
-    svc.prompter.message(transfertext::cannotWrite(profilename, file.errorString()));
+    // A full disk, or a path that is not a file, leaves what is there as it was.
+    disk::SafeFile file(profilename);
+    if (file.open() && file.write(profile::write(*p)) && file.commit())
+        return true;
+    svc.prompter.message(file.message());
     return false;
 }
 

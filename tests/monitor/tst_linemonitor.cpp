@@ -3,6 +3,7 @@
 // key that opens it from any screen.
 
 #include "app/screens.h"
+#include "fulldisk.h"
 #include "monitor/linemonitor.h"
 #include "rig.h"
 #include "testtools/fullterm.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,9 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -70,6 +75,8 @@ private Q_SLOTS:
     void directionFilterFindAndCopy();
     void pauseKeepsAndClearEmpties();
     void saveAsTextAndJsonLines();
+    void saveThatCannotBeWritten_data();
+    void saveThatCannotBeWritten();
     void transferSummaryRow();
     void opensWithItsKeyFromEveryControl_data();
     void opensWithItsKeyFromEveryControl();
@@ -201,6 +208,64 @@ void TestLineMonitor::saveAsTextAndJsonLines()
     QCOMPARE(rig.prompter.shown.size(), 1);
     QVERIFY2(rig.prompter.shown.last().startsWith(QStringLiteral("Unable to write file ") + bad + "\r"),
              qPrintable(rig.prompter.shown.last()));
+}
+
+void TestLineMonitor::saveThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // empty: the full disk's
+    QTest::newRow("full disk") << "full" << "";
+    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device" << "It is a device, not a file";
+}
+
+// A save that cannot be written says why, and what was at the path stays as it
+// was: an earlier save byte for byte on a full disk, a folder, pipe or device
+// as it is; no new file is left beside it.
+void TestLineMonitor::saveThatCannotBeWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    MonitorRig rig;
+    rig.identify();
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString path = disk.file(QStringLiteral("line.txt"));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray before = "an earlier save\n\xC8\xFF\n";
+    if (kind == QLatin1String("full")) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+        old.close();
+        disk.fill();
+        reason = disk.reason();
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        QSKIP("making a device node needs root");
+    }
+    rig.prompter.files << path;
+    rig.monitor->save();
+    const QStringList entries = disk.entries();
+    disk.empty();
+
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
+    QCOMPARE(entries, QStringList{"line.txt"});
+    struct stat st = {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    if (kind == QLatin1String("full")) {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+    } else {
+        QVERIFY(kind == QLatin1String("folder") ? S_ISDIR(st.st_mode)
+                : kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode)
+                                                : S_ISCHR(st.st_mode));
+    }
 }
 
 void TestLineMonitor::transferSummaryRow()

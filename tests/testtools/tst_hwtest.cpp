@@ -4,6 +4,7 @@
 // received data shown as it arrives, and the profile files the editor saves
 // and loads.
 
+#include "fulldisk.h"
 #include "rig.h"
 #include "tempfiles.h"
 #include "testtools/hwtestscreen.h"
@@ -11,10 +12,14 @@
 #include "testtools/receivebox.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -98,6 +103,8 @@ private Q_SLOTS:
     void editorControls();
     void saveAndLoadRoundTrip();
     void editorFailures();
+    void editorSaveThatCannotBeWritten_data();
+    void editorSaveThatCannotBeWritten();
     void profilesStopsTheTest();
 };
 
@@ -479,6 +486,68 @@ void TestHwTest::editorFailures()
     QCOMPARE(rig.prompter.shown, QStringList{"The profile " + shortFile + " has 2 of the 30 lines a profile holds"});
     QCOMPARE(editor->captionField(0)->text(), QStringLiteral("Kept"));
     QCOMPARE(rig.state.testprofilefile, before);
+    editor->close();
+}
+
+void TestHwTest::editorSaveThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // empty: the full disk's
+    QTest::newRow("full disk") << "full" << "";
+    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device" << "It is a device, not a file";
+}
+
+// A profile save that cannot be written says why; the earlier profile stays
+// byte for byte on a full disk, a folder, pipe or device stays what it is, and
+// the profile in use and its label stay.
+void TestHwTest::editorSaveThatCannotBeWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestRig rig(false, 0);
+    QVERIFY(rig.click(QStringLiteral("Command19")));
+    ProfileEditor* editor = rig.screen->editor();
+    const QString before = rig.state.testprofilefile;
+    const QString label = rig.screen->profileLabel()->text();
+    editor->captionField(0)->setText(QStringLiteral("New"));
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString path = disk.file(QStringLiteral("p.txt"));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray old = profile::write(steps({{"Old", "V", "100"}}));
+    if (kind == QLatin1String("full")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+        f.close();
+        disk.fill();
+        reason = disk.reason();
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        QSKIP("making a device node needs root");
+    }
+    rig.prompter.files << path;
+    editor->Command2_Click();
+    const QStringList entries = disk.entries();
+    disk.empty();
+
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
+    QCOMPARE(entries, QStringList{"p.txt"});
+    struct stat st = {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    if (kind == QLatin1String("full"))
+        QCOMPARE(rig.files.read(path), old);
+    else
+        QVERIFY(kind == QLatin1String("folder") ? S_ISDIR(st.st_mode)
+                : kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode)
+                                                : S_ISCHR(st.st_mode));
+    QCOMPARE(rig.state.testprofilefile, before);
+    QCOMPARE(rig.screen->profileLabel()->text(), label);
     editor->close();
 }
 

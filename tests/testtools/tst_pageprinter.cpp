@@ -3,6 +3,7 @@
 // the printer each program is wired to.
 
 #include "app/program.h"
+#include "fulldisk.h"
 #include "rig.h"
 #include "tempfiles.h"
 #include "testtools/pageprinter.h"
@@ -16,6 +17,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -108,6 +111,9 @@ private Q_SLOTS:
     void replacesTheFileWholly();
     void unwritableFile_data();
     void unwritableFile();
+    void fullDisk();
+    void notAFile_data();
+    void notAFile();
     void noSystemPrinter();
     void programsPrinters();
 
@@ -324,6 +330,69 @@ void TestPagePrinter::unwritableFile()
     QCOMPARE(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
     // A second end changes nothing.
     QVERIFY(!p->endJob());
+}
+
+// A disk that takes no more bytes: the earlier printout stays byte for byte and
+// no new file is left beside it.
+void TestPagePrinter::fullDisk()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QByteArray before("an earlier printout\r\n\xC8\xFF");
+    const QString path = disk.file(QStringLiteral("out.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    auto p = PagePrinter::pdfFile(path);
+    play(*p, {text("A LINE"), nl(), text("ANOTHER")});
+    disk.fill();
+    const bool ended = p->endJob();
+    const QString error = p->errorString();
+    disk.empty();
+    QVERIFY(!ended);
+    QCOMPARE(error, "Unable to write file " + path + "\r" + disk.reason());
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), before);
+    QCOMPARE(disk.entries(), QStringList{"out.pdf"});
+}
+
+void TestPagePrinter::notAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device" << "It is a device, not a file";
+}
+
+// A print to a path that is not a file is refused, and the path stays what it was.
+void TestPagePrinter::notAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempFiles folder;
+    const QString path = folder.dir.filePath(QStringLiteral("out.pdf"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("making a device node needs root");
+    auto p = PagePrinter::pdfFile(path);
+    play(*p, {text("A LINE")});
+    QVERIFY(!p->endJob());
+    QCOMPARE(p->errorString(), "Unable to write file " + path + "\r" + reason);
+    struct stat st = {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(kind == QLatin1String("folder") ? S_ISDIR(st.st_mode)
+            : kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode)
+                                            : S_ISCHR(st.st_mode));
+    QCOMPARE(QDir(folder.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"out.pdf"});
 }
 
 // With no printer set up, the system printer's job says so (a computer with a
