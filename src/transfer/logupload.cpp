@@ -62,8 +62,16 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
     records.start = QByteArrayLiteral("lr");
     records.next = QByteArrayLiteral("l");
     records.charLimitMs = CharLimitMs;
-    // The record's layout is the reader's: it is written as it came.
-    records.lineOf = [](const QByteArray& reply) { return std::optional<QByteArray>(reply + "\r\n"); };
+    // The record's layout is the reader's: it is written as it came. Its text
+    // holds no NUL, though, past the control bytes noise can put in front of
+    // a reply: a reply with one is other data (a device streaming bytes
+    // answers every "l" with something), and the upload ends there as
+    // unfinished instead of writing such lines up to the bound on records.
+    records.lineOf = [](const QByteArray& reply) -> std::optional<QByteArray> {
+        if (upload::withoutLeadingControls(reply).contains('\0'))
+            return std::nullopt;
+        return reply + "\r\n";
+    };
     upload::transfer(state_, link_, progress_, records, maxRecords);
 }
 

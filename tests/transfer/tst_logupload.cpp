@@ -109,6 +109,8 @@ private Q_SLOTS:
     void startNotAcknowledged();
     void silenceKeepsRecords_data();
     void silenceKeepsRecords();
+    void replyThatIsNoRecordEnds_data();
+    void replyThatIsNoRecordEnds();
     void fileCannotBeCreated_data();
     void fileCannotBeCreated();
     void fullDisk_data();
@@ -360,6 +362,34 @@ void TestLogUpload::silenceKeepsRecords()
     QVERIFY(!f.rig.state.uploading);
     if (net)
         QVERIFY(f.rig.written().endsWith(onFrame(2, "l") + ACK + ACK));
+}
+
+void TestLogUpload::replyThatIsNoRecordEnds_data()
+{
+    upload_data();
+}
+
+// A reply with a NUL in its text is no log record (a device streaming bytes
+// answers each "l" with such replies): the upload ends there as when the
+// reader stops answering, the records before it kept. A NUL in front of a
+// record is noise on the line, and the record is written as it came.
+void TestLogUpload::replyThatIsNoRecordEnds()
+{
+    QFETCH(const UtilScreen*, screen);
+    QFETCH(bool, net);
+    LogFixture f(*screen, readers(net, {2}), 2);
+    const QList<QByteArray> before = {QByteArray("0101 IN  1234"), QByteArray("\0\0NOISE IN FRONT", 16)};
+    f.rig.line.reader(2).log = before + QList<QByteArray>{QByteArray("\x93\x11\0\xfe\x07z", 6), "AFTER"};
+    const QString path = f.file("log.txt", "old contents\r\n");
+    f.rig.prompter.files << path;
+    QVERIFY(f.clickUpload());
+    QCOMPARE(f.rig.prompter.shown, QStringList{Timeout});
+    QCOMPARE(hex(f.read(path)), hex(linesOf(before)));
+    QVERIFY(f.label()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+    QVERIFY(!f.rig.written().contains(net ? onFrame(2, "l") + ACK + onFrame(2, "l") + ACK + onFrame(2, "l") + ACK
+                                                    + onFrame(2, "l")
+                                          : QByteArray("l\rl\rl\rl\r")));
 }
 
 void TestLogUpload::fileCannotBeCreated_data()
