@@ -36,6 +36,12 @@ ParsedOptions parseOptions(const QStringList& arguments)
     if (r.outcome.kind != sim::CommandLineOutcome::Kind::Run)
         return r;
     for (const QString& assignment : parser.values(port)) {
+        const QString problem = PortMap::deviceProblem(assignment.mid(assignment.indexOf(QLatin1Char('=')) + 1));
+        if (assignment.contains(QLatin1Char('=')) && !problem.isEmpty()) {
+            r.outcome = sim::CommandLineOutcome::error(QStringLiteral("Bad value for --port: the device name is not usable: ")
+                                                       + problem + QLatin1Char('.'));
+            return r;
+        }
         if (!r.options.ports.parseAssignment(assignment)) {
             r.outcome = sim::CommandLineOutcome::error(
                 QStringLiteral("Bad value '%1' for --port: N=DEVICE with N from 1 to 5.").arg(assignment));

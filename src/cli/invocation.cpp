@@ -324,6 +324,8 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     inv.port = parser.isSet(options.port) ? parser.value(options.port) : defaultPort;
     if (inv.port.isEmpty())
         return error(QStringLiteral("--port needs a device"));
+    if (const QString problem = PortMap::deviceProblem(inv.port); !problem.isEmpty())
+        return error(QStringLiteral("--port: the device name is not usable: ") + problem);
     if (parser.isSet(options.baud)) {
         const auto baud = numberIn(parser.value(options.baud), 1200, 19200);
         if (!baud || !QList<int>{1200, 2400, 4800, 9600, 19200}.contains(*baud))

@@ -51,6 +51,17 @@ PortMap::PortMap()
     }
 }
 
+QString PortMap::deviceProblem(const QString& device)
+{
+    if (device.size() > MaxDeviceLength)
+        return QStringLiteral("it is longer than %1 characters").arg(MaxDeviceLength);
+    for (const QChar ch : device) {
+        if (ch.category() == QChar::Other_Control)
+            return QStringLiteral("it holds a control character");
+    }
+    return {};
+}
+
 QString PortMap::device(int port) const
 {
     return devices_.value(port);
@@ -70,7 +81,7 @@ bool PortMap::parseAssignment(const QString& text)
     bool ok = false;
     const int n = text.left(eq).trimmed().toInt(&ok);
     const QString dev = text.mid(eq + 1).trimmed();
-    if (!ok || n < 1 || n > 5 || dev.isEmpty())
+    if (!ok || n < 1 || n > 5 || dev.isEmpty() || !deviceProblem(dev).isEmpty())
         return false;
     devices_[n] = dev;
     return true;

@@ -45,12 +45,21 @@ struct CommSettings {
 /// /dev/ttyS0../dev/ttyS4 elsewhere, each overridable.
 class PortMap {
 public:
+    /// The longest device name or URL taken (a path is at most 4096 bytes).
+    static constexpr int MaxDeviceLength = 4096;
+
     PortMap();
+    /// Why text cannot name a device or serial server ("it holds a control
+    /// character", "it is longer than 4096 characters"); empty when it can.
+    /// A name from the settings or a command line is checked with it before
+    /// anything opens it: a NUL would cut the name the system sees short.
+    static QString deviceProblem(const QString& device);
     QString device(int port) const;
     void setDevice(int port, const QString& device);
 
     /// Parses "N=DEVICE" (the argument of --port). Returns false and leaves the
-    /// map unchanged for anything else, or for N outside 1 to 5.
+    /// map unchanged for anything else, for N outside 1 to 5, or for a DEVICE
+    /// that deviceProblem refuses.
     bool parseAssignment(const QString& text);
 
 private:

@@ -21,7 +21,17 @@ Link::Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pu
 bool Link::opencomm()
 {
     const CommSettings& c = state_.comm;
-    port_.setDevice(ports_.device(c.port));
+    // A name no device can have (a NUL would cut it short for the system, and
+    // the serial port's lock file with it) is not opened at all.
+    const QString device = ports_.device(c.port);
+    const QString problem = PortMap::deviceProblem(device);
+    if (!problem.isEmpty()) {
+        state_.comopen = false;
+        lastError_ = LinkError{LinkError::What::Open, device, QStringLiteral("The device name is not usable: ") + problem,
+                               OpenFailure::Other};
+        return false;
+    }
+    port_.setDevice(device);
     port_.setSettings(c.settingsString());
     state_.comopen = port_.open();
     if (state_.comopen)

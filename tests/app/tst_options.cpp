@@ -196,6 +196,12 @@ void TestOptions::refused_data()
     QTest::newRow("port 0") << QStringList{"--port=0=/dev/x"}
                             << "Bad value '0=/dev/x' for --port: N=DEVICE with N from 1 to 5.";
     QTest::newRow("no device") << QStringList{"--port", "2="} << "Bad value '2=' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("a control character in the device")
+        << QStringList{"--port", QStringLiteral("1=/dev/tty") + QChar(0x1b) + QStringLiteral("S0")}
+        << "Bad value for --port: the device name is not usable: it holds a control character.";
+    QTest::newRow("a device name too long") << QStringList{"--port", "1=/dev/" + QString(4092, QLatin1Char('x'))}
+                                            << "Bad value for --port: the device name is not usable: it is longer "
+                                               "than 4096 characters.";
     QTest::newRow("a good port, then a bad one") << QStringList{"--port", "1=/dev/a", "--port", "/dev/b"}
                                                  << "Bad value '/dev/b' for --port: N=DEVICE with N from 1 to 5.";
     QTest::newRow("--print-to without a value") << QStringList{"--print-to"} << "Missing value after '--print-to'.";

@@ -44,6 +44,7 @@ class TestOrvctlInput : public QObject {
 private Q_SLOTS:
     void noFileRefused_data();
     void noFileRefused();
+    void unusablePortName();
 };
 
 void TestOrvctlInput::noFileRefused_data()
@@ -79,6 +80,15 @@ void TestOrvctlInput::noFileRefused()
     QCOMPARE(QString::fromLocal8Bit(r.err), QStringLiteral("orvctl: ") + path + QStringLiteral(": ") + reason + QLatin1Char('\n'));
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
+}
+
+// A --port that no device can be named is a usage error, before any open.
+void TestOrvctlInput::unusablePortName()
+{
+    const Run r = orvctl({QStringLiteral("--port"), QStringLiteral("/dev/tty\x1bS0"), QStringLiteral("identify")});
+    QCOMPARE(QString::fromLocal8Bit(r.err),
+             QStringLiteral("orvctl: --port: the device name is not usable: it holds a control character\n"));
+    QCOMPARE(r.status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestOrvctlInput)

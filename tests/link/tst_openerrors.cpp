@@ -98,6 +98,9 @@ private Q_SLOTS:
     void heldByAnotherProgram();
     void openedForExclusiveUse();
     void anOpenableDeviceSaysNothing();
+    void lockOfAKilledProgram();
+    void unusableDeviceName_data();
+    void unusableDeviceName();
 };
 
 void TestOpenErrors::missingDevice()
@@ -197,6 +200,58 @@ void TestOpenErrors::anOpenableDeviceSaysNothing()
     OpenFailure failure = OpenFailure::Other;
     QCOMPARE(openMessage(pty.path, &failure), QString());
     QCOMPARE(failure, OpenFailure::None);
+}
+
+void TestOpenErrors::lockOfAKilledProgram()
+{
+    // A program killed while it holds the device (as a killed orvctl) leaves
+    // its lock file behind, naming a process that is gone: the next open
+    // finds it stale and opens the device.
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), pty.path});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QString lockName = pty.path.mid(QStringLiteral("/dev/").size());
+    lockName = QStringLiteral("LCK..") + lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QStringList left;
+    for (const char* folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+        const QString file = QString::fromLatin1(folder) + QLatin1Char('/') + lockName;
+        if (QFile::exists(file))
+            left << file;
+    }
+    QVERIFY2(!left.isEmpty(), "the killed program left no lock file");
+    OpenFailure failure = OpenFailure::Other;
+    QCOMPARE(openMessage(pty.path, &failure), QString());
+    QCOMPARE(failure, OpenFailure::None);
+}
+
+void TestOpenErrors::unusableDeviceName_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a NUL") << QStringLiteral("/dev/tt") + QChar(0) + QStringLiteral("yS0")
+                           << QStringLiteral("it holds a control character");
+    QTest::newRow("an escape") << QStringLiteral("/dev/tty\x1bS0") << QStringLiteral("it holds a control character");
+    QTest::newRow("4097 characters") << QStringLiteral("/dev/") + QString(4092, QLatin1Char('x'))
+                                     << QStringLiteral("it is longer than 4096 characters");
+}
+
+void TestOpenErrors::unusableDeviceName()
+{
+    // A name no device can have is not opened at all: a NUL would cut it short
+    // for the system, and the serial port's lock file with it (a lock named
+    // after the part before the NUL, which every later open then trips over).
+    QFETCH(QString, device);
+    QFETCH(QString, reason);
+    OpenFailure failure = OpenFailure::None;
+    QCOMPARE(openMessage(device, &failure),
+             QStringLiteral("Unable to open comm port\rCannot open ") + device
+                 + QStringLiteral(": The device name is not usable: ") + reason);
+    QCOMPARE(failure, OpenFailure::Other);
 }
 
 int main(int argc, char** argv)
