@@ -5,6 +5,7 @@
 
 #include "files/accesslist.h"
 #include "files/schedule.h"
+#include "fulldisk.h"
 #include "link/link.h"
 #include "link/porttap.h"
 #include "linerig.h"
@@ -137,6 +138,8 @@ private Q_SLOTS:
     void initTestCase();
     void endsAtTheLastByte_data();
     void endsAtTheLastByte();
+    void fullDiskCountsNoRecord_data();
+    void fullDiskCountsNoRecord();
 
 private:
     QTemporaryDir home_;
@@ -218,6 +221,44 @@ void TestSummary::endsAtTheLastByte()
     QCOMPARE(texts[1], texts[0]);
     if (!summary.isEmpty())
         QCOMPARE(texts[0], summary);
+}
+
+void TestSummary::fullDiskCountsNoRecord_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("access upload") << int(Op::AccessUpload) << "Access list upload";
+    QTest::newRow("log upload") << int(Op::LogUpload) << "Log upload";
+}
+
+// The records came but none reached the disk: the summary counts the records
+// in the file (none) and says how the upload ended.
+void TestSummary::fullDiskCountsNoRecord()
+{
+    QFETCH(int, op);
+    QFETCH(QString, what);
+    test::FullDisk disk;
+    QVERIFY(disk.isValid());
+    disk.fill();
+    SummaryRig rig(false, 0);
+    const QString file = disk.file(Op(op) == Op::AccessUpload ? QStringLiteral("up.txt") : QStringLiteral("log.txt"));
+    sim::ReaderState& reader = rig.line.reader(0);
+    if (Op(op) == Op::AccessUpload) {
+        for (int i = 1; i <= 3; ++i)
+            reader.accessRecords << sim::storedRecord("ID" + QByteArray::number(i), i, reader.recordSize);
+        rig.prompter.files << file;
+        AccessUpload(rig.state, rig.link, {}).run();
+    } else {
+        reader.log = {"0101 IN  1234", "0102 OUT 1234"};
+        rig.prompter.files << file;
+        LogUpload(rig.state, rig.link, {}).run(LogUploadKind::qnr());
+    }
+    disk.empty();
+    QCOMPARE(rig.prompter.shown, QStringList{"Unable to write file " + file + "\r" + disk.reason()});
+    const qsizetype at = rig.summaryIndex();
+    QVERIFY2(at >= 0, "one summary");
+    const QString note = rig.events[at].note;
+    QVERIFY2(note.startsWith(what + ": file could not be written; 0 records, 1 errors, 0 time-outs; "), qPrintable(note));
 }
 
 QTEST_GUILESS_MAIN(TestSummary)
