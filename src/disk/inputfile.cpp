@@ -2,6 +2,7 @@
 
 #include "disk/pathkind.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -42,7 +43,7 @@ bool openInput(QFile& file, QString* reason)
         return false;
     }
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     if (name.isEmpty() || name.contains('\0')) {
         *reason = QString::fromLocal8Bit(std::strerror(ENOENT));
         return false;
@@ -75,6 +76,68 @@ bool openInput(QFile& file, QString* reason)
     }
     return true;
 #endif
+}
+
+QString decodeFileName(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += QLatin1Char(char(c));
+            ++i;
+            continue;
+        }
+        const int length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length > 0 && i + length <= n) {
+            // A sequence is taken only when it is UTF-8 as written (no
+            // overlong form, no surrogate): decoding it gives its bytes back.
+            const QByteArray sequence = bytes.mid(i, length);
+            const QString decoded = QString::fromUtf8(sequence);
+            if (decoded.toUtf8() == sequence && !decoded.contains(QChar(QChar::ReplacementCharacter))) {
+                out += decoded;
+                i += length;
+                continue;
+            }
+        }
+        out += QChar(char16_t(0xDC00 + c));
+        ++i;
+    }
+    return out;
+}
+
+QByteArray encodeFileName(const QString& name)
+{
+    QByteArray out;
+    qsizetype from = 0;  // the text not yet encoded
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name.at(i).unicode();
+        const bool afterHigh = i > 0 && name.at(i - 1).isHighSurrogate();
+        if (u >= 0xDC80 && u <= 0xDCFF && !afterHigh) {
+            out += QStringView(name).mid(from, i - from).toUtf8();
+            out += char(u - 0xDC00);
+            from = i + 1;
+        }
+    }
+    out += QStringView(name).mid(from).toUtf8();
+    return out;
+}
+
+QStringList commandLine(int argc, char** argv)
+{
+#ifdef Q_OS_WIN
+    // Windows hands the program its arguments as UTF-16: Qt's are whole.
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    return QCoreApplication::arguments();
+#endif
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << decodeFileName(QByteArray(argv[i]));
+    return arguments;
 }
 
 }  // namespace orv::disk

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -17,5 +19,16 @@ namespace orv::disk {
 /// file or directory"), when the path is no regular file or cannot be opened;
 /// cannotRead(path, reason) is the message to show.
 bool openInput(QFile& file, QString* reason);
+
+/// A file name from the system's bytes with every byte kept: a byte that is no
+/// part of UTF-8 becomes the code point U+DC80 to U+DCFF (a lone low
+/// surrogate, which no decoded text holds), so a name that is not UTF-8 still
+/// names its file. Qt's own decoding puts U+FFFD there, and the name is lost.
+QString decodeFileName(const QByteArray& bytes);
+/// The bytes of a name from decodeFileName (or any text): the inverse.
+QByteArray encodeFileName(const QString& name);
+/// The program's arguments decoded with decodeFileName, so a file named on
+/// the command line is found whatever bytes its name holds.
+QStringList commandLine(int argc, char** argv);
 
 }  // namespace orv::disk

@@ -5,8 +5,11 @@
 #include "specialfiles.h"
 #include "tempfiles.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace orv::test;
 
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void noFileRefused_data();
     void noFileRefused();
     void unusablePortName();
+    void nameThatIsNotUtf8();
 };
 
 void TestOrvctlInput::noFileRefused_data()
@@ -89,6 +93,29 @@ void TestOrvctlInput::unusablePortName()
     QCOMPARE(QString::fromLocal8Bit(r.err),
              QStringLiteral("orvctl: --port: the device name is not usable: it holds a control character\n"));
     QCOMPARE(r.status, 2);
+}
+
+// A file whose name is not UTF-8 is found and sent: the name keeps its bytes
+// from the command line to the open (the shell makes the byte; QProcess would
+// pass the arguments as UTF-8).
+void TestOrvctlInput::nameThatIsNotUtf8()
+{
+    TempFiles files;
+    const QByteArray raw = QFile::encodeName(files.dir.path()) + "/list\xff.txt";
+    QFile file(files.dir.filePath(QStringLiteral("plain.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write("1234\r\n"), qint64(6));
+    file.close();
+    QCOMPARE(::rename(QFile::encodeName(file.fileName()).constData(), raw.constData()), 0);
+    QProcess p;
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                   QStringLiteral("exec \"$0\" --port /nonexistent/tty schedule download \"$1\"$(printf '\\377').txt"),
+                                   QStringLiteral(ORVCTL_PATH), files.dir.path() + QStringLiteral("/list")});
+    QVERIFY(p.waitForFinished(30000));
+    // Found and read: the port is what fails, after the file was checked.
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 3);
+    QVERIFY2(err.startsWith("orvctl: Unable to open comm port"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestOrvctlInput)
