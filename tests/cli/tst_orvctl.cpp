@@ -5,9 +5,11 @@
 
 #include "cli/runner.h"
 #include "fulldisk.h"
+#include "pathidentity.h"
 #include "ser2net.h"
 #include "simoptions.h"
 #include "simprocess.h"
+#include "specialfiles.h"
 #include "simserialport.h"
 #include "skip.h"
 #include "tempfiles.h"
@@ -623,10 +625,12 @@ void TestOrvctl::serialServerUrls()
 void TestOrvctl::uploadFileFaults_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // empty: the full disk's
     for (const char* command : {"access", "log"}) {
-        for (const char* target : {"full disk", "folder", "named pipe", "device"})
-            QTest::addRow("%s upload, %s", command, target) << command << target;
+        QTest::addRow("%s upload, full disk", command) << command << "full" << "";
+        for (const SpecialKind& k : SpecialKinds)
+            QTest::addRow("%s upload, %s", command, k.name) << command << k.name << k.reason;
     }
 }
 
@@ -637,60 +641,51 @@ void TestOrvctl::uploadFileFaults_data()
 void TestOrvctl::uploadFileFaults()
 {
     QFETCH(QString, command);
-    QFETCH(QString, target);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     FullDisk disk;
     QVERIFY(disk.isValid());
-    if (target == QLatin1String("full disk") && !disk.fullForChildren())
+    TempFiles files;
+    const bool full = kind == QLatin1String("full");
+    if (full && !disk.fullForChildren())
         QSKIP("the disk cannot be made full for orvctl here (it takes root to mount a small one)");
     const QByteArray before = "keep me\r\n\xC8\xFF\r\n";
-    const QString path = disk.file(QStringLiteral("up.txt"));
-    QString reason;
-    if (target == QLatin1String("full disk")) {
+    QString path;
+    if (full) {
+        path = disk.file(QStringLiteral("up.txt"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         QCOMPARE(old.write(before), before.size());
         old.close();
         disk.fill();
         reason = disk.reason();
-    } else if (target == QLatin1String("folder")) {
-        QVERIFY(QDir().mkdir(path));
-        reason = QStringLiteral("It is a folder, not a file");
-    } else if (target == QLatin1String("named pipe")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        reason = QStringLiteral("It is a named pipe (FIFO), not a file");
-    } else {
-        // A node of its own (the null device's numbers), never the system's.
-        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-            QSKIP("making a device node needs root");
-        reason = QStringLiteral("It is a device, not a file");
+    } else if ((path = makeSpecial(files.dir, kind, QStringLiteral("up.txt"))).isEmpty()) {
+        QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");
     }
+    const QString was = pathIdentity(path);
     SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--records"),
                                      QStringLiteral("77:2"), QStringLiteral("--log"), QStringLiteral("IN 0001")}));
     QVERIFY(!sim.device.isEmpty());
     const Run r = onSim(sim, true, {QStringLiteral("--yes"), QStringLiteral("--address"), QStringLiteral("1"), command,
                                     QStringLiteral("upload"), path});
+    const QStringList entries = disk.entries();
     disk.empty();
+    unlockSpecial(files.dir);
 
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(true), false);
     QCOMPARE(message(r.rows[0]), "Unable to write file " + path + "\r" + reason);
-    struct stat st = {};
-    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
-    if (target == QLatin1String("full disk")) {
+    if (full) {
         QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(-1), 0);
-        QFile kept(path);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), before);
-        QCOMPARE(disk.entries(), QStringList{"up.txt"});
+        QCOMPARE(files.read(path), before);
+        QCOMPARE(entries, QStringList{"up.txt"});
     } else {
+        QCOMPARE(pathIdentity(path), was);
         // Nothing went to the reader: the next frame it receives is the next run's.
         const Run next = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("identify")});
         QCOMPARE(next.status, 0);
         QCOMPARE(sim.received(1).value(0), presence(true).value(0));
-        QVERIFY(target == QLatin1String("folder") ? S_ISDIR(st.st_mode)
-                : target == QLatin1String("named pipe") ? S_ISFIFO(st.st_mode)
-                                                         : S_ISCHR(st.st_mode));
     }
 }
 

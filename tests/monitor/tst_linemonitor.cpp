@@ -4,6 +4,8 @@
 
 #include "app/screens.h"
 #include "fulldisk.h"
+#include "pathidentity.h"
+#include "specialfiles.h"
 #include "monitor/linemonitor.h"
 #include "rig.h"
 #include "testtools/fullterm.h"
@@ -25,8 +27,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -212,17 +212,13 @@ void TestLineMonitor::saveAsTextAndJsonLines()
 
 void TestLineMonitor::saveThatCannotBeWritten_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");  // empty: the full disk's
-    QTest::newRow("full disk") << "full" << "";
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
-    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("device") << "device" << "It is a device, not a file";
+    addSpecialRows();
+    QTest::newRow("full disk") << "full" << "";  // the reason: the full disk's
 }
 
 // A save that cannot be written says why, and what was at the path stays as it
-// was: an earlier save byte for byte on a full disk, a folder, pipe or device
-// as it is; no new file is left beside it.
+// was: an earlier save byte for byte on a full disk (no new file left beside
+// it), a pipe, folder or device as it is.
 void TestLineMonitor::saveThatCannotBeWritten()
 {
     QFETCH(QString, kind);
@@ -231,40 +227,33 @@ void TestLineMonitor::saveThatCannotBeWritten()
     rig.identify();
     FullDisk disk;
     QVERIFY(disk.isValid());
-    const QString path = disk.file(QStringLiteral("line.txt"));
-    const QByteArray name = QFile::encodeName(path);
+    TempFiles files;
     const QByteArray before = "an earlier save\n\xC8\xFF\n";
+    QString path;
     if (kind == QLatin1String("full")) {
+        path = disk.file(QStringLiteral("line.txt"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         QCOMPARE(old.write(before), before.size());
         old.close();
         disk.fill();
         reason = disk.reason();
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-        QSKIP("making a device node needs root");
+    } else if ((path = makeSpecial(files.dir, kind, QStringLiteral("line.txt"))).isEmpty()) {
+        QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");
     }
+    const QString was = pathIdentity(path);
     rig.prompter.files << path;
     rig.monitor->save();
     const QStringList entries = disk.entries();
     disk.empty();
+    unlockSpecial(files.dir);
 
     QCOMPARE(rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
-    QCOMPARE(entries, QStringList{"line.txt"});
-    struct stat st = {};
-    QCOMPARE(::lstat(name.constData(), &st), 0);
     if (kind == QLatin1String("full")) {
-        QFile kept(path);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(files.read(path), before);
+        QCOMPARE(entries, QStringList{"line.txt"});
     } else {
-        QVERIFY(kind == QLatin1String("folder") ? S_ISDIR(st.st_mode)
-                : kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode)
-                                                : S_ISCHR(st.st_mode));
+        QCOMPARE(pathIdentity(path), was);
     }
 }
 

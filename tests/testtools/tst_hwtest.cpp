@@ -5,7 +5,9 @@
 // and loads.
 
 #include "fulldisk.h"
+#include "pathidentity.h"
 #include "rig.h"
+#include "specialfiles.h"
 #include "tempfiles.h"
 #include "testtools/hwtestscreen.h"
 #include "testtools/profileeditor.h"
@@ -17,9 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -491,16 +490,12 @@ void TestHwTest::editorFailures()
 
 void TestHwTest::editorSaveThatCannotBeWritten_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");  // empty: the full disk's
-    QTest::newRow("full disk") << "full" << "";
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
-    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("device") << "device" << "It is a device, not a file";
+    addSpecialRows();
+    QTest::newRow("full disk") << "full" << "";  // the reason: the full disk's
 }
 
 // A profile save that cannot be written says why; the earlier profile stays
-// byte for byte on a full disk, a folder, pipe or device stays what it is, and
+// byte for byte on a full disk, a pipe, folder or device stays what it is, and
 // the profile in use and its label stay.
 void TestHwTest::editorSaveThatCannotBeWritten()
 {
@@ -514,38 +509,33 @@ void TestHwTest::editorSaveThatCannotBeWritten()
     editor->captionField(0)->setText(QStringLiteral("New"));
     FullDisk disk;
     QVERIFY(disk.isValid());
-    const QString path = disk.file(QStringLiteral("p.txt"));
-    const QByteArray name = QFile::encodeName(path);
     const QByteArray old = profile::write(steps({{"Old", "V", "100"}}));
+    QString path;
     if (kind == QLatin1String("full")) {
+        path = disk.file(QStringLiteral("p.txt"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(old), old.size());
         f.close();
         disk.fill();
         reason = disk.reason();
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-        QSKIP("making a device node needs root");
+    } else if ((path = makeSpecial(rig.files.dir, kind, QStringLiteral("p.txt"))).isEmpty()) {
+        QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");
     }
+    const QString was = pathIdentity(path);
     rig.prompter.files << path;
     editor->Command2_Click();
     const QStringList entries = disk.entries();
     disk.empty();
+    unlockSpecial(rig.files.dir);
 
     QCOMPARE(rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
-    QCOMPARE(entries, QStringList{"p.txt"});
-    struct stat st = {};
-    QCOMPARE(::lstat(name.constData(), &st), 0);
-    if (kind == QLatin1String("full"))
+    if (kind == QLatin1String("full")) {
         QCOMPARE(rig.files.read(path), old);
-    else
-        QVERIFY(kind == QLatin1String("folder") ? S_ISDIR(st.st_mode)
-                : kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode)
-                                                : S_ISCHR(st.st_mode));
+        QCOMPARE(entries, QStringList{"p.txt"});
+    } else {
+        QCOMPARE(pathIdentity(path), was);
+    }
     QCOMPARE(rig.state.testprofilefile, before);
     QCOMPARE(rig.screen->profileLabel()->text(), label);
     editor->close();

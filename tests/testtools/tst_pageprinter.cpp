@@ -4,7 +4,9 @@
 
 #include "app/program.h"
 #include "fulldisk.h"
+#include "pathidentity.h"
 #include "rig.h"
+#include "specialfiles.h"
 #include "tempfiles.h"
 #include "testtools/pageprinter.h"
 
@@ -17,8 +19,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -361,38 +361,27 @@ void TestPagePrinter::fullDisk()
 
 void TestPagePrinter::notAFile_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
-    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("device") << "device" << "It is a device, not a file";
+    addSpecialRows();
 }
 
-// A print to a path that is not a file is refused, and the path stays what it was.
+// A print to a path that is not a file is refused, and the path stays what it
+// was (a device is not turned into a PDF).
 void TestPagePrinter::notAFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     TempFiles folder;
-    const QString path = folder.dir.filePath(QStringLiteral("out.pdf"));
-    const QByteArray name = QFile::encodeName(path);
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path));
-    else if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-        QSKIP("making a device node needs root");
+    const QString path = makeSpecial(folder.dir, kind, QStringLiteral("out.pdf"));
+    if (path.isEmpty())
+        QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");
+    const QString was = pathIdentity(path);
     auto p = PagePrinter::pdfFile(path);
     play(*p, {text("A LINE")});
-    QVERIFY(!p->endJob());
+    const bool ended = p->endJob();
+    unlockSpecial(folder.dir);
+    QVERIFY(!ended);
     QCOMPARE(p->errorString(), "Unable to write file " + path + "\r" + reason);
-    struct stat st = {};
-    QCOMPARE(::lstat(name.constData(), &st), 0);
-    QVERIFY(kind == QLatin1String("folder") ? S_ISDIR(st.st_mode)
-            : kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode)
-                                            : S_ISCHR(st.st_mode));
-    QCOMPARE(QDir(folder.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"out.pdf"});
+    QCOMPARE(pathIdentity(path), was);
 }
 
 // With no printer set up, the system printer's job says so (a computer with a

@@ -4,15 +4,14 @@
 #include "accessfixture.h"
 #include "files/accesslist.h"
 #include "fulldisk.h"
+#include "pathidentity.h"
 #include "linerig.h"
+#include "specialfiles.h"
 #include "transfer/accessupload.h"
 #include "transfer/upload.h"
 
 #include <QDir>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 using namespace orv;
 using namespace orv::test;
@@ -515,11 +514,7 @@ void TestAccessUpload::fullDisk()
 
 void TestAccessUpload::targetNotAFile_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
-    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("device") << "device" << "It is a device, not a file";
+    addSpecialRows();
     QTest::newRow("link to a folder") << "link" << "It is a folder, not a file";
 }
 
@@ -532,31 +527,18 @@ void TestAccessUpload::targetNotAFile()
     AccessFixture f(readers(false));
     f.rig.line.reader(0).accessRecords = fiveRecords();
     QString path = f.dir.filePath(QStringLiteral("up.txt"));
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path));
-    else if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == QLatin1String("device")) {
-        // A node of its own (the null device's numbers), never the system's.
-        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-            QSKIP("making a device node needs root");
-    } else
+    if (kind == QLatin1String("link"))
         QVERIFY(QFile::link(f.dir.path(), path));
+    else if ((path = makeSpecial(f.dir, kind, QStringLiteral("up.txt"))).isEmpty())
+        QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");
+    const QString was = pathIdentity(path);
     f.rig.prompter.files << path;
     QVERIFY(f.click("Command10"));
+    unlockSpecial(f.dir);
 
     QCOMPARE(f.rig.prompter.shown, QStringList{"Unable to write file " + path + "\r" + reason});
     QCOMPARE(hex(f.rig.written()), hex(""));
-    struct stat st = {};
-    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
-    if (kind == QLatin1String("folder"))
-        QVERIFY(S_ISDIR(st.st_mode));
-    else if (kind == QLatin1String("fifo"))
-        QVERIFY(S_ISFIFO(st.st_mode));
-    else if (kind == QLatin1String("device"))
-        QVERIFY(S_ISCHR(st.st_mode));
-    else
-        QVERIFY(S_ISLNK(st.st_mode));
+    QCOMPARE(pathIdentity(path), was);
     QVERIFY(!f.rig.state.uploading);
     QVERIFY(!f.rig.state.line_claimed);
 }
