@@ -74,10 +74,10 @@ void Link::closecomm()
 
 void Link::clearcomm()
 {
-    while (port_.bytesWaiting() >= 1) {
-        if (port_.readByte() < 0)
-            break;
-    }
+    // What is buffered, also what arrives meanwhile, in blocks; but no more
+    // than a full read buffer, or a line that streams without a pause would
+    // keep this going for ever.
+    drainPort(port_, ReadBufferLimit);
 }
 
 void Link::restorecomm()

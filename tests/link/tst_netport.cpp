@@ -15,12 +15,16 @@
 #include "scriptedprompter.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -132,6 +136,7 @@ private Q_SLOTS:
     void streamIntoIdlePortIsBounded();
     void burstDrainsInBlocks_data();
     void burstDrainsInBlocks();
+    void clearcommEndsOnAStream();
     void togglingServerIsNotUsable_data();
     void togglingServerIsNotUsable();
 
@@ -508,6 +513,57 @@ void TestNetPort::burstDrainsInBlocks()
     // Byte by byte this would be 64 Mi reads; the socket hands over blocks of
     // up to 64 KiB, and a read takes what came.
     QVERIFY2(reads <= total / 4096, qPrintable(QString::number(reads)));
+}
+
+// A server (on a thread of its own, so that it keeps sending while the link
+// drains) that streams without a pause: emptying the receive side ends after
+// a full read buffer instead of reading for ever.
+void TestNetPort::clearcommEndsOnAStream()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+    std::atomic<qint64> sent{0};
+    std::thread server([&] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        const QByteArray block(64 * 1024, 'x');
+        for (;;) {
+            const ssize_t n = ::send(peer, block.constData(), size_t(block.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        ::close(peer);
+    });
+
+    LinkState state;
+    state.loading = false;
+    QtEventPump pump;
+    test::ScriptedPrompter prompter;
+    LinePort port;
+    PortMap ports;
+    ports.setDevice(1, QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(addr.sin_port)));
+    // The port closes first, which ends the server's sending.
+    const auto finish = qScopeGuard([&] {
+        port.close();
+        ::shutdown(listener, SHUT_RDWR);
+        server.join();
+        ::close(listener);
+    });
+    Link link(state, port, prompter, pump, ports);
+    QVERIFY2(link.opencomm(), qPrintable(port.errorString()));
+    QTRY_VERIFY(sent > 4 * ReadBufferLimit);
+    link.clearcomm();
+    QVERIFY(state.comopen);
+    // The stream goes on, and the port with it.
+    QTRY_VERIFY(port.bytesWaiting() > 0);
+    QVERIFY(prompter.shown.isEmpty());
 }
 
 void TestNetPort::togglingServerIsNotUsable_data()
