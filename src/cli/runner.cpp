@@ -24,6 +24,8 @@ namespace t = transfertext;
 namespace {
 /// The Diagnostics screen's refusal of the global address for the identification.
 const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 127");
+/// The row of a command that a signal ended, or that did not start for one.
+const QString Interrupted = QStringLiteral("Interrupted");
 
 /// Lines of a file that are records (blank lines are not sent).
 int recordLines(const QString& path, qsizetype keep)
@@ -88,6 +90,11 @@ Row Runner::run(int address)
     Row row;
     row.address = address;
     row.command = inv_.name;
+    // After a signal nothing more goes on the line.
+    if (interrupted()) {
+        row.messages << Interrupted;
+        return row;
+    }
     state_.comm.addressText = QString::number(address);
     prompter_.takeMessages();
     const qint64 start = pump_.nowMs();
@@ -127,6 +134,10 @@ Row Runner::run(int address)
     // Whatever was shown after the command's own result (none expected) stays with it.
     collect(row);
     row.seconds = (pump_.nowMs() - start) / 1000.0;
+    if (interrupted()) {
+        row.ok = false;
+        row.messages << Interrupted;
+    }
     return row;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cliprompter.h"
+#include "cli/interruption.h"
 #include "cli/invocation.h"
 #include "cli/progressbar.h"
 #include "cli/results.h"
@@ -25,6 +26,9 @@ public:
     /// The command at one address.
     Row run(int address);
     void close() { link_.closecomm(); }
+    /// SIGINT, SIGTERM or SIGHUP came: what ran was ended, the port is closed
+    /// by close() as at any end.
+    bool interrupted() const { return interruption_.interrupted(); }
 
     Link& link() { return link_; }
 
@@ -55,6 +59,7 @@ private:
     CliPrompter prompter_;
     Link link_;
     ReaderClock clock_;
+    Interruption interruption_{pump_};
 };
 
 /// The record counts of a progress line: "Records Downloaded: 00012  Errors:

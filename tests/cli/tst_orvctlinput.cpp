@@ -2,10 +2,13 @@
 // way of reading a file is named (never "no such file" for a file that is
 // there), a named pipe is never waited on.
 
+#include "ptypair.h"
 #include "specialfiles.h"
 #include "tempfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -49,6 +52,7 @@ private Q_SLOTS:
     void noFileRefused();
     void unusablePortName();
     void nameThatIsNotUtf8();
+    void interruptedLeavesNoLock();
 };
 
 void TestOrvctlInput::noFileRefused_data()
@@ -116,6 +120,49 @@ void TestOrvctlInput::nameThatIsNotUtf8()
     const QByteArray err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 3);
     QVERIFY2(err.startsWith("orvctl: Unable to open comm port"), err.constData());
+}
+
+// SIGTERM (as SIGINT and SIGHUP) in the middle of a run ends what runs: the
+// port is closed and its lock file removed, so that no lock is left behind
+// (one left by another user, who ran orvctl with sudo, keeps everyone else
+// off the device: "Permission error while locking the device").
+void TestOrvctlInput::interruptedLeavesNoLock()
+{
+    orv::sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QString name = pty.path.mid(QStringLiteral("/dev/").size());
+    name = QStringLiteral("LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    auto lockFiles = [&name] {
+        QStringList found;
+        for (const char* folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+            const QString file = QString::fromLatin1(folder) + QLatin1Char('/') + name;
+            if (QFile::exists(file) && !found.contains(QFileInfo(file).canonicalFilePath()))
+                found << QFileInfo(file).canonicalFilePath();
+        }
+        return found;
+    };
+    // Nobody answers on the line: the presence checks of 126 readers take minutes.
+    QProcess p;
+    p.start(QStringLiteral(ORVCTL_PATH), {QStringLiteral("--port"), pty.path, QStringLiteral("--network"),
+                                          QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("1-126"),
+                                          QStringLiteral("--quiet"), QStringLiteral("identify")});
+    QVERIFY(p.waitForStarted(30000));
+    QElapsedTimer waited;
+    waited.start();
+    while (lockFiles().isEmpty() && waited.elapsed() < 30000 && p.state() == QProcess::Running)
+        QTest::qWait(20);
+    const QStringList held = lockFiles();
+    QVERIFY2(!held.isEmpty(), "orvctl took no lock on the device");
+    p.terminate();
+    const bool ended = p.waitForFinished(30000);
+    if (!ended)
+        p.kill();
+    const QStringList left = lockFiles();
+    for (const QString& file : left)
+        QFile::remove(file);
+    QVERIFY(ended);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(left, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOrvctlInput)

@@ -1,0 +1,62 @@
+#include "cli/interruption.h"
+
+#include "link/eventpump.h"
+
+#include <QSocketNotifier>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace orv::cli {
+
+namespace {
+#ifdef Q_OS_UNIX
+/// The pipe a signal handler writes to: the only thing it may safely do.
+int wakeFds[2] = {-1, -1};
+const int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFds[1], &byte, 1);
+}
+#endif
+}  // namespace
+
+Interruption::Interruption(EventPump& pump) : pump_(pump)
+{
+#ifdef Q_OS_UNIX
+    if (wakeFds[0] < 0 && ::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
+        }
+        interrupted_ = true;
+        pump_.abort();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int s : Signals)
+        ::sigaction(s, &action, nullptr);
+#endif
+}
+
+Interruption::~Interruption()
+{
+#ifdef Q_OS_UNIX
+    if (!notifier_)
+        return;
+    // Past this object a signal ends the program again, as by default.
+    for (const int s : Signals)
+        ::signal(s, SIG_DFL);
+#endif
+}
+
+}  // namespace orv::cli
