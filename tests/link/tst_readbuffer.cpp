@@ -1,9 +1,10 @@
-// The read buffer of the serial port on a real pseudo-terminal: a reader that
+// The read buffer of the program's serial port on a real pseudo-terminal: a reader that
 // streams while nothing reads leaves the port holding at most ReadBufferLimit
 // bytes, the newest ones; the oldest are dropped, counted exactly, and are an
 // event of the line tap and of the trace. A block read gives the bytes and the
 // line events that reading byte by byte gives.
 
+#include "link/lineport.h"
 #include "link/linetrace.h"
 #include "link/porttap.h"
 #include "link/qtserialport.h"
@@ -78,7 +79,9 @@ void TestReadBuffer::streamNothingReadsKeepsTheBound()
     QVERIFY(pty.open());
     QTemporaryDir dir;
     const QString tracePath = dir.filePath(QStringLiteral("trace.jsonl"));
-    QtSerialPort port;
+    // The program's port: the serial device behind the port that picks the line.
+    LinePort port;
+    const QtSerialPort& serial = port.serial();
     PortTap tap(port);
     QList<LineEvent> events;
     connect(&tap, &PortTap::lineEvent, this, [&](const LineEvent& e) { events << e; });
@@ -90,23 +93,23 @@ void TestReadBuffer::streamNothingReadsKeepsTheBound()
     QVERIFY2(tap.open(), qPrintable(port.errorString()));
     // What the port holds, whenever it tells of new bytes.
     qint64 mostHeld = 0;
-    connect(&port, &SerialPort::readyRead, this, [&] { mostHeld = qMax(mostHeld, port.held()); });
+    connect(&port, &SerialPort::readyRead, this, [&] { mostHeld = qMax(mostHeld, serial.held()); });
     qint64 dropped = 0;
     const auto arrived = [&] {
         dropped += tap.takeDropped();
-        return port.held() + dropped;
+        return serial.held() + dropped;
     };
 
     // The bound exactly: nothing dropped yet.
     const QByteArray full = numbered(ReadBufferLimit);
     QVERIFY(stream(pty, full, arrived, 0));
     QCOMPARE(dropped, 0);
-    QCOMPARE(port.held(), ReadBufferLimit);
+    QCOMPARE(serial.held(), ReadBufferLimit);
     // 100 bytes more: the 100 oldest go, one event.
     const QByteArray more = numbered(100, 900000);
     QVERIFY(stream(pty, more, arrived, ReadBufferLimit));
     QCOMPARE(dropped, 100);
-    QCOMPARE(port.held(), ReadBufferLimit);
+    QCOMPARE(serial.held(), ReadBufferLimit);
     QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, PortTap::DropReportMs * 10);
     QCOMPARE(events[1].dir, LineEvent::Dir::Event);
     QCOMPARE(events[1].note, QStringLiteral("100 bytes dropped: nothing was reading the line"));
@@ -117,7 +120,7 @@ void TestReadBuffer::streamNothingReadsKeepsTheBound()
     const QByteArray flood = numbered(3 * ReadBufferLimit + 12345, 1000000);
     const qint64 before = ReadBufferLimit + 100;
     QVERIFY(stream(pty, flood, arrived, before));
-    QCOMPARE(port.held(), ReadBufferLimit);
+    QCOMPARE(serial.held(), ReadBufferLimit);
     QCOMPARE(dropped, before + flood.size() - ReadBufferLimit);
     QVERIFY2(mostHeld <= ReadBufferLimit, qPrintable(QString::number(mostHeld)));
     const QByteArray held = drainPort(tap);
