@@ -12,7 +12,6 @@
 #include "link/qteventpump.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 #include <cstdio>
 #ifdef Q_OS_UNIX
@@ -51,8 +50,8 @@ int main(int argc, char** argv)
 
     // Without --port: port 1's device as the window starts with it (the one it
     // remembers, else the default).
-    QSettings settings(QStringLiteral("ORV"), QStringLiteral("ORV"));
-    const QString defaultPort = orv::startupPorts(settings).device(1);
+    // Settings that cannot be used are said on stderr and left out, never waited on.
+    const QString defaultPort = orv::rememberedPorts(QStringLiteral("orvctl")).device(1);
     const orv::cli::ParseOutcome parsed = orv::cli::parseInvocation(QCoreApplication::arguments(), defaultPort);
     switch (parsed.kind) {
     case orv::cli::ParseOutcome::Kind::Help:
