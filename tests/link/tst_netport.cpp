@@ -153,17 +153,22 @@ void TestNetPort::addresses_data()
     QTest::addColumn<bool>("rfc2217");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("tcp") << "tcp://10.0.0.7:4001" << true << false << "10.0.0.7" << 4001;
-    QTest::newRow("rfc2217 name") << "rfc2217://serial-server.local:7000" << true << true << "serial-server.local" << 7000;
-    QTest::newRow("upper case") << "RFC2217://host:1" << true << true << "host" << 1;
-    QTest::newRow("ipv6") << "tcp://[::1]:2000" << true << false << "::1" << 2000;
-    QTest::newRow("no port") << "tcp://host" << false << false << "" << 0;
-    QTest::newRow("port 0") << "tcp://host:0" << false << false << "" << 0;
-    QTest::newRow("port too big") << "tcp://host:65536" << false << false << "" << 0;
-    QTest::newRow("no host") << "rfc2217://:4000" << false << false << "" << 0;
-    QTest::newRow("path") << "tcp://host:4000/dev/ttyS0" << false << false << "" << 0;
-    QTest::newRow("other scheme") << "telnet://host:23" << false << false << "" << 0;
-    QTest::newRow("device path") << "/dev/ttyUSB0" << false << false << "" << 0;
+    QTest::addColumn<QString>("written");
+    QTest::newRow("tcp") << "tcp://10.0.0.7:4001" << true << false << "10.0.0.7" << 4001 << "10.0.0.7:4001";
+    QTest::newRow("rfc2217 name") << "rfc2217://serial-server.local:7000" << true << true << "serial-server.local" << 7000
+                                  << "serial-server.local:7000";
+    QTest::newRow("upper case") << "RFC2217://host:1" << true << true << "host" << 1 << "host:1";
+    QTest::newRow("ipv6") << "tcp://[::1]:2000" << true << false << "::1" << 2000 << "[::1]:2000";
+    // HOST:PORT as written stay so for messages: case, brackets, no slash.
+    QTest::newRow("host as written") << " rfc2217://Serial-Server:4001/ " << true << true << "serial-server" << 4001
+                                     << "Serial-Server:4001";
+    QTest::newRow("no port") << "tcp://host" << false << false << "" << 0 << "";
+    QTest::newRow("port 0") << "tcp://host:0" << false << false << "" << 0 << "";
+    QTest::newRow("port too big") << "tcp://host:65536" << false << false << "" << 0 << "";
+    QTest::newRow("no host") << "rfc2217://:4000" << false << false << "" << 0 << "";
+    QTest::newRow("path") << "tcp://host:4000/dev/ttyS0" << false << false << "" << 0 << "";
+    QTest::newRow("other scheme") << "telnet://host:23" << false << false << "" << 0 << "";
+    QTest::newRow("device path") << "/dev/ttyUSB0" << false << false << "" << 0 << "";
 }
 
 void TestNetPort::addresses()
@@ -173,6 +178,7 @@ void TestNetPort::addresses()
     QFETCH(bool, rfc2217);
     QFETCH(QString, host);
     QFETCH(int, port);
+    QFETCH(QString, written);
     const std::optional<NetAddress> a = NetAddress::parse(device);
     QCOMPARE(a.has_value(), valid);
     if (!a)
@@ -180,6 +186,7 @@ void TestNetPort::addresses()
     QCOMPARE(a->kind == NetAddress::Kind::Rfc2217, rfc2217);
     QCOMPARE(a->host, host);
     QCOMPARE(int(a->port), port);
+    QCOMPARE(a->written, written);
 }
 
 void TestNetPort::openErrors_data()
