@@ -155,8 +155,8 @@ void TestNetPort::addresses_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("written");
     QTest::newRow("tcp") << "tcp://10.0.0.7:4001" << true << false << "10.0.0.7" << 4001 << "10.0.0.7:4001";
-    QTest::newRow("rfc2217 name") << "rfc2217://serial-server.local:7000" << true << true << "serial-server.local" << 7000
-                                  << "serial-server.local:7000";
+    QTest::newRow("rfc2217 name") << "rfc2217://serial-server.local:7000" << true << true << "serial-server.local"
+                                  << 7000 << "serial-server.local:7000";
     QTest::newRow("upper case") << "RFC2217://host:1" << true << true << "host" << 1 << "host:1";
     QTest::newRow("ipv6") << "tcp://[::1]:2000" << true << false << "::1" << 2000 << "[::1]:2000";
     // HOST:PORT as written stay so for messages: case, brackets, no slash.
