@@ -147,17 +147,29 @@ void TestOrvctlInput::interruptedLeavesNoLock()
                                           QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("1-126"),
                                           QStringLiteral("--quiet"), QStringLiteral("identify")});
     QVERIFY(p.waitForStarted(30000));
+    const qint64 pid = p.processId();
+    // The lock files that name orvctl's process (another program's stale lock
+    // of an earlier device of that name may be there too).
+    auto orvctlLocks = [&] {
+        QStringList found;
+        for (const QString& file : lockFiles()) {
+            QFile lock(file);
+            if (lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == QByteArray::number(pid))
+                found << file;
+        }
+        return found;
+    };
+    auto heldByOrvctl = [&] { return !orvctlLocks().isEmpty(); };
     QElapsedTimer waited;
     waited.start();
-    while (lockFiles().isEmpty() && waited.elapsed() < 30000 && p.state() == QProcess::Running)
+    while (!heldByOrvctl() && waited.elapsed() < 30000 && p.state() == QProcess::Running)
         QTest::qWait(20);
-    const QStringList held = lockFiles();
-    QVERIFY2(!held.isEmpty(), "orvctl took no lock on the device");
+    QVERIFY2(heldByOrvctl(), "orvctl took no lock on the device");
     p.terminate();
     const bool ended = p.waitForFinished(30000);
     if (!ended)
         p.kill();
-    const QStringList left = lockFiles();
+    const QStringList left = orvctlLocks();
     for (const QString& file : left)
         QFile::remove(file);
     QVERIFY(ended);
