@@ -2,6 +2,7 @@
 // lists them).
 
 #include "app/options.h"
+#include "link/interruption.h"
 #include "link/portmemory.h"
 #include "app/program.h"
 #ifdef Q_OS_UNIX
@@ -93,6 +94,12 @@ int main(int argc, char** argv)
     }
     orv::DesktopProgram desktop(ports, parsed.options.printTo, parsed.options.trace);
     desktop.program.window().show();
+    // A signal ends the program as closing the window does: waits end, and the
+    // port is closed below (its lock file removed) instead of left behind.
+    const orv::Interruption interruption([&desktop] {
+        desktop.pump.abort();
+        QApplication::quit();
+    });
     const int rc = app.exec();
     if (desktop.state.comopen)
         desktop.link.closecomm();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cli/cliprompter.h"
-#include "cli/interruption.h"
 #include "cli/invocation.h"
 #include "cli/progressbar.h"
 #include "cli/results.h"
 #include "cli/verify.h"
 #include "config/readerclock.h"
+#include "link/interruption.h"
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
@@ -59,7 +59,7 @@ private:
     CliPrompter prompter_;
     Link link_;
     ReaderClock clock_;
-    Interruption interruption_{pump_};
+    Interruption interruption_{[this] { pump_.abort(); }};
 };
 
 /// The record counts of a progress line: "Records Downloaded: 00012  Errors:

@@ -2,10 +2,15 @@
 // NUL or another control character, a name too long, a settings file that is
 // too large, a named pipe or a folder. Each is left out with one line on
 // stderr and the default used; nothing waits on the file. The built programs
-// run with a home and configuration folder of their own.
+// run with a home and configuration folder of their own. And the window, ended
+// by a signal, closes its port and leaves no lock file behind.
+
+#include "ptypair.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +76,7 @@ Started orvctlHelp(const Home& home)
 
 /// The window with its simulated reader on port 1: started once it says so
 /// (after the settings are read); then ended.
-Started orv(const Home& home)
+Started orvWindow(const Home& home)
 {
     QProcess p;
     p.setProcessEnvironment(home.environment());
@@ -97,6 +102,7 @@ class TestBadSettings : public QObject {
 private Q_SLOTS:
     void bothStart_data();
     void bothStart();
+    void windowEndedBySignalLeavesNoLock();
 };
 
 void TestBadSettings::bothStart_data()
@@ -136,13 +142,54 @@ void TestBadSettings::bothStart()
     QFETCH(QString, warning);
     Home home;
     QVERIFY(makeSettings(home, kind, content));
-    const Started s = program == QLatin1String("orv") ? orv(home) : orvctlHelp(home);
+    const Started s = program == QLatin1String("orv") ? orvWindow(home) : orvctlHelp(home);
     QVERIFY2(s.started, s.err.constData());
     if (program == QLatin1String("orvctl"))
         QCOMPARE(s.status, 0);
     const QString expected =
         warning.isEmpty() ? QString() : program + QStringLiteral(": ") + QString(warning).replace(QStringLiteral("FILE"), home.settingsFile()) + QLatin1Char('\n');
     QCOMPARE(QString::fromLocal8Bit(s.err), expected);
+}
+
+void TestBadSettings::windowEndedBySignalLeavesNoLock()
+{
+    orv::sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QString name = pty.path.mid(QStringLiteral("/dev/").size());
+    name = QStringLiteral("LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    Home home;
+    QProcess p;
+    p.setProcessEnvironment(home.environment());
+    p.start(QStringLiteral(ORV_PATH), {QStringLiteral("--port"), QStringLiteral("1=") + pty.path});
+    QVERIFY(p.waitForStarted(30000));
+    const qint64 pid = p.processId();
+    // The lock files of the device that name the window's process.
+    auto locks = [&] {
+        QStringList found;
+        for (const char* folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+            QFile lock(QString::fromLatin1(folder) + QLatin1Char('/') + name);
+            if (lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == QByteArray::number(pid))
+                found << QFileInfo(lock.fileName()).canonicalFilePath();
+        }
+        found.removeDuplicates();
+        return found;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (locks().isEmpty() && waited.elapsed() < 30000 && p.state() == QProcess::Running)
+        QTest::qWait(20);
+    QVERIFY2(!locks().isEmpty(), "the window took no lock on its port");
+    p.terminate();
+    const bool ended = p.waitForFinished(30000);
+    if (!ended)
+        p.kill();
+    const QStringList left = locks();
+    for (const QString& file : left)
+        QFile::remove(file);
+    QVERIFY(ended);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(left, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBadSettings)

@@ -1,8 +1,8 @@
-#include "cli/interruption.h"
-
-#include "link/eventpump.h"
+#include "link/interruption.h"
 
 #include <QSocketNotifier>
+
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace orv::cli {
+namespace orv {
 
 namespace {
 #ifdef Q_OS_UNIX
@@ -26,7 +26,7 @@ void onSignal(int)
 #endif
 }  // namespace
 
-Interruption::Interruption(EventPump& pump) : pump_(pump)
+Interruption::Interruption(std::function<void()> stop) : stop_(std::move(stop))
 {
 #ifdef Q_OS_UNIX
     if (wakeFds[0] < 0 && ::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -37,7 +37,8 @@ Interruption::Interruption(EventPump& pump) : pump_(pump)
         while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
         }
         interrupted_ = true;
-        pump_.abort();
+        if (stop_)
+            stop_();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -59,4 +60,4 @@ Interruption::~Interruption()
 #endif
 }
 
-}  // namespace orv::cli
+}  // namespace orv

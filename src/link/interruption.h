@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+namespace orv {
+
+/// While it lives, SIGINT, SIGTERM and SIGHUP end what runs instead of the
+/// program: each calls stop on the event loop (orvctl aborts its waits, so
+/// the operation unwinds as when the window closes; the window quits), so the
+/// port is closed at the end as usual and its lock file removed. A program
+/// killed outright leaves that lock behind, and a lock left by another user
+/// (one run with sudo) cannot be removed and keeps everyone else off the
+/// device. One at a time.
+class Interruption : public QObject {
+    Q_OBJECT
+public:
+    explicit Interruption(std::function<void()> stop);
+    ~Interruption() override;
+
+    /// A signal came.
+    bool interrupted() const { return interrupted_; }
+
+private:
+    std::function<void()> stop_;
+    QSocketNotifier* notifier_ = nullptr;
+    bool interrupted_ = false;
+};
+
+}  // namespace orv
