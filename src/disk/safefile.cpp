@@ -175,14 +175,16 @@ bool SafeFile::commit()
         // another program's file put there meanwhile is not overwritten.
         struct stat st = {};
         const bool there = ::stat(target_.constData(), &st) == 0;
-        if (existed_ && !there)
+        if (existed_ && !there) {
             ok = fail(QStringLiteral("The file was removed while it was being written"));
-        else if (there && !S_ISREG(st.st_mode))
-            ok = fail(QStringLiteral("The file was replaced while it was being written; ")
-                      + notAFileReason(pathKind(QFile::decodeName(target_))));
-        else if (there
-                 && (!existed_ || st.st_dev != device_ || st.st_ino != inode_ || modifiedNs(st) != modified_))
+        } else if (there && !S_ISREG(st.st_mode)) {
+            QString what = notAFileReason(pathKind(QFile::decodeName(target_)));
+            what[0] = what[0].toLower();
+            ok = fail(QStringLiteral("The file was replaced while it was being written: ") + what);
+        } else if (there && (!existed_ || st.st_dev != device_ || st.st_ino != inode_
+                             || modifiedNs(st) != modified_)) {
             ok = fail(QStringLiteral("The file was replaced by another program while it was being written"));
+        }
     }
     if (ok && ::rename(temporary_.constData(), target_.constData()) != 0)
         ok = fail(systemReason(errno));

@@ -214,8 +214,8 @@ void TestSafeFile::targetChangedWhileWriting_data()
     QTest::addColumn<QString>("reason");
     const QString another = QStringLiteral("The file was replaced by another program while it was being written");
     QTest::newRow("replaced by a folder") << true << "dir"
-                                          << "The file was replaced while it was being written; "
-                                             "It is a folder, not a file";
+                                          << "The file was replaced while it was being written: "
+                                             "it is a folder, not a file";
     QTest::newRow("replaced by another file") << true << "file" << another;
     QTest::newRow("made while writing") << false << "file" << another;
     QTest::newRow("removed") << true << "remove" << "The file was removed while it was being written";

@@ -563,7 +563,7 @@ void TestAccessUpload::targetReplacedDuringUpload_data()
 {
     QTest::addColumn<bool>("folder");  // else another program's file
     QTest::addColumn<QString>("reason");
-    QTest::newRow("by a folder") << true << "The file was replaced while it was being written; It is a folder, not a file";
+    QTest::newRow("by a folder") << true << "The file was replaced while it was being written: it is a folder, not a file";
     QTest::newRow("by another file") << false << "The file was replaced by another program while it was being written";
 }
 
