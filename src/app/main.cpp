@@ -51,6 +51,15 @@ int main(int argc, char** argv)
     // that icon for the window where the icon theme holds it (once installed).
     QApplication::setDesktopFileName(QStringLiteral(ORV_APP_ID));
     QApplication app(argc, argv);
+    // A signal ends the program as closing the window does: waits end, and the
+    // port is closed at the end (its lock file removed) instead of left behind.
+    // From here on, as the port may open while the window is built.
+    orv::DesktopProgram* running = nullptr;
+    const orv::Interruption interruption([&running] {
+        if (running)
+            running->pump.abort();
+        QApplication::quit();
+    });
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ORV_APP_ID)));
     // The window system's own options (-style ...) are taken out of arguments() now.
     parsed = orv::parseOptions(QApplication::arguments());
@@ -93,14 +102,9 @@ int main(int argc, char** argv)
         }
     }
     orv::DesktopProgram desktop(ports, parsed.options.printTo, parsed.options.trace);
+    running = &desktop;
     desktop.program.window().show();
-    // A signal ends the program as closing the window does: waits end, and the
-    // port is closed below (its lock file removed) instead of left behind.
-    const orv::Interruption interruption([&desktop] {
-        desktop.pump.abort();
-        QApplication::quit();
-    });
-    const int rc = app.exec();
+    const int rc = interruption.interrupted() ? 0 : app.exec();
     if (desktop.state.comopen)
         desktop.link.closecomm();
     return rc;
