@@ -6,6 +6,7 @@
 #include "cli/progressbar.h"
 #include "cli/results.h"
 #include "cli/runner.h"
+#include "disk/inputfile.h"
 #include "link/linetrace.h"
 #include "link/portmemory.h"
 #include "link/porttap.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
     // remembers, else the default).
     // Settings that cannot be used are said on stderr and left out, never waited on.
     const QString defaultPort = orv::rememberedPorts(QStringLiteral("orvctl")).device(1);
-    const orv::cli::ParseOutcome parsed = orv::cli::parseInvocation(QCoreApplication::arguments(), defaultPort);
+    const orv::cli::ParseOutcome parsed = orv::cli::parseInvocation(orv::disk::commandLine(argc, argv), defaultPort);
     switch (parsed.kind) {
     case orv::cli::ParseOutcome::Kind::Help:
     case orv::cli::ParseOutcome::Kind::Version:

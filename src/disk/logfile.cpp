@@ -1,8 +1,8 @@
 #include "disk/logfile.h"
 
+#include "disk/inputfile.h"
 #include "disk/pathkind.h"
 
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -40,7 +40,7 @@ bool LogFile::open()
     failed_ = false;
     error_.clear();
     size_ = 0;
-    const QByteArray name = QFile::encodeName(path_);
+    const QByteArray name = encodeFileName(path_);
     if (path_.isEmpty() || name.contains('\0'))
         return fail(QStringLiteral("No such file or directory"));
     const PathKind kind = pathKind(path_);

@@ -1,6 +1,7 @@
 #include "disk/pathkind.h"
 
-#include <QFile>
+#include "disk/inputfile.h"
+
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -15,7 +16,7 @@ PathKind pathKind(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat st = {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     if (name.isEmpty() || name.contains('\0'))
         return PathKind::Missing;
     if (::stat(name.constData(), &st) != 0) {

@@ -1,8 +1,8 @@
 #include "disk/safefile.h"
 
+#include "disk/inputfile.h"
 #include "disk/pathkind.h"
 
-#include <QFile>
 #include <QIODevice>
 
 #include <cerrno>
@@ -88,7 +88,7 @@ bool SafeFile::open()
     failed_ = false;
     error_.clear();
     size_ = 0;
-    const QByteArray name = QFile::encodeName(path_);
+    const QByteArray name = encodeFileName(path_);
     if (path_.isEmpty() || name.contains('\0'))
         return fail(QStringLiteral("No such file or directory"));
     const PathKind kind = pathKind(path_);
@@ -178,7 +178,7 @@ bool SafeFile::commit()
         if (existed_ && !there) {
             ok = fail(QStringLiteral("The file was removed while it was being written"));
         } else if (there && !S_ISREG(st.st_mode)) {
-            QString what = notAFileReason(pathKind(QFile::decodeName(target_)));
+            QString what = notAFileReason(pathKind(decodeFileName(target_)));
             what[0] = what[0].toLower();
             ok = fail(QStringLiteral("The file was replaced while it was being written: ") + what);
         } else if (there && (!existed_ || st.st_dev != device_ || st.st_ino != inode_

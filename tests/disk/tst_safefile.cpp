@@ -2,6 +2,7 @@
 // files, a target replaced while it is written, and the path kinds behind the
 // refusals.
 
+#include "disk/inputfile.h"
 #include "disk/pathkind.h"
 #include "disk/safefile.h"
 #include "fulldisk.h"
@@ -53,6 +54,7 @@ class TestSafeFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void writesANewFile();
+    void nameThatIsNotUtf8();
     void replacesAFileKeepingItsMode();
     void fullDiskKeepsTheOldFile();
     void fullDiskThroughTheDevice();
@@ -81,6 +83,20 @@ void TestSafeFile::writesANewFile()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     QCOMPARE(modeOf(path), mode_t(0666 & ~mask));
+}
+
+void TestSafeFile::nameThatIsNotUtf8()
+{
+    QTemporaryDir dir;
+    // "list\xe9.txt" as written in Latin-1: the byte 0xE9 alone is no UTF-8.
+    const QByteArray bytes = QFile::encodeName(dir.path()) + QByteArrayLiteral("/list\xe9.txt");
+    const QString path = disk::decodeFileName(bytes);
+    SafeFile file(path);
+    QVERIFY(file.open());
+    QVERIFY(file.write("x"));
+    QVERIFY(file.commit());
+    QVERIFY(::access(bytes.constData(), F_OK) == 0);
+    QCOMPARE(int(disk::pathKind(path)), int(PathKind::Regular));
 }
 
 void TestSafeFile::replacesAFileKeepingItsMode()
