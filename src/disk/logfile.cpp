@@ -5,19 +5,11 @@
 
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv::disk {
-
-namespace {
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-}  // namespace
 
 LogFile::LogFile(const QString& path) : path_(path) {}
 
@@ -40,12 +32,10 @@ bool LogFile::open()
     failed_ = false;
     error_.clear();
     size_ = 0;
+    const QString refusal = writeRefusal(path_);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     const QByteArray name = encodeFileName(path_);
-    if (path_.isEmpty() || name.contains('\0'))
-        return fail(QStringLiteral("No such file or directory"));
-    const PathKind kind = pathKind(path_);
-    if (kind != PathKind::Regular && kind != PathKind::Missing)
-        return fail(notAFileReason(kind));
     // Without waiting: a named pipe put there since the check must not hold
     // the program up, and is refused below like any other kind.
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -74,26 +64,15 @@ bool LogFile::write(const QByteArray& bytes)
         return fail(error_.isEmpty() ? QStringLiteral("The file is not open") : error_);
     if (failed_)
         return false;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    qint64 at = size_;
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(left));
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            fail(systemReason(n < 0 ? errno : ENOSPC));
-            // What went of this write is taken back: no cut line is left
-            // for a whole one.
-            if (at > size_)
-                (void)::ftruncate(fd_, size_);
-            return false;
-        }
-        data += n;
-        left -= n;
-        at += n;
+    QString error;
+    if (writeAll(fd_, bytes, &error) != bytes.size()) {
+        fail(error);
+        // What went of this write is taken back: no cut line is left for a
+        // whole one.
+        (void)::ftruncate(fd_, size_);
+        return false;
     }
-    size_ = at;
+    size_ += bytes.size();
     return true;
 }
 

@@ -3,9 +3,12 @@
 #include "disk/inputfile.h"
 
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #else
 #include <QFileInfo>
 #endif
@@ -74,6 +77,35 @@ QString notAFileReason(PathKind kind)
         break;
     }
     return QStringLiteral("It is not a regular file");
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString writeRefusal(const QString& path)
+{
+    if (path.isEmpty() || encodeFileName(path).contains('\0'))
+        return systemReason(ENOENT);
+    const PathKind kind = pathKind(path);
+    return kind == PathKind::Regular || kind == PathKind::Missing ? QString() : notAFileReason(kind);
+}
+
+qsizetype writeAll(int fd, const QByteArray& bytes, QString* error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = systemReason(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += n;
+    }
+    return done;
 }
 
 QString cannotRead(const QString& path, const QString& reason)

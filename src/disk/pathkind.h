@@ -25,6 +25,20 @@ PathKind pathKind(const QString& path);
 /// Missing.
 QString notAFileReason(PathKind kind);
 
+/// The system's text for an errno value ("No space left on device").
+QString systemReason(int error);
+
+/// Why the program may not write a file at path, found before anything is
+/// made: a folder, a named pipe, a device, a socket, a link loop, or a name no
+/// file can have. Empty when it may: a regular file, a link to one, or nothing
+/// yet.
+QString writeRefusal(const QString& path);
+
+/// Writes every byte to the open file descriptor fd, a write cut short by a
+/// signal resumed. The bytes written; fewer than bytes.size() on a failure,
+/// with the system's reason in *error (a write of nothing counts as a full disk).
+qsizetype writeAll(int fd, const QByteArray& bytes, QString* error);
+
 /// The message line of a file that cannot be read or written, with the
 /// system's reason on a second line, so that nobody takes a failed transfer
 /// for a finished one.

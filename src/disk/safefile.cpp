@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +15,6 @@
 namespace orv::disk {
 
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 /// The folder part of a path, for the new file beside it ("." for a bare name).
 QByteArray folderOf(const QByteArray& path)
@@ -88,12 +82,11 @@ bool SafeFile::open()
     failed_ = false;
     error_.clear();
     size_ = 0;
+    const QString refusal = writeRefusal(path_);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     const QByteArray name = encodeFileName(path_);
-    if (path_.isEmpty() || name.contains('\0'))
-        return fail(QStringLiteral("No such file or directory"));
     const PathKind kind = pathKind(path_);
-    if (kind != PathKind::Regular && kind != PathKind::Missing)
-        return fail(notAFileReason(kind));
 
     existed_ = kind == PathKind::Regular;
     target_ = name;
@@ -138,22 +131,10 @@ bool SafeFile::write(const QByteArray& bytes)
         return fail(error_.isEmpty() ? QStringLiteral("The file is not open") : error_);
     if (failed_)
         return false;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(systemReason(errno));
-        }
-        if (n == 0)
-            return fail(systemReason(ENOSPC));
-        data += n;
-        left -= n;
-        size_ += n;
-    }
-    return true;
+    QString error;
+    const qsizetype n = writeAll(fd_, bytes, &error);
+    size_ += n;
+    return n == bytes.size() || fail(error);
 }
 
 bool SafeFile::commit()
