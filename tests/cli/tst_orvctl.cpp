@@ -652,12 +652,8 @@ void TestOrvctl::uploadFileFaults()
     const QByteArray before = "keep me\r\n\xC8\xFF\r\n";
     QString path;
     if (full) {
-        path = disk.file(QStringLiteral("up.txt"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(before), before.size());
-        old.close();
-        disk.fill();
+        path = disk.fillAfter(QStringLiteral("up.txt"), before);
+        QVERIFY(!path.isEmpty());
         reason = disk.reason();
     } else if ((path = makeSpecial(files.dir, kind, QStringLiteral("up.txt"))).isEmpty()) {
         QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");

@@ -119,10 +119,9 @@ void TestSafeFile::fullDiskKeepsTheOldFile()
 {
     test::FullDisk disk;
     QVERIFY(disk.isValid());
-    const QString path = disk.file(QStringLiteral("list.txt"));
     const QByteArray old = QByteArray("12345678 Old Name      001\r\n").repeated(40);
-    put(path, old);
-    disk.fill();
+    const QString path = disk.fillAfter(QStringLiteral("list.txt"), old);
+    QVERIFY(!path.isEmpty());
     SafeFile file(path);
     QVERIFY(file.open());
     // Small writes may sit in no buffer at all here, so the failure shows
@@ -141,9 +140,8 @@ void TestSafeFile::fullDiskKeepsTheOldFile()
 void TestSafeFile::fullDiskThroughTheDevice()
 {
     test::FullDisk disk;
-    const QString path = disk.file(QStringLiteral("page.pdf"));
-    put(path, "%PDF old");
-    disk.fill();
+    const QString path = disk.fillAfter(QStringLiteral("page.pdf"), "%PDF old");
+    QVERIFY(!path.isEmpty());
     SafeFile file(path);
     QVERIFY(file.open());
     QIODevice* device = file.device();

@@ -586,13 +586,8 @@ void TestAccessEditor::fullDiskKeepsOldFile()
     e.action("new")->trigger();
     e.add(QStringLiteral("1234"), QStringLiteral("SMITH"), QStringLiteral("5"));
     QTest::keyClick(e.dialog, Qt::Key_Escape);
-    const QString path = disk.file(QStringLiteral("list.txt"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(threeRows()), threeRows().size());
-    }
-    disk.fill();
+    const QString path = disk.fillAfter(QStringLiteral("list.txt"), threeRows());
+    QVERIFY(!path.isEmpty());
     e.rig.prompter.files << path;
     e.action("fsave")->trigger();
     disk.empty();

@@ -1010,13 +1010,8 @@ void TestScheduleEditor::fullDiskKeepsOldFile()
     const bool save = action == QLatin1String("fsave");
     if (save)
         Editor::retype(e.editor->startBox(0), QStringLiteral("0800"));
-    const QString path = disk.file(QStringLiteral("sched.txt"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(firstLineFile()), firstLineFile().size());
-    }
-    disk.fill();
+    const QString path = disk.fillAfter(QStringLiteral("sched.txt"), firstLineFile());
+    QVERIFY(!path.isEmpty());
     e.rig.prompter.files << path;
     e.action(qPrintable(action))->trigger();
     disk.empty();

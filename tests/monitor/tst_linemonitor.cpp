@@ -231,12 +231,8 @@ void TestLineMonitor::saveThatCannotBeWritten()
     const QByteArray before = "an earlier save\n\xC8\xFF\n";
     QString path;
     if (kind == QLatin1String("full")) {
-        path = disk.file(QStringLiteral("line.txt"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(before), before.size());
-        old.close();
-        disk.fill();
+        path = disk.fillAfter(QStringLiteral("line.txt"), before);
+        QVERIFY(!path.isEmpty());
         reason = disk.reason();
     } else if ((path = makeSpecial(files.dir, kind, QStringLiteral("line.txt"))).isEmpty()) {
         QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");

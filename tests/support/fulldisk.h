@@ -70,6 +70,17 @@ public:
         none.rlim_cur = 0;
         limited_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
     }
+    /// Writes the file name with bytes, then makes the disk full: the file a
+    /// writer must keep as it was. Its path; empty when it could not be written.
+    QString fillAfter(const QString& name, const QByteArray& bytes)
+    {
+        QFile old(file(name));
+        if (!old.open(QIODevice::WriteOnly) || old.write(bytes) != bytes.size() || !old.flush())
+            return {};
+        old.close();
+        fill();
+        return old.fileName();
+    }
     /// Gives the disk its room back.
     void empty()
     {

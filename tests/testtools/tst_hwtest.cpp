@@ -512,12 +512,8 @@ void TestHwTest::editorSaveThatCannotBeWritten()
     const QByteArray old = profile::write(steps({{"Old", "V", "100"}}));
     QString path;
     if (kind == QLatin1String("full")) {
-        path = disk.file(QStringLiteral("p.txt"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(old), old.size());
-        f.close();
-        disk.fill();
+        path = disk.fillAfter(QStringLiteral("p.txt"), old);
+        QVERIFY(!path.isEmpty());
         reason = disk.reason();
     } else if ((path = makeSpecial(rig.files.dir, kind, QStringLiteral("p.txt"))).isEmpty()) {
         QSKIP("this kind of path cannot be made here (no folder is closed to the superuser)");
