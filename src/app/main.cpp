@@ -79,8 +79,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orv: cannot start the simulated reader: %s\n", qPrintable(error));
             return 1;
         }
-        // The reader answers on a thread of its own: the window's thread blocks
-        // in the protocol's fixed sleeps.
+        // The reader answers on a thread of its own, as a real one does: its
+        // pacing and pauses go on while the window draws or shows a message.
         simulator->startThread();
         ports.setDevice(1, simulator->devicePath());
         std::fprintf(stdout, "Simulated reader on %s (port 1)\n", qPrintable(simulator->devicePath()));
