@@ -14,41 +14,31 @@
 #include "testtools/termscreen.h"
 #include "transfer/pxutilscreen.h"
 #include "transfer/qnrutilscreen.h"
+#include "widgets/state.h"
 
 namespace orv {
 
 ScreenTable screenTable()
 {
-    // caption, container, procedure, cur_screen, receive tick, factory
+    // caption, container, cur_screen, receive tick, factory[, heading when not the caption]
     return {
-        {QStringLiteral("Communication"), QStringLiteral("com"), QStringLiteral("com_window"), 3, false,
-         makeScreen<ComScreen>},
-        {QStringLiteral("W Setup"), QStringLiteral("wsetup"), QStringLiteral("wsetup_window"), 4, false,
-         makeScreen<WSetupScreen>},
-        {QStringLiteral("QN/QNR Setup"), QStringLiteral("qnparam"), QStringLiteral("qnparam_window"), 5, false,
-         makeScreen<QnParamScreen>},
-        {QStringLiteral("PX Setup"), QStringLiteral("pxsetup"), QStringLiteral("pxsetup_window"), 12, false,
-         makeScreen<PxSetupScreen>},
-        {QStringLiteral("GX Setup"), QStringLiteral("gxsetup"), QStringLiteral("gxsetup_window"), 11, false,
-         makeScreen<GxSetupScreen>},
-        {QStringLiteral("Terminal Mode"), QStringLiteral("term"), QStringLiteral("term_window"), 2, true,
-         makeScreen<TermScreen>},
-        {QStringLiteral("Protocol Test"), QStringLiteral("prottest"), QStringLiteral("prottest_window"), 7, false,
+        {QStringLiteral("Communication"), QStringLiteral("com"), screencode::Communication, false,
+         makeScreen<ComScreen>, QStringLiteral("Communication Setup")},
+        {QStringLiteral("W Setup"), QStringLiteral("wsetup"), 4, false, makeScreen<WSetupScreen>},
+        {QStringLiteral("QN/QNR Setup"), QStringLiteral("qnparam"), 5, false, makeScreen<QnParamScreen>},
+        {QStringLiteral("PX Setup"), QStringLiteral("pxsetup"), 12, false, makeScreen<PxSetupScreen>},
+        {QStringLiteral("GX Setup"), QStringLiteral("gxsetup"), 11, false, makeScreen<GxSetupScreen>},
+        {QStringLiteral("Terminal Mode"), QStringLiteral("term"), screencode::Terminal, true, makeScreen<TermScreen>},
+        {QStringLiteral("Protocol Test"), QStringLiteral("prottest"), screencode::ProtocolTest, false,
          makeScreen<ProtTestScreen>},
-        {QStringLiteral("W Hardware Test"), QStringLiteral("test"), QStringLiteral("test_window"), 1, true,
+        {QStringLiteral("W Hardware Test"), QStringLiteral("test"), screencode::HardwareTest, true,
          makeScreen<HwTestScreen>},
-        {QStringLiteral("Barcode/Mag Setup"), QStringLiteral("symbology"), QStringLiteral("symbology_window"), 14,
-         false, makeScreen<SymbologyScreen>},
-        {QStringLiteral("Diagnostics"), QStringLiteral("diag"), QStringLiteral("diag_window"), 13, false,
-         makeScreen<DiagScreen>},
-        {QStringLiteral("QN/QNR Utilities"), QStringLiteral("qnrutil"), QStringLiteral("qnrutil_window"), 9, false,
-         makeScreen<QnrUtilScreen>},
-        {QStringLiteral("PX/GX Utilities"), QStringLiteral("pxutil"), QStringLiteral("pxutil_window"), 8, false,
-         makeScreen<PxUtilScreen>},
-        {QStringLiteral("ASCII Chart"), QStringLiteral("asciichart"), QStringLiteral("asciichart_window"), 10,
-         false, makeScreen<AsciiChartScreen>},
-        {QStringLiteral("General Info"), QStringLiteral("general"), QStringLiteral("general_window"), 6, false,
-         makeScreen<GeneralScreen>},
+        {QStringLiteral("Barcode/Mag Setup"), QStringLiteral("symbology"), 14, false, makeScreen<SymbologyScreen>},
+        {QStringLiteral("Diagnostics"), QStringLiteral("diag"), 13, false, makeScreen<DiagScreen>},
+        {QStringLiteral("QN/QNR Utilities"), QStringLiteral("qnrutil"), 9, false, makeScreen<QnrUtilScreen>},
+        {QStringLiteral("PX/GX Utilities"), QStringLiteral("pxutil"), 8, false, makeScreen<PxUtilScreen>},
+        {QStringLiteral("ASCII Chart"), QStringLiteral("asciichart"), 10, false, makeScreen<AsciiChartScreen>},
+        {QStringLiteral("General Info"), QStringLiteral("general"), 6, false, makeScreen<GeneralScreen>},
     };
 }
 

@@ -39,8 +39,8 @@ const Group reset{"Reset", "resetGroup", {"Command14"}, 1};
 
 }  // namespace
 
-DiagScreen::DiagScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("diag"), QStringLiteral("Diagnostics"), parent)
+DiagScreen::DiagScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     const auto commandButton = [](QWidget* owner, const cmd::Button& b) {
         return kit::button(owner, b.object, QString::fromLatin1(b.caption));

@@ -17,7 +17,7 @@ inline const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 1
 class DiagScreen : public Screen {
     Q_OBJECT
 public:
-    explicit DiagScreen(Services& services, QWidget* parent = nullptr);
+    DiagScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// "Reader Identification": presence check, then "V" and the reply into
     /// Text4 (also a partial reply of at least 3 characters).

@@ -12,8 +12,8 @@ namespace orv {
 
 using namespace kit;
 
-GxSetupScreen::GxSetupScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("gxsetup"), QStringLiteral("GX Setup"), parent)
+GxSetupScreen::GxSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     auto* ageBox = group(this, QStringLiteral("Age Settings"), "ageGroup");
     auto* ageLayout = new QVBoxLayout(ageBox);

@@ -15,7 +15,7 @@ class DateTimePanel;
 class GxSetupScreen : public Screen {
     Q_OBJECT
 public:
-    explicit GxSetupScreen(Services& services, QWidget* parent = nullptr);
+    GxSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     DateTimePanel* dateTimePanel() const { return dateTime_; }
 

@@ -21,8 +21,8 @@ namespace {
 constexpr int PxPauseMs = 100;
 }  // namespace
 
-PxSetupScreen::PxSetupScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("pxsetup"), QStringLiteral("PX Setup"), parent)
+PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     // Vorm PX General
     auto* vormBox = group(this, QStringLiteral("Vorm PX General"), "vormGroup");

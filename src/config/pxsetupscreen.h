@@ -17,7 +17,7 @@ class DateTimePanel;
 class PxSetupScreen : public Screen {
     Q_OBJECT
 public:
-    explicit PxSetupScreen(Services& services, QWidget* parent = nullptr);
+    PxSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     DateTimePanel* dateTimePanel() const { return dateTime_; }
 

@@ -22,8 +22,8 @@ namespace {
 constexpr int GeneralPauseMs = 100;
 }  // namespace
 
-QnParamScreen::QnParamScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("qnparam"), QStringLiteral("QN/QNR Setup"), parent)
+QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     // Set Mode: four options (none chosen at start-up) and the button.
     auto* modeBox = group(this, QStringLiteral("Set Mode"), "modeGroup");

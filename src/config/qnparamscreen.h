@@ -15,7 +15,7 @@ class DateTimePanel;
 class QnParamScreen : public Screen {
     Q_OBJECT
 public:
-    explicit QnParamScreen(Services& services, QWidget* parent = nullptr);
+    QnParamScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// The "Record Length" field's text as it stands; the access list download
     /// takes its record size from it, whether or not "Set" was clicked.

@@ -22,8 +22,8 @@ QList<bool> states(const QList<QCheckBox*>& boxes)
 }
 }  // namespace
 
-SymbologyScreen::SymbologyScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("symbology"), QStringLiteral("Barcode/Mag Setup"), parent)
+SymbologyScreen::SymbologyScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     auto* barcodeBox = group(this, QStringLiteral("Barcode"), "barcodeGroup");
     auto* barcodeLayout = new QVBoxLayout(barcodeBox);

@@ -16,7 +16,7 @@ namespace orv {
 class SymbologyScreen : public Screen {
     Q_OBJECT
 public:
-    explicit SymbologyScreen(Services& services, QWidget* parent = nullptr);
+    SymbologyScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     void Command81_Click();  ///< Set of Barcode
     void Command82_Click();  ///< Set of the tracks

@@ -55,8 +55,8 @@ int maxLengthOf(const char* field)
 
 }  // namespace
 
-WSetupScreen::WSetupScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("wsetup"), QStringLiteral("W Setup"), parent)
+WSetupScreen::WSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     const int fieldWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000")) + 14;
     auto* columns = new QHBoxLayout;

@@ -22,7 +22,7 @@ inline const QString PrefixHasNoCode =
 class WSetupScreen : public Screen {
     Q_OBJECT
 public:
-    explicit WSetupScreen(Services& services, QWidget* parent = nullptr);
+    WSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// A field by its name ("Text10" ...).
     QLineEdit* field(const QString& name) const { return fields_.value(name); }

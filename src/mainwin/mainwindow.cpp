@@ -57,8 +57,7 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
         w->installEventFilter(this);
     }
     for (const ScreenRow& row : rows_) {
-        Screen* s = row.make(svc_, stack_);
-        Q_ASSERT(s && s->objectName() == row.container);
+        Screen* s = row.make(svc_, row, stack_);
         screens_.append(s);
         stack_->addWidget(s);
         s->setMouseTracking(true);

@@ -8,8 +8,8 @@
 
 namespace orv {
 
-AsciiChartScreen::AsciiChartScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("asciichart"), QStringLiteral("ASCII Chart"), parent),
+AsciiChartScreen::AsciiChartScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent),
       surface_(new QPlainTextEdit(this))
 {
     surface_->setObjectName(QStringLiteral("asciichart_surface"));

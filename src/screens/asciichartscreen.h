@@ -11,7 +11,7 @@ namespace orv {
 class AsciiChartScreen : public Screen {
     Q_OBJECT
 public:
-    explicit AsciiChartScreen(Services& services, QWidget* parent = nullptr);
+    AsciiChartScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// Each showing draws the chart afresh.
     void afterShow() override { draw(); }

@@ -53,8 +53,8 @@ struct GroupDef {
 };
 }  // namespace
 
-ComScreen::ComScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("com"), QStringLiteral("Communication Setup"), parent)
+ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     const GroupDef groups[] = {
         {"Com Port", "comPortGroup", true, {{"Option16", "1"}, {"Option17", "2"}, {"Option18", "3"}, {"Option19", "4"}, {"Option20", "5"}}},

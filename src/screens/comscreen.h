@@ -17,7 +17,7 @@ class NumericField;
 class ComScreen : public Screen {
     Q_OBJECT
 public:
-    explicit ComScreen(Services& services, QWidget* parent = nullptr);
+    ComScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// Option by reference name ("Option16" ...).
     QRadioButton* option(const QString& name) const;

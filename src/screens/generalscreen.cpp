@@ -111,8 +111,8 @@ QString generalInfoHtml()
     return QString::fromUtf8(helpDocument);
 }
 
-GeneralScreen::GeneralScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("general"), QStringLiteral("General Info"), parent),
+GeneralScreen::GeneralScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent),
       richTextBox1_(new QTextBrowser(this))
 {
     richTextBox1_->setObjectName(QStringLiteral("RichTextBox1"));

@@ -13,7 +13,7 @@ QString generalInfoHtml();
 class GeneralScreen : public Screen {
     Q_OBJECT
 public:
-    explicit GeneralScreen(Services& services, QWidget* parent = nullptr);
+    GeneralScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     QTextBrowser* document() const { return richTextBox1_; }
 

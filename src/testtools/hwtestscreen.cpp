@@ -13,8 +13,8 @@
 
 namespace orv {
 
-HwTestScreen::HwTestScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("test"), QStringLiteral("W Hardware Test"), parent)
+HwTestScreen::HwTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     auto* buttons = new QHBoxLayout;
     QPushButton* start = kit::button(this, "Command25", QStringLiteral("F1  Start"));

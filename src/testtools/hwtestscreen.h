@@ -18,7 +18,7 @@ class ReceiveBox;
 class HwTestScreen : public Screen {
     Q_OBJECT
 public:
-    explicit HwTestScreen(Services& services, QWidget* parent = nullptr);
+    HwTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// Empties Text29 and names the current profile in Label45(57).
     void afterShow() override;

@@ -19,8 +19,8 @@
 
 namespace orv {
 
-ProtTestScreen::ProtTestScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("prottest"), QStringLiteral("Protocol Test"), parent)
+ProtTestScreen::ProtTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     auto* top = new QHBoxLayout;
     auto* range = new QFormLayout;

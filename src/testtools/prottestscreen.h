@@ -23,7 +23,7 @@ class PollStatsModel;
 class ProtTestScreen : public Screen {
     Q_OBJECT
 public:
-    explicit ProtTestScreen(Services& services, QWidget* parent = nullptr);
+    ProtTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// Puts 0, 0, 100 and 100 in the boxes and ticks "Show all Polls" from show_all_polls.
     void beforeShow() override;

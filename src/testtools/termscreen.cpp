@@ -24,8 +24,8 @@ ReceiveBox* makeBox(QWidget* parent, const char* name, const QString& label, QVB
 }
 }  // namespace
 
-TermScreen::TermScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("term"), QStringLiteral("Terminal Mode"), parent)
+TermScreen::TermScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent)
 {
     text7_ = makeBox(this, "Text7", QStringLiteral("Terminal"), body());
     text1_ = makeBox(this, "Text1", QStringLiteral("Reader"), body());

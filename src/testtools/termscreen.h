@@ -14,7 +14,7 @@ class TerminalKeys;
 class TermScreen : public Screen {
     Q_OBJECT
 public:
-    explicit TermScreen(Services& services, QWidget* parent = nullptr);
+    TermScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// Recomputes the address byte (an unusable address is reported; the
     /// screen opens anyway) and puts the keyboard focus in the typing box.

@@ -28,8 +28,8 @@ ProgressLabel onLabel(QLabel* label)
 }
 }  // namespace
 
-PxUtilScreen::PxUtilScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("pxutil"), QStringLiteral("PX/GX Utilities"), parent),
+PxUtilScreen::PxUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent),
       progress_(kit::valueLabel(this, "Label45(72)", QStringLiteral("Progress"))),
       logUpload_(services.state, services.link, onLabel(progress_)),
       logClear_(services.state, services.link)

@@ -15,7 +15,7 @@ namespace orv {
 class PxUtilScreen : public Screen {
     Q_OBJECT
 public:
-    explicit PxUtilScreen(Services& services, QWidget* parent = nullptr);
+    PxUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     /// Each showing hides the progress label.
     void beforeShow() override;

@@ -43,8 +43,8 @@ ProgressLabel labelProgress(QLabel* label)
 }
 }  // namespace
 
-QnrUtilScreen::QnrUtilScreen(Services& services, QWidget* parent)
-    : Screen(services, QStringLiteral("qnrutil"), QStringLiteral("QN/QNR Utilities"), parent),
+QnrUtilScreen::QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
+    : Screen(services, tableRow, parent),
       label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
       download_(services.state, services.link, labelProgress(label28_)),
       upload_(services.state, services.link, labelProgress(label28_)),

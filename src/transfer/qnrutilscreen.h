@@ -21,7 +21,7 @@ class ScheduleEditor;
 class QnrUtilScreen : public Screen {
     Q_OBJECT
 public:
-    explicit QnrUtilScreen(Services& services, QWidget* parent = nullptr);
+    QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     void beforeShow() override;
 

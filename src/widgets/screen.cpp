@@ -10,14 +10,13 @@ namespace {
 const char PointerAreaProperty[] = "orvPointerArea";
 }  // namespace
 
-Screen::Screen(Services& services, const QString& containerName, const QString& heading, QWidget* parent)
-    : QWidget(parent), svc(services)
+Screen::Screen(Services& services, const ScreenRow& row, QWidget* parent) : QWidget(parent), svc(services)
 {
-    setObjectName(containerName);
+    setObjectName(row.container);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 8);
-    heading_ = new QLabel(heading, this);
-    heading_->setObjectName(containerName + QStringLiteral("_heading"));
+    heading_ = new QLabel(row.headingText(), this);
+    heading_->setObjectName(row.container + QStringLiteral("_heading"));
     QFont f = heading_->font();
     f.setPointSizeF(f.pointSizeF() * 1.35);
     f.setBold(true);

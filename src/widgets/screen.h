@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/screenrow.h"
 #include "widgets/services.h"
 
 #include <QAbstractButton>
@@ -11,14 +12,14 @@ class QVBoxLayout;
 namespace orv {
 
 /// One screen of the main window: a container named after its reference name
-/// ("com", "diag", ...) with its heading at the top. The main window shows it
-/// through its row of the screen table: beforeShow, made visible, cur_screen
-/// set, afterShow, then the receive tick when the row asks for it.
+/// ("com", "diag", ...) with its heading at the top, both taken from the row of
+/// the screen table it is built from. The main window shows it through that
+/// row: beforeShow, made visible, cur_screen set, afterShow, then the receive
+/// tick when the row asks for it.
 class Screen : public QWidget {
     Q_OBJECT
 public:
-    Screen(Services& services, const QString& containerName, const QString& heading,
-           QWidget* parent = nullptr);
+    Screen(Services& services, const ScreenRow& row, QWidget* parent = nullptr);
 
     /// Set-up before the screen is made visible (e.g. resetting fields).
     virtual void beforeShow() {}
