@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/keyboardstate.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,15 +10,6 @@
 namespace orv {
 
 class Printer;
-
-/// The keyboard state of one terminal's typing area. The main window's typing
-/// box and the full-screen terminal each keep their own.
-struct KeyboardState {
-    bool alt_down = false;       ///< Alt is held
-    bool ctrl_down = false;      ///< Ctrl is held (as the last key event said)
-    bool skip_keypress = false;  ///< discard the character composed from an Alt code
-    QString alt_code;            ///< keypad digits typed while Alt is held
-};
 
 /// How a terminal shows what is typed: the embedded typing box starts a new
 /// line for Enter, the full-screen terminal draws Enter as "^M" and knows F8.

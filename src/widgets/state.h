@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/linkstate.h"
-#include "testtools/terminal.h"
+#include "text/keyboardstate.h"
 
 #include <QString>
 
