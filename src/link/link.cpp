@@ -136,6 +136,12 @@ void Link::write(const QByteArray& bytes)
         port_.write(bytes);
 }
 
+void Link::transferAcks()
+{
+    if (state_.net_mode && !pump_.aborted())
+        write(QByteArray(2, ch::ACK));
+}
+
 void Link::send_command(const QByteArray& cmd, bool ack)
 {
     state_.cmd_ok = false;

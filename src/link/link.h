@@ -117,6 +117,10 @@ public:
     void emptyReceive();
     /// Writes bytes to the line unchanged (no-op with the port closed).
     void write(const QByteArray& bytes);
+    /// Network Mode On: the two ACKs that open and close a transfer or clear
+    /// (the reader's go-ahead); nothing in Network Mode Off or once the program
+    /// is ending.
+    void transferAcks();
 
     /// Frames and writes one command; in Network Mode On with ack, pauses 200 ms
     /// and requires the first byte received to be ACK ("Reader does not

@@ -2,58 +2,13 @@
 
 #include "link/link.h"
 #include "link/linkstate.h"
+#include "transfer/download.h"
 #include "transfer/progress.h"
+#include "transfer/transferresult.h"
 
 #include <QString>
 
-#include <optional>
-
-class QFile;
-
 namespace orv {
-
-/// Two ACKs in Network Mode On (a download's start and end, and its Cancel),
-/// unless the program is ending.
-void downloadAcks(LinkState& state, Link& link);
-
-/// A download's file dialog. Cancel ends the download before it began:
-/// `downloading` clear and the two ACKs in Network Mode On.
-std::optional<QString> chooseDownloadFile(LinkState& state, Link& link, const FileDialogSpec& dialog);
-
-/// The end of every download that began: the progress label hidden,
-/// `downloading` clear, the two ACKs.
-void finishDownload(LinkState& state, Link& link, const ProgressLabel& progress);
-
-/// What every download does once its file is chosen: setnetaddr in Network
-/// Mode On; at the global address the warning that all readers get the file
-/// (nothing answers there, so no presence check), elsewhere the presence
-/// check; then `downloading` set, the file opened, the progress label shown and
-/// two ACKs. A file that cannot be opened is named with the system's reason
-/// and ends the download. Gives whether all readers are addressed, or nothing
-/// when the download does not go on (its message shown, `downloading` clear).
-std::optional<bool> startDownload(LinkState& state, Link& link, const ProgressLabel& progress, QFile& file);
-
-/// How one command of a download went.
-enum class DownloadSend {
-    Done,      ///< answered (errors counts an answer other than "A"), or sent to all readers
-    TimedOut,  ///< Timer4 fired before the reply
-    PortLost,  ///< the port failed meanwhile
-    Aborted    ///< the program is ending
-};
-
-/// One command of a download: clear, Timer4 (unless all readers), the frame,
-/// sent counted and the progress line repainted, then pauseMs on the event loop
-/// while the frame travels. To all readers: allReadersMs more, then one ACK.
-/// Otherwise the reply (4 characters in Network Mode On, 2 Off) within Timer4,
-/// its answer read with AccessDownload::answerOf, and one ACK in Network Mode On.
-///
-/// byAnswer (not for all readers): while *byAnswer holds, the pause ends as
-/// soon as the reply is buffered; a reply that has not come by the end of the
-/// pause, or an answer other than "A", clears *byAnswer (the wait for the reply
-/// then goes on as usual).
-DownloadSend sendDownloadCommand(LinkState& state, Link& link, const ProgressLabel& progress, const QByteArray& cmd,
-                                 int pauseMs, int allReadersMs, bool all, int& sent, int& errors,
-                                 bool* byAnswer = nullptr);
 
 /// How a download paces its records.
 enum class Pacing {
@@ -76,8 +31,9 @@ public:
     AccessDownload(LinkState& state, Link& link, ProgressLabel progress);
 
     /// One click. recordLengthText is the QN/QNR Setup screen's "Record Length"
-    /// field as it stands now. Every outcome is reported through the prompter.
-    void run(const QString& recordLengthText);
+    /// field as it stands now. Every outcome is shown through the prompter and
+    /// given back.
+    TransferResult run(const QString& recordLengthText);
 
     /// The record size a Record Length text gives: the whole number it holds
     /// (blanks around it allowed; a huge number stays huge), and 0, no size,

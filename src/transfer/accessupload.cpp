@@ -22,34 +22,30 @@ QString AccessUpload::progressText(int written)
     return upload::progressText(written);
 }
 
-void AccessUpload::run(int maxRecords)
+TransferResult AccessUpload::run(int maxRecords)
 {
     Prompter& prompter = link_.prompter();
 
     if (transferRefused(state_, prompter))
-        return;
+        return TransferResult::refused(Refusal::LineBusy, state_.testToolBusy() ? busyText(state_) : QString());
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
     const LineClaim claim(state_);
     // The upload dialog starts where the dialog itself chooses.
     const std::optional<QString> path = prompter.fileDialog(
         FileDialogSpec::textFile(true, QStringLiteral("Upload Access List File"), QStringLiteral("uploadacc.txt")));
-    if (!path) {
-        state_.uploading = false;
-        return;
-    }
+    if (!path)
+        return TransferResult::ended(TransferEnd::Cancelled);
     state_.uploadfile = *path;
     // A folder, a named pipe or a device is refused before the reader is asked.
-    if (uploadTargetRefused(*path, prompter)) {
-        state_.uploading = false;
-        return;
-    }
+    if (const QString why = uploadTargetRefused(*path, prompter); !why.isEmpty())
+        return TransferResult::refused(Refusal::NotAFile, why);
 
     ReaderGuard guard;
     guard.address = ReaderGuard::Address::NetworkModeOn;
     guard.globalMessage = t::NoUploadFrom127;
     if (guardReader(link_, guard) == GuardResult::Refused)
-        return;
+        return TransferResult::refused(Refusal::Reader);
 
     upload::Records records;
     records.what = QStringLiteral("Access list upload");
@@ -68,7 +64,7 @@ void AccessUpload::run(int maxRecords)
         return access::uploadLine(upload::withoutLeadingControls(reply.chopped(1)),
                                   static_cast<unsigned char>(reply.back()));
     };
-    upload::transfer(state_, link_, progress_, records, maxRecords);
+    return upload::transfer(state_, link_, progress_, records, maxRecords);
 }
 
 }  // namespace orv

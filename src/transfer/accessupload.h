@@ -23,10 +23,10 @@ class AccessUpload {
 public:
     AccessUpload(LinkState& state, Link& link, ProgressLabel progress);
 
-    /// One click; every outcome is reported through the prompter. An upload
+    /// One click; every outcome is shown through the prompter and given back. An upload
     /// takes at most maxRecords records and then stops with a message, keeping
     /// them (see upload::MaxRecords).
-    void run(int maxRecords = upload::MaxRecords);
+    TransferResult run(int maxRecords = upload::MaxRecords);
 
     /// "Records Uploaded: 00012"
     static QString progressText(int written);

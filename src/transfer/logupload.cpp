@@ -25,29 +25,25 @@ LogUpload::LogUpload(LinkState& state, Link& link, ProgressLabel progress)
 {
 }
 
-void LogUpload::run(const LogUploadKind& kind, int maxRecords)
+TransferResult LogUpload::run(const LogUploadKind& kind, int maxRecords)
 {
     Prompter& prompter = link_.prompter();
 
     if (!link_.checkcom())
-        return;
+        return TransferResult::refused(Refusal::PortClosed);
     if (transferRefused(state_, prompter))
-        return;
+        return TransferResult::refused(Refusal::LineBusy, state_.testToolBusy() ? busyText(state_) : QString());
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
     const LineClaim claim(state_);
     const std::optional<QString> path =
         prompter.fileDialog(FileDialogSpec::textFile(true, kind.dialogTitle, QStringLiteral("uploadlog.txt")));
-    if (!path) {
-        state_.uploading = false;
-        return;
-    }
+    if (!path)
+        return TransferResult::ended(TransferEnd::Cancelled);
     state_.uploadfile = *path;
     // A folder, a named pipe or a device is refused before the reader is asked.
-    if (uploadTargetRefused(*path, prompter)) {
-        state_.uploading = false;
-        return;
-    }
+    if (const QString why = uploadTargetRefused(*path, prompter); !why.isEmpty())
+        return TransferResult::refused(Refusal::NotAFile, why);
 
     ReaderGuard guard;
     guard.portTest = false;
@@ -55,7 +51,7 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
     guard.globalMessage = t::NoUploadFrom127;
     guard.presenceCheck = kind.presenceCheck;
     if (guardReader(link_, guard) == GuardResult::Refused)
-        return;
+        return TransferResult::refused(Refusal::Reader);
 
     upload::Records records;
     records.what = QStringLiteral("Log upload");
@@ -72,7 +68,7 @@ void LogUpload::run(const LogUploadKind& kind, int maxRecords)
             return std::nullopt;
         return reply + "\r\n";
     };
-    upload::transfer(state_, link_, progress_, records, maxRecords);
+    return upload::transfer(state_, link_, progress_, records, maxRecords);
 }
 
 }  // namespace orv

@@ -31,9 +31,9 @@ class LogUpload {
 public:
     LogUpload(LinkState& state, Link& link, ProgressLabel progress);
 
-    /// One click; every outcome is reported through the prompter. At most
+    /// One click; every outcome is shown through the prompter and given back. At most
     /// maxRecords records are taken (see upload::MaxRecords).
-    void run(const LogUploadKind& kind, int maxRecords = upload::MaxRecords);
+    TransferResult run(const LogUploadKind& kind, int maxRecords = upload::MaxRecords);
 
     static constexpr int CharLimitMs = 250;  ///< most time before each reply character
 

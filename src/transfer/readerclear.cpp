@@ -28,7 +28,7 @@ ClearKind ClearKind::pxLog()
 
 ReaderClear::ReaderClear(LinkState& state, Link& link) : state_(state), link_(link) {}
 
-void ReaderClear::run(const ClearKind& kind)
+TransferResult ReaderClear::run(const ClearKind& kind)
 {
     Prompter& prompter = link_.prompter();
     // A clear waits up to 5 s for its reader; a second clear or a transfer
@@ -39,13 +39,14 @@ void ReaderClear::run(const ClearKind& kind)
         prompter.message(busyText(state_));
         return true;
     };
+    const auto refusedBusy = [&] { return TransferResult::refused(Refusal::LineBusy, busyText(state_)); };
 
     if (kind.busyTestFirst && busy())
-        return;
+        return refusedBusy();
     if (!link_.checkcom())
-        return;
+        return TransferResult::refused(Refusal::PortClosed);
     if (!kind.busyTestFirst && busy())
-        return;
+        return refusedBusy();
     const LineClaim claim(state_);
 
     ReaderGuard guard;
@@ -56,22 +57,29 @@ void ReaderClear::run(const ClearKind& kind)
     guard.presenceCheck = kind.presenceCheck;
     const GuardResult target = guardReader(link_, guard);
     if (target == GuardResult::Refused)
-        return;
+        return TransferResult::refused(Refusal::Reader);
     const bool all = target == GuardResult::AllReaders;
     TransferSummary summary(link_, kind.what, 0);
     summary.fixedMs = PauseMs;
-    summary.outcome = QStringLiteral("port lost");
+    summary.outcome = summaryOutcome(TransferEnd::PortLost);
+    const auto lost = [&] {
+        summary.end();
+        TransferResult result = TransferResult::ended(TransferEnd::PortLost, msg::portLost(link_.lastError().text()));
+        link_.portlost();
+        return result;
+    };
 
-    if (state_.net_mode)
-        link_.write(QByteArray(2, ch::ACK));
+    link_.transferAcks();
     link_.clearcomm();
     startTimer4(link_, all);
     link_.write(link_.frame(kind.command));
     if (!link_.pause(PauseMs)) {
         state_.Timer4.disarm();
-        summary.end();
-        link_.portlost();
-        return;
+        if (link_.pump().aborted()) {
+            summary.end();
+            return TransferResult::ended(TransferEnd::Aborted);
+        }
+        return lost();
     }
     if (state_.net_mode && all) {
         link_.clearcomm();
@@ -81,17 +89,18 @@ void ReaderClear::run(const ClearKind& kind)
         switch (waitForReply(link_, 1)) {
         case ReplyWait::Aborted:
             summary.report = false;
-            return;
-        case ReplyWait::TimedOut:
+            return TransferResult::ended(TransferEnd::Aborted);
+        case ReplyWait::TimedOut: {
             summary.timeouts = 1;
-            summary.outcome = QStringLiteral("reader timed out");
+            summary.outcome = summaryOutcome(TransferEnd::TimedOut);
             summary.end();
-            prompter.message(t::ReaderTimedOut);
-            return;
+            TransferResult result = TransferResult::ended(TransferEnd::TimedOut, t::ReaderTimedOut);
+            result.timeouts = 1;
+            prompter.message(result.text);
+            return result;
+        }
         case ReplyWait::Lost:
-            summary.end();
-            link_.portlost();
-            return;
+            return lost();
         case ReplyWait::Arrived:
             break;
         }
@@ -100,9 +109,10 @@ void ReaderClear::run(const ClearKind& kind)
     }
     // Network Mode Off: nothing is awaited.
     state_.Timer4.disarm();
-    summary.outcome = QStringLiteral("complete");
+    summary.outcome = summaryOutcome(TransferEnd::Complete);
     summary.end();
     prompter.message(kind.success);
+    return TransferResult::ended(TransferEnd::Complete, kind.success);
 }
 
 }  // namespace orv

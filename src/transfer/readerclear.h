@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/linkstate.h"
+#include "transfer/transferresult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,8 +33,8 @@ class ReaderClear {
 public:
     ReaderClear(LinkState& state, Link& link);
 
-    /// One click; every outcome is reported through the prompter.
-    void run(const ClearKind& kind);
+    /// One click; every outcome is shown through the prompter and given back.
+    TransferResult run(const ClearKind& kind);
 
     static constexpr int PauseMs = 250;
 

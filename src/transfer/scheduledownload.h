@@ -3,6 +3,7 @@
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
+#include "transfer/transferresult.h"
 
 #include <QByteArray>
 
@@ -18,8 +19,8 @@ class ScheduleDownload {
 public:
     ScheduleDownload(LinkState& state, Link& link, ProgressLabel progress);
 
-    /// One click. Every outcome is reported through the prompter.
-    void run();
+    /// One click. Every outcome is shown through the prompter and given back.
+    TransferResult run();
 
     static constexpr int PauseMs = 50;
     static constexpr int AllReadersScheduleMs = 250;

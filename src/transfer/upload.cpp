@@ -4,6 +4,8 @@
 #include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
+#include <QScopeGuard>
+
 namespace orv {
 
 namespace upload {
@@ -26,16 +28,8 @@ QString progressText(int written)
     return QStringLiteral("Records Uploaded: %1").arg(written, 5, 10, QLatin1Char('0'));
 }
 
-namespace {
-void ackTwice(const LinkState& state, Link& link)
-{
-    if (state.net_mode && !link.pump().aborted())
-        link.write(QByteArray(2, ch::ACK));
-}
-}  // namespace
-
-void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
-              int maxRecords)
+TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
+                        int maxRecords)
 {
     namespace t = transfertext;
     Prompter& prompter = link.prompter();
@@ -43,118 +37,126 @@ void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const
     SerialPort& port = link.port();
 
     state.uploading = true;
+    const auto done = qScopeGuard([&state] { state.uploading = false; });
     progress.text(QStringLiteral("Records Uploaded:"));
     progress.show(true);
     UploadFile file(state.uploadfile);
     if (!file.open()) {
-        prompter.message(t::cannotWrite(state.uploadfile, file.errorString()));
+        const TransferResult result =
+            TransferResult::ended(TransferEnd::WriteFailed, t::cannotWrite(state.uploadfile, file.errorString()));
+        prompter.message(result.text);
         progress.show(false);
-        state.uploading = false;
-        return;
+        return result;
     }
     TransferSummary summary(link, records.what, Link::BinaryCheckMs);
     // An int: a reader with more than 32767 records goes on counting.
     int written = 0;
-    ackTwice(state, link);
+    link.transferAcks();
     link.clearcomm();
     link.write(link.frame(records.start));
 
-    enum class End { Complete, TimedOut, PortLost, WriteFailed, TooMany, Aborted };
-    End end = End::Complete;
+    TransferResult result;
+    TransferEnd& end = result.end;
     if (state.net_mode) {
         pump.sleepMs(StartAckMs);
         if (pump.aborted())
-            end = End::Aborted;
+            end = TransferEnd::Aborted;
         else if (link.portLost())
-            end = End::PortLost;
+            end = TransferEnd::PortLost;
         else if (port.bytesWaiting() == 0 || port.readByte() != ch::ACK)
-            end = End::TimedOut;
+            end = TransferEnd::TimedOut;
     }
-    while (end == End::Complete) {
+    while (end == TransferEnd::Complete) {
         link.write(link.frame(records.next));
         QByteArray reply;
         if (!link.getinput(reply, ReplyChars, records.charLimitMs, true, true)) {
-            end = pump.aborted() ? End::Aborted : link.portLost() ? End::PortLost : End::TimedOut;
+            end = pump.aborted()     ? TransferEnd::Aborted
+                  : link.portLost() ? TransferEnd::PortLost
+                                    : TransferEnd::TimedOut;
             break;
         }
         if (isEnd(reply))
             break;
         const std::optional<QByteArray> line = records.lineOf(reply);
         if (!line) {
-            end = End::TimedOut;
+            end = TransferEnd::TimedOut;
             break;
         }
         // The bound is tested on the reply after the last record taken, so a
         // reader holding exactly maxRecords records still ends with "END".
         if (written >= maxRecords) {
-            end = End::TooMany;
+            end = TransferEnd::Bounded;
             break;
         }
         if (!file.write(*line)) {
-            end = End::WriteFailed;
+            end = TransferEnd::WriteFailed;
             break;
         }
         ++written;
         progress.text(progressText(written));
     }
+    const bool timedOut = end == TransferEnd::TimedOut;
     // What came is put in place: all of it, or after an unfinished upload the
     // records that came (none: the chosen file stays as it was).
-    bool writeFailed = end == End::WriteFailed;
+    bool writeFailed = end == TransferEnd::WriteFailed;
     if (writeFailed)
         file.abandon();
     else
-        writeFailed = !(end == End::Complete ? file.finish() : file.keep());
-    // The counts are those of the records in the file.
-    const int inFile = file.replaced() ? written : 0;
+        writeFailed = !(end == TransferEnd::Complete ? file.finish() : file.keep());
+    const bool aborted = end == TransferEnd::Aborted;
+    const bool portLost = end == TransferEnd::PortLost;
+    // Nothing of this upload is in the file: it never says it completed, also
+    // when the program is closing.
     if (writeFailed)
-        progress.text(progressText(inFile));
-    summary.records = inFile;
-    summary.timeouts = end == End::TimedOut ? 1 : 0;
-    summary.errors = writeFailed ? 1 : 0;
-    summary.outcome = writeFailed               ? QStringLiteral("file could not be written")
-                      : end == End::Complete    ? QStringLiteral("complete")
-                      : end == End::TimedOut    ? QStringLiteral("reader timed out")
-                      : end == End::PortLost    ? QStringLiteral("port lost")
-                      : end == End::TooMany     ? QStringLiteral("stopped at the most records")
-                                                : QStringLiteral("ended");
+        end = TransferEnd::WriteFailed;
+    // The counts are those of the records in the file.
+    result.records = file.replaced() ? written : 0;
+    if (writeFailed)
+        progress.text(progressText(result.records));
+    result.timeouts = timedOut ? 1 : 0;
+    result.errors = writeFailed ? 1 : 0;
+    summary.records = result.records;
+    summary.timeouts = result.timeouts;
+    summary.errors = result.errors;
+    summary.outcome = summaryOutcome(end);
     // The transfer's last byte has come: the time the message stays open is not its.
-    summary.report = end != End::Aborted;
+    summary.report = !aborted;
     summary.end();
 
-    if (end == End::PortLost)
+    if (portLost) {
+        result.text = msg::portLost(link.lastError().text());
         link.portlost();
-    if (writeFailed) {
-        // Nothing of this upload is in the file: it never says it completed,
-        // also when the program is closing.
-        prompter.message(t::cannotWrite(state.uploadfile, file.errorString()));
-    } else {
-        switch (end) {
-        case End::Aborted:
-            state.uploading = false;
-            return;
-        case End::Complete:
-            prompter.message(t::UploadComplete);
-            break;
-        case End::TimedOut:
-            prompter.message(file.replaced() ? t::ReaderTimeout
-                                             : t::ReaderTimeout + QLatin1Char('\r')
-                                                   + t::fileLeftAsItWas(state.uploadfile, file.existed()));
-            break;
-        case End::PortLost:  // said above
-        case End::WriteFailed:
-            break;
-        case End::TooMany:
-            prompter.message(t::uploadStopped(maxRecords));
-            break;
-        }
     }
-    if (end == End::Aborted) {
-        state.uploading = false;
-        return;
+    switch (end) {
+    case TransferEnd::WriteFailed:
+        result.text = t::cannotWrite(state.uploadfile, file.errorString());
+        prompter.message(result.text);
+        break;
+    case TransferEnd::Aborted:
+        return result;
+    case TransferEnd::Complete:
+        result.text = t::UploadComplete;
+        prompter.message(result.text);
+        break;
+    case TransferEnd::TimedOut:
+        result.text = file.replaced() ? t::ReaderTimeout
+                                      : t::ReaderTimeout + QLatin1Char('\r')
+                                            + t::fileLeftAsItWas(state.uploadfile, file.existed());
+        prompter.message(result.text);
+        break;
+    case TransferEnd::Bounded:
+        result.text = t::uploadStopped(maxRecords);
+        prompter.message(result.text);
+        break;
+    default:  // the lost port, said above
+        break;
     }
+    // An upload the program's end stopped is left there, also after a failed write.
+    if (aborted)
+        return result;
     progress.show(false);
-    state.uploading = false;
-    ackTwice(state, link);
+    link.transferAcks();
+    return result;
 }
 
 }  // namespace upload
@@ -195,13 +197,14 @@ void UploadFile::abandon()
     file_.cancel();
 }
 
-bool uploadTargetRefused(const QString& path, Prompter& prompter)
+QString uploadTargetRefused(const QString& path, Prompter& prompter)
 {
     const QString reason = disk::notAFileReason(disk::pathKind(path));
     if (reason.isEmpty())
-        return false;
-    prompter.message(transfertext::cannotWrite(path, reason));
-    return true;
+        return {};
+    QString text = transfertext::cannotWrite(path, reason);
+    prompter.message(text);
+    return text;
 }
 
 }  // namespace orv

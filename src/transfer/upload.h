@@ -4,6 +4,7 @@
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
+#include "transfer/transferresult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,9 +56,9 @@ constexpr int ReplyChars = 500;  ///< most characters of one reply
 /// the records are asked for and written to state.uploadfile one by one, and
 /// the end is shown ("Upload Complete", "Reader Timeout", the lost port, a
 /// file that cannot be written, the bound on records); uploading is False again
-/// afterwards, whatever happened.
-void transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
-              int maxRecords);
+/// afterwards, whatever happened. Gives how it ended.
+TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
+                        int maxRecords);
 
 }  // namespace upload
 
@@ -105,7 +106,7 @@ private:
 
 /// Says why the chosen file cannot take an upload, when it is not a file (a
 /// folder, a named pipe, a device, a socket): checked before anything is sent.
-/// False (nothing said) when it can.
-bool uploadTargetRefused(const QString& path, Prompter& prompter);
+/// Gives the text said, or nothing (nothing said) when it can.
+QString uploadTargetRefused(const QString& path, Prompter& prompter);
 
 }  // namespace orv
