@@ -2,6 +2,7 @@
 
 #include "cli/verify.h"
 #include "config/commands.h"
+#include "config/identification.h"
 #include "disk/inputfile.h"
 #include "files/accesslist.h"
 #include "files/schedule.h"
@@ -22,8 +23,6 @@ namespace orv::cli {
 namespace t = transfertext;
 
 namespace {
-/// The Diagnostics screen's refusal of the global address for the identification.
-const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 127");
 /// The row of a command that a signal ended, or that did not start for one.
 const QString Interrupted = QStringLiteral("Interrupted");
 
@@ -163,27 +162,13 @@ ProgressLabel Runner::label(Row& row)
 
 void Runner::identify(Row& row)
 {
-    ReaderGuard guard;
-    guard.globalMessage = CannotReadUnit127;
-    if (guardReader(link_, guard) == GuardResult::Refused)
+    // As the Diagnostics screen reads it.
+    const Identification ident = readIdentification(link_);
+    if (!ident.read())
         return;
-    // As the Diagnostics screen reads it: a reply that ran out of time after
-    // three characters is still shown.
-    const cmd::Step request = cmd::readerIdentification();
-    switch (requestReply(link_, request.text, request.numchars, request.timeoutMs, 3)) {
-    case RequestResult::Aborted:
-        return;
-    case RequestResult::Failed:
-        link_.commerror();
-        return;
-    case RequestResult::Replied:
-    case RequestResult::Partial:
-        break;
-    }
-    const QString ident = receivedText(state_.reply_buf);
     row.ok = true;
-    row.messages << ident;
-    row.extra.insert(QStringLiteral("ident"), ident);
+    row.messages << ident.text;
+    row.extra.insert(QStringLiteral("ident"), ident.text);
 }
 
 void Runner::clockGet(Row& row)
@@ -206,8 +191,8 @@ void Runner::clockSet(Row& row)
         clock_.setClock([when = *inv_.time] { return when; });
     else
         clock_.setClock(systemNow);
-    clock_.setDateTime();
-    row.ok = collect(row) == msg::DateTimeSet;
+    row.ok = clock_.setDateTime();
+    collect(row);
 }
 
 void Runner::send(Row& row)
@@ -228,10 +213,11 @@ void Runner::accessDownload(Row& row)
     AccessDownload engine(state_, link_, label(row));
     engine.setPacing(inv_.pace);
     progress_.start(QStringLiteral("download"), int(sent->size()));
-    engine.run(QString::number(inv_.recordSize));
+    const TransferResult result = engine.run(QString::number(inv_.recordSize));
     progress_.finish();
-    const bool complete = collect(row).startsWith(t::DownloadComplete);
-    row.ok = complete && row.errors.value_or(0) == 0;
+    collect(row);
+    const bool complete = result.complete();
+    row.ok = complete && result.errors == 0;
     if (inv_.pace == Pacing::Answer)
         row.extra.insert(QStringLiteral("fixed_pause_after"), engine.pacingEndedAt());
     if (complete && inv_.verify)
@@ -247,10 +233,10 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     AccessUpload engine(state_, link_, label(upload));
     engine.setRecordObserver([&held](const QByteArray& reply) { held << storedRecord(reply); });
     progress_.start(QStringLiteral("verify"), int(sent.size()));
-    engine.run();
+    const TransferResult result = engine.run();
     progress_.finish();
     const QStringList shown = prompter_.takeMessages();
-    if (shown.isEmpty() || shown.last() != t::UploadComplete) {
+    if (!result.complete()) {
         row.ok = false;
         for (const QString& m : shown)
             row.messages << QStringLiteral("verify: ") + m;
@@ -282,9 +268,10 @@ void Runner::accessUpload(Row& row)
         });
     }
     progress_.start(QStringLiteral("upload"), 0);
-    engine.run();
+    const TransferResult result = engine.run();
     progress_.finish();
-    row.ok = collect(row) == t::UploadComplete;
+    collect(row);
+    row.ok = result.complete();
     row.extra.insert(QStringLiteral("file"), file);
     if (wrongSize > 0) {
         row.ok = false;
@@ -302,8 +289,8 @@ void Runner::clear(Row& row)
         row.extra.insert(QStringLiteral("declined"), true);
         return;
     }
-    ReaderClear(state_, link_).run(kind);
-    row.ok = collect(row) == kind.success;
+    row.ok = ReaderClear(state_, link_).run(kind).complete();
+    collect(row);
 }
 
 void Runner::scheduleDownload(Row& row)
@@ -312,9 +299,10 @@ void Runner::scheduleDownload(Row& row)
     ScheduleDownload engine(state_, link_, label(row));
     progress_.start(QStringLiteral("schedules"),
                     recordLines(inv_.file, schedule::LineWidth) * ScheduleDownload::CommandsPerLine);
-    engine.run();
+    const TransferResult result = engine.run();
     progress_.finish();
-    row.ok = collect(row).startsWith(t::DownloadComplete) && row.errors.value_or(0) == 0;
+    collect(row);
+    row.ok = result.complete() && result.errors == 0;
 }
 
 void Runner::logUpload(Row& row)
@@ -324,9 +312,10 @@ void Runner::logUpload(Row& row)
     LogUpload engine(state_, link_, label(row));
     progress_.start(QStringLiteral("log"), 0);
     // The upload that first checks that a reader is there.
-    engine.run(LogUploadKind::px());
+    const TransferResult result = engine.run(LogUploadKind::px());
     progress_.finish();
-    row.ok = collect(row) == t::UploadComplete;
+    collect(row);
+    row.ok = result.complete();
     row.extra.insert(QStringLiteral("file"), file);
 }
 

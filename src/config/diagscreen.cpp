@@ -1,8 +1,5 @@
 #include "config/diagscreen.h"
 
-#include "link/exchange.h"
-#include "link/framing.h"
-#include "text/oemglyphs.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
@@ -107,29 +104,10 @@ void DiagScreen::sendButton(const cmd::Button& b)
 
 void DiagScreen::Command18_Click()
 {
-    Link& link = svc.link;
-    State& st = svc.state;
     text4_->clear();
-    ReaderGuard guard;
-    guard.globalMessage = msg::CannotReadUnit127;
-    if (guardReader(link, guard) == GuardResult::Refused)
-        return;
-    // A reply that ran out of time after three characters is still shown.
-    const cmd::Step request = cmd::readerIdentification();
-    switch (requestReply(link, request.text, request.numchars, request.timeoutMs, 3)) {
-    case RequestResult::Aborted:
-        return;
-    case RequestResult::Failed:
-        link.commerror();
-        return;
-    case RequestResult::Replied:
-    case RequestResult::Partial:
-        break;
-    }
-    // Shown as it arrived: control characters (the lead STX of a partial
-    // network reply) in caret notation, bytes from 128 as the PC's OEM glyphs,
-    // so every byte can be seen.
-    text4_->setText(receivedText(st.reply_buf));
+    const Identification ident = readIdentification(svc.link);
+    if (ident.read())
+        text4_->setText(ident.text);
 }
 
 }  // namespace orv

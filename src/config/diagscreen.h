@@ -1,16 +1,13 @@
 #pragma once
 
 #include "config/commands.h"
+#include "config/identification.h"
 #include "widgets/screen.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace orv {
-
-namespace msg {
-inline const QString CannotReadUnit127 = QStringLiteral("Cannot read from unit 127");
-}  // namespace msg
 
 /// The Diagnostics screen: exercises a reader's outputs, switches its mode and
 /// protocol, resets it, and reads its identification string into Text4.

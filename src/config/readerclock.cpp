@@ -55,11 +55,11 @@ void ReaderClock::readdt()
     Q_EMIT readerTextChanged(readerText_);
 }
 
-void ReaderClock::setDateTime()
+bool ReaderClock::setDateTime()
 {
     Link& link = link_;
     if (!link.checkcom() || !link.setnetaddr())
-        return;
+        return false;
     // The clock is read once, so the date, the time and the weekday agree.
     const QDateTime when = now();
     link.clearcomm();
@@ -68,9 +68,10 @@ void ReaderClock::setDateTime()
     if (directAckAwaited(state_) && !link.getack()) {
         if (!link.pump().aborted())
             link_.prompter().message(msg::SetupNoAck);
-        return;
+        return false;
     }
     link_.prompter().message(msg::DateTimeSet);
+    return true;
 }
 
 void ReaderClock::readDateTime(bool checkPresence)

@@ -41,8 +41,10 @@ public:
     /// Reads the reader's clock into every "Reader Date/Time" label, or shows
     /// "error reading from reader" and leaves them as they were.
     void readdt();
-    /// "Set Date/Time": copies the computer's clock into the reader.
-    void setDateTime();
+    /// "Set Date/Time": copies the computer's clock into the reader. True when
+    /// the reader took it ("Date/Time set in reader" shown); false when the
+    /// port, the address or the reader's ACK failed (that message shown).
+    bool setDateTime();
     /// "Read Date/Time": refuses address 127 in Network Mode On, checks the
     /// reader's presence when asked to (QN/QNR and GX Setup, not PX Setup),
     /// then readdt.
