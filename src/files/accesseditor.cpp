@@ -1,11 +1,11 @@
 #include "files/accesseditor.h"
 
 #include "disk/inputfile.h"
+#include "disk/pathkind.h"
 #include "disk/safefile.h"
 #include "files/accesslist.h"
 #include "files/accesslistmodel.h"
 #include "files/modaccess.h"
-#include "transfer/transfertexts.h"
 
 #include <QFontDatabase>
 #include <QFile>
@@ -22,8 +22,6 @@
 #include <utility>
 
 namespace orv {
-
-namespace t = transfertext;
 
 namespace {
 using Column = access::RowStore::Column;
@@ -187,7 +185,7 @@ bool AccessEditor::loadup(const QString& fname)
     QFile file(fname);
     QString why;
     if (!disk::openInput(file, &why)) {
-        svc.prompter.message(t::cannotRead(fname, why));
+        svc.prompter.message(disk::cannotRead(fname, why));
         return false;
     }
     QList<access::AccessRow> rows;
@@ -196,7 +194,7 @@ bool AccessEditor::loadup(const QString& fname)
     while (lines.next(line))
         rows.append(access::readLine(line));
     if (lines.failed()) {
-        svc.prompter.message(t::cannotRead(fname, file.errorString()));
+        svc.prompter.message(disk::cannotRead(fname, file.errorString()));
         return false;
     }
     editing_ = QPersistentModelIndex();

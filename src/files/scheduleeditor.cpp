@@ -1,10 +1,10 @@
 #include "files/scheduleeditor.h"
 
 #include "disk/inputfile.h"
+#include "disk/pathkind.h"
 #include "disk/safefile.h"
 #include "files/schedule.h"
 #include "text/numbers.h"
-#include "transfer/transfertexts.h"
 #include "widgets/kit.h"
 
 #include <QEvent>
@@ -25,8 +25,6 @@
 #include <utility>
 
 namespace orv {
-
-namespace t = transfertext;
 
 namespace {
 using schedule::Count;
@@ -244,12 +242,12 @@ bool ScheduleEditor::loadup(const QString& fname)
     QFile file(fname);
     QString why;
     if (!disk::openInput(file, &why)) {
-        svc.prompter.message(t::cannotRead(fname, why));
+        svc.prompter.message(disk::cannotRead(fname, why));
         return false;
     }
     schedule::Loaded got = schedule::read(file);
     if (got.failed) {
-        svc.prompter.message(t::cannotRead(fname, file.errorString()));
+        svc.prompter.message(disk::cannotRead(fname, file.errorString()));
         return false;
     }
     schedules_ = std::move(got.lines);

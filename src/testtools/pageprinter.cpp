@@ -1,8 +1,7 @@
 #include "testtools/pageprinter.h"
 
+#include "disk/pathkind.h"
 #include "disk/safefile.h"
-
-#include "transfer/transfertexts.h"
 #include "widgets/fonts.h"
 
 #include <QDir>
@@ -102,7 +101,7 @@ bool PagePrinter::endJob()
     // it is on the disk: a full disk, or a path that is not a file (a folder,
     // a named pipe, a device), leaves what is there as it was.
     if (file_ && !file_->open()) {
-        error_ = transfertext::cannotWrite(deviceName_, file_->errorString());
+        error_ = disk::cannotWrite(deviceName_, file_->errorString());
         return false;
     }
     if (file_)
@@ -111,11 +110,11 @@ bool PagePrinter::endJob()
     if (file_) {
         if (!drawn && file_->errorString().isEmpty()) {
             file_->cancel();
-            error_ = transfertext::cannotWrite(deviceName_, QStringLiteral("The pages could not be drawn"));
+            error_ = disk::cannotWrite(deviceName_, QStringLiteral("The pages could not be drawn"));
             return false;
         }
         if (!file_->commit()) {
-            error_ = transfertext::cannotWrite(deviceName_, file_->errorString());
+            error_ = disk::cannotWrite(deviceName_, file_->errorString());
             return false;
         }
         return true;

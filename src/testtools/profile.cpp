@@ -1,8 +1,8 @@
 #include "testtools/profile.h"
 
 #include "disk/inputfile.h"
+#include "disk/pathkind.h"
 #include "files/accesslist.h"
-#include "transfer/transfertexts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -110,12 +110,12 @@ std::optional<Profile> load(const QString& path, QString* message)
     QFile file(path);
     QString why;
     if (!disk::openInput(file, &why)) {
-        *message = transfertext::cannotRead(path, why);
+        *message = disk::cannotRead(path, why);
         return std::nullopt;
     }
     const Loaded loaded = read(file);
     if (loaded.failed) {
-        *message = transfertext::cannotRead(path, file.errorString());
+        *message = disk::cannotRead(path, file.errorString());
         return std::nullopt;
     }
     if (loaded.lines < Lines) {
