@@ -30,7 +30,7 @@ QByteArray& slot(ReaderState& r, int number)
 {
     auto it = r.schedules.find(number);
     if (it == r.schedules.end())
-        it = r.schedules.emplace(number, QByteArray(Days * DayWidth, '0') + "000").first;
+        it = r.schedules.emplace(number, QByteArray(qsizetype(Days) * DayWidth, '0') + "000").first;
     return it->second;
 }
 }  // namespace
@@ -49,7 +49,7 @@ void addScheduleCommands(CommandTable& table)
         if (args.size() != 12 || !digits(args, 0, 3, &number) || !digits(args, 3, 1, &day) ||
             !digits(args, 4, DayWidth) || number < 1 || number > 255 || day < 1 || day > Days)
             return Reply{true, Refused};
-        slot(r, number).replace((day - 1) * DayWidth, DayWidth, args.mid(4));
+        slot(r, number).replace(qsizetype(day - 1) * DayWidth, DayWidth, args.mid(4));
         return Reply{true, Stored};
     });
     // "SS": schedule (3 digits), associated schedule (3 digits).
@@ -58,7 +58,7 @@ void addScheduleCommands(CommandTable& table)
         if (args.size() != 6 || !digits(args, 0, 3, &number) || !digits(args, 3, 3) || number < 1 ||
             number > 255)
             return Reply{true, Refused};
-        slot(r, number).replace(Days * DayWidth, 3, args.mid(3));
+        slot(r, number).replace(qsizetype(Days) * DayWidth, 3, args.mid(3));
         return Reply{true, Stored};
     });
 }

@@ -2,12 +2,14 @@
 
 #include "link/eventpump.h"
 
+#include <cmath>
+
 namespace orv::cli {
 
 namespace {
 QString duration(double seconds)
 {
-    const qint64 s = qint64(seconds + 0.5);
+    const qint64 s = std::llround(seconds);
     return s >= 3600 ? QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'))
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
@@ -53,7 +55,7 @@ void ProgressBar::update(int done)
     if (now - lastMs_ < 100 && done != total_)
         return;
     lastMs_ = now;
-    const QString t = text(label_, done, total_, (now - startMs_) / 1000.0);
+    const QString t = text(label_, done, total_, double(now - startMs_) / 1000.0);
     std::fprintf(out_, "\r\033[K%s", qPrintable(t));
     std::fflush(out_);
     drawn_ = true;

@@ -34,7 +34,7 @@ private:
 QByteArray ReaderSearch::identification()
 {
     LinkState& state = link_.state();
-    const QByteArray presence = state.reply_buf;
+    QByteArray presence = state.reply_buf;
     const cmd::Step request = cmd::readerIdentification();
     switch (requestReply(link_, request.text, request.numchars, request.timeoutMs, 3)) {
     case RequestResult::Replied:

@@ -130,7 +130,7 @@ bool LineReader::fill()
 {
     if (atEnd_)
         return false;
-    constexpr qint64 Chunk = 64 * 1024;
+    constexpr qint64 Chunk = qint64(64) * 1024;
     buffer_.resize(Chunk);
     const qint64 n = device_.read(buffer_.data(), Chunk);
     if (n < 0) {

@@ -151,14 +151,12 @@ bool ModAccess::eventFilter(QObject* watched, QEvent* event)
     const bool down = key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool up = key == Qt::Key_Up;
     QWidget* to = nullptr;
-    if (watched == text1_ && down)
+    if ((watched == text1_ && down) || (watched == text3_ && up))
         to = text2_;
     else if (watched == text2_ && down)
         to = text3_;
     else if (watched == text2_ && up)
         to = text1_;
-    else if (watched == text3_ && up)
-        to = text2_;
     if (to) {
         to->setFocus(Qt::TabFocusReason);
         return true;

@@ -35,7 +35,7 @@ int wholeFields(qsizetype size)
 
 QByteArray templateLine(int n)
 {
-    return QByteArray::number(n).rightJustified(2, '0') + " 00 " + QByteArray(Days * DayWidth, '0');
+    return QByteArray::number(n).rightJustified(2, '0') + " 00 " + QByteArray(qsizetype(Days) * DayWidth, '0');
 }
 
 QByteArray newFile()
@@ -73,7 +73,7 @@ QByteArray write(const QList<QByteArray>& lines)
 
 QByteArray completed(const QByteArray& line, int n)
 {
-    const QByteArray tmpl = templateLine(n);
+    QByteArray tmpl = templateLine(n);
     const int whole = wholeFields(line.size());
     // The number columns are the line's position, as the editor shows it.
     if (whole <= 2)

@@ -75,7 +75,7 @@ void PortMap::setDevice(int port, const QString& device)
 
 bool PortMap::parseAssignment(const QString& text)
 {
-    const int eq = text.indexOf(QLatin1Char('='));
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return false;
     bool ok = false;

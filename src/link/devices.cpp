@@ -29,7 +29,7 @@ QString stableName(const QString& systemLocation, const QString& byIdDir)
     const QDir dir(byIdDir);
     const QStringList names = dir.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         if (target(path) == node)
             return path;
     }

@@ -12,7 +12,7 @@ const QString Rfc2217Scheme = QStringLiteral("rfc2217");
 
 QString schemeOf(const QString& device)
 {
-    const int colon = device.indexOf(QLatin1String("://"));
+    const qsizetype colon = device.indexOf(QLatin1String("://"));
     return colon > 0 ? device.left(colon).toLower() : QString();
 }
 }  // namespace

@@ -56,7 +56,7 @@ public:
     /// this wait once per open; modem-line requests are never waited for.
     static constexpr int SettingsAnswerMs = 1000;
     /// The most bytes taken from the socket at a time.
-    static constexpr qint64 SocketChunk = 64 * 1024;
+    static constexpr qint64 SocketChunk = qint64(64) * 1024;
 
     /// Why a port on a Telnet server that will not settle its options was
     /// lost; where is HOST:PORT as the device names them.

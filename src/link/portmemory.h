@@ -11,7 +11,7 @@ class QSettings;
 namespace orv {
 
 /// The largest settings file read: the program keeps five device names in it.
-inline constexpr qint64 MaxSettingsBytes = 64 * 1024;
+inline constexpr qint64 MaxSettingsBytes = qint64(64) * 1024;
 
 /// Keeps the device the user chose for port number port (1 to 5) on the
 /// Communication screen for the next runs: the one thing the program keeps.

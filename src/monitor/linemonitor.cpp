@@ -93,16 +93,19 @@ private:
             font_ = font;
         }
         const QFontMetrics fm(font);
-        auto* laidOut = new QStaticText(fm.elidedText(text, Qt::ElideRight, width));
-        laidOut->setTextFormat(Qt::PlainText);
-        laidOut->setPerformanceHint(QStaticText::AggressiveCaching);
-        laidOut->prepare(QTransform(), font);
-        cache_.insert(key, laidOut);
-        return laidOut;
+        last_ = QStaticText(fm.elidedText(text, Qt::ElideRight, width));
+        last_.setTextFormat(Qt::PlainText);
+        last_.setPerformanceHint(QStaticText::AggressiveCaching);
+        last_.prepare(QTransform(), font);
+        // The cache gets a copy (the laid-out text is shared, not laid out
+        // again) and may drop it at once; the one returned stays valid.
+        cache_.insert(key, new QStaticText(last_));
+        return &last_;
     }
 
     /// Enough for the cells of a few screens of rows.
     mutable QCache<QString, QStaticText> cache_{4000};
+    mutable QStaticText last_;  ///< the text laid out last
     mutable QFont font_;
 };
 

@@ -70,11 +70,10 @@ KeyResult TerminalKeyboard::typedByte(quint8 byte, bool raw) const
     KeyResult r;
     r.swallow = true;
     r.send = QByteArray(1, char(byte));
-    if (raw)
-        r.show = QString(oemGlyph(byte));  // the character itself
-    else if (byte == '\r' && echo_ == Echo::Embedded)
+    // Raw bytes, as every printable one, show as the character itself.
+    if (!raw && byte == '\r' && echo_ == Echo::Embedded)
         r.show = QStringLiteral("\n");
-    else if (byte < 32)
+    else if (!raw && byte < 32)
         r.show = caretPair(byte);
     else
         r.show = QString(oemGlyph(byte));
