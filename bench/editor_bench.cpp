@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     orv::PortMap ports;
     ports.setDevice(1, dir.filePath(QStringLiteral("no-such-port")));
     orv::Link link(state, port, prompter, pump, ports);
-    orv::Services services{state, link, prompter, pump, nullptr, nullptr, {}, nullptr, {}, {}};
+    orv::Services services{state, link, prompter, pump, nullptr, nullptr, nullptr, {}, {}};
     orv::AccessEditor editor(services, nullptr);
     editor.showEditor();
     QTableView* list = editor.list();

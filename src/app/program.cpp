@@ -10,7 +10,7 @@ namespace orv {
 Program::Program(State& state, Link& link)
     : clock_(state, link),
       timer3_(link.port()),
-      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, {}, nullptr, {}, {}}
+      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, nullptr, {}, {}}
 {
     window_ = std::make_unique<MainWindow>(services_, screenTable());
 }

@@ -74,6 +74,8 @@ QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWid
     auto* generalLayout = new QVBoxLayout(generalBox);
     auto* generalForm = new QFormLayout;
     text2_ = field(generalBox, generalForm, "Text2", QStringLiteral("Record Length"), 3, true, 5);
+    svc.state.recordlength = text2_->text();
+    connect(text2_, &QLineEdit::textChanged, this, [this](const QString& text) { svc.state.recordlength = text; });
     text3_ = field(generalBox, generalForm, "Text3", QStringLiteral("Relay Time"), 5, true, 5);
     text5_ = field(generalBox, generalForm, "Text5", QStringLiteral("Red Led Time"), 3, true, 5);
     generalLayout->addLayout(generalForm);

@@ -29,7 +29,6 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
     setObjectName(QStringLiteral("ORV"));
     setWindowTitle(windowTitleText());
     svc_.window = this;
-    svc_.screen = [this](const QString& name) { return screen(name); };
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

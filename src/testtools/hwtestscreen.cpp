@@ -1,5 +1,6 @@
 #include "testtools/hwtestscreen.h"
 
+#include "link/receivetimer.h"
 #include "testtools/hardwaretest.h"
 #include "testtools/profileeditor.h"
 #include "testtools/receivebox.h"
@@ -66,6 +67,15 @@ HwTestScreen::HwTestScreen(Services& services, const ScreenRow& tableRow, QWidge
     profileLabel_->setText(QStringLiteral("Current Profile:"));
     profileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body()->addWidget(profileLabel_);
+
+    if (svc.timer3)
+        connect(svc.timer3, &ReceiveTimer::timeout, this, &HwTestScreen::Timer3_Timer);
+}
+
+void HwTestScreen::Timer3_Timer()
+{
+    if (svc.state.cur_screen == screencode::HardwareTest)
+        text29_->receiveTick(svc);
 }
 
 QString HwTestScreen::profileCaption(const QString& path)

@@ -31,6 +31,10 @@ public:
     void Command93_Click();
     /// Clear: empties Text29.
     void Command94_Click();
+    /// The receive tick while this screen is shown: drains what waits on the
+    /// port into Text29 (standing aside while the full-screen terminal is the
+    /// active window).
+    void Timer3_Timer();
     /// Profiles: stops the test, then opens the profile editor.
     void Command19_Click();
     /// The test: port and address checks, the profile read afresh, the passes.

@@ -1,7 +1,9 @@
 #include "testtools/receivebox.h"
 
+#include "link/receivetimer.h"
 #include "text/oemglyphs.h"
 #include "widgets/fonts.h"
+#include "widgets/services.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -21,6 +23,18 @@ ReceiveBox::ReceiveBox(const QString& objectName, const QString& accessibleName,
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
     setFont(fixedFont(QStringLiteral("Courier New"), 9.75));
+}
+
+void ReceiveBox::receiveTick(Services& services)
+{
+    const State& st = services.state;
+    if (!st.comopen || st.screenactive)
+        return;
+    // A tick drains what has arrived, in one append; a flood is read in
+    // slices with the event loop running between them.
+    appendReceived(drainPort(services.link.port(), ReceiveSlice));
+    if (services.link.port().bytesWaiting() > 0 && services.timer3)
+        services.timer3->kick();
 }
 
 void ReceiveBox::appendReceived(const QByteArray& bytes)

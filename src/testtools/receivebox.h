@@ -4,9 +4,11 @@
 
 namespace orv {
 
+struct Services;
+
 /// The most a terminal display reads from the port in one receive tick; more
 /// waiting is read at the next tick, after the window has repainted.
-constexpr qsizetype ReceiveSlice = 64 * 1024;
+constexpr qsizetype ReceiveSlice = qsizetype(64) * 1024;
 
 /// A terminal's text box (the Terminal Mode screen's typing box Text7 and its
 /// "Reader" box Text1, the W Hardware Test screen's Text29): read-only text that assistive
@@ -29,6 +31,11 @@ public:
     void appendReceived(const QByteArray& bytes);
     /// Appends text as it stands (e.g. typed text of the terminal).
     void appendText(const QString& text);
+
+    /// One receive tick (Timer3) into this box: what waits on the port, up to
+    /// ReceiveSlice, with another tick soon while more waits. Nothing while the
+    /// port is closed or the full-screen terminal is the active window.
+    void receiveTick(Services& services);
 };
 
 }  // namespace orv

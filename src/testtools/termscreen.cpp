@@ -57,22 +57,9 @@ TermScreen::TermScreen(Services& services, const ScreenRow& tableRow, QWidget* p
 
 void TermScreen::Timer3_Timer()
 {
-    const State& st = svc.state;
-    if (!st.comopen || st.screenactive)
-        return;
-    ReceiveBox* target = text1_;
-    if (st.cur_screen == screencode::HardwareTest) {
-        Screen* test = svc.screen ? svc.screen(QStringLiteral("test")) : nullptr;
-        auto* text29 = test ? test->findChild<ReceiveBox*>(QStringLiteral("Text29")) : nullptr;
-        if (!text29)
-            return;
-        target = text29;
-    }
-    // A tick drains what has arrived, in one append; a flood is read in
-    // slices with the event loop running between them.
-    target->appendReceived(drainPort(svc.link.port(), ReceiveSlice));
-    if (svc.link.port().bytesWaiting() > 0)
-        svc.timer3->kick();
+    // While W Hardware Test is shown the tick is its display's.
+    if (svc.state.cur_screen != screencode::HardwareTest)
+        text1_->receiveTick(svc);
 }
 
 void TermScreen::afterShow()

@@ -25,8 +25,8 @@ public:
     ReceiveBox* typingBox() const { return text7_; }
     ReceiveBox* receiveBox() const { return text1_; }
 
-    /// The receive tick: drains what waits on the port into the W Hardware
-    /// Test screen's Text29 while that screen is shown, else into Text1. It
+    /// The receive tick: drains what waits on the port into Text1, except while
+    /// the W Hardware Test screen is shown (its own tick fills Text29). It
     /// stands aside while the full-screen terminal is the active window.
     void Timer3_Timer();
 

@@ -129,9 +129,7 @@ QPushButton* QnrUtilScreen::button(const QString& name) const
 
 QString QnrUtilScreen::recordLengthText() const
 {
-    Screen* setup = svc.screen ? svc.screen(QStringLiteral("qnparam")) : nullptr;
-    const auto* field = setup ? setup->findChild<QLineEdit*>(QStringLiteral("Text2")) : nullptr;
-    return field ? field->text() : QString();
+    return svc.state.recordlength;
 }
 
 void QnrUtilScreen::Command1_Click()

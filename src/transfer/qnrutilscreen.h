@@ -34,7 +34,7 @@ public:
     ScheduleEditor* scheduleEditor() const { return scheduleEditor_; }
 
     /// The "Record Length" field of the QN/QNR Setup screen as it stands now
-    /// (empty when that screen has no such field).
+    /// (state.recordlength, which that screen keeps).
     QString recordLengthText() const;
 
 private:

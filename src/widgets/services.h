@@ -17,7 +17,6 @@ namespace orv {
 class Printer;
 class ReaderClock;
 class ReceiveTimer;
-class Screen;
 
 /// What screens and windows are handed: the shared state, the link, the seams
 /// and the few shared pieces the composition root builds once.
@@ -30,9 +29,6 @@ struct Services {
     ReaderClock* clock = nullptr;
     /// Timer3, the receive tick of the terminal and hardware-test displays.
     ReceiveTimer* timer3 = nullptr;
-    /// A screen by its container name ("com", "qnparam", ...), for the few places
-    /// where one screen reads another's field; nullptr when unknown.
-    std::function<Screen*(const QString& container)> screen;
     /// The main window, parent of the secondary windows.
     QWidget* window = nullptr;
     /// A new print job on the printer of this run (the system printer, or the

@@ -30,6 +30,12 @@ struct State : LinkState, KeyboardState {
     bool screenactive = false;   ///< the full-screen terminal is the active window
 
     QString testprofilefile;     ///< hardware-test profile path
+
+    // Reader configuration
+    /// The QN/QNR Setup screen's "Record Length" field as it stands, typed or
+    /// not yet set in a reader: the access list download takes its record size
+    /// from it.
+    QString recordlength;
 };
 
 /// Screen codes (cur_screen) that other code tests for.
