@@ -1,0 +1,185 @@
+// How each transfer and clear says it ended: the end, why it was refused, the
+// counts and the text it showed, against the simulated reader on virtual time.
+
+#include "files/accesslist.h"
+#include "linerig.h"
+#include "tempfiles.h"
+#include "transfer/accessdownload.h"
+#include "transfer/accessupload.h"
+#include "transfer/logupload.h"
+#include "transfer/readerclear.h"
+#include "transfer/scheduledownload.h"
+
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+Q_DECLARE_METATYPE(orv::TransferEnd)
+Q_DECLARE_METATYPE(orv::Refusal)
+Q_DECLARE_METATYPE(orv::sim::Faults)
+
+namespace {
+QByteArray numbered(int n)
+{
+    QByteArray content;
+    for (int i = 1; i <= n; ++i)
+        content += access::formLine("ID" + QByteArray::number(i), "NAME", QByteArray::number(i));
+    return content;
+}
+
+const QByteArray Zeros56(56, '0');
+const QByteArray Week = "05 07 08001700090018000000000000000000000000000000000012342359";
+
+sim::Faults faults(std::function<void(sim::Faults&)> set)
+{
+    sim::Faults f;
+    set(f);
+    return f;
+}
+}  // namespace
+
+class TestTransferResult : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ends_data();
+    void ends();
+};
+
+void TestTransferResult::ends_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<sim::Faults>("faults");
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<QString>("recordLength");
+    QTest::addColumn<int>("maxRecords");
+    QTest::addColumn<TransferEnd>("end");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("timeouts");
+    QTest::addColumn<QString>("text");  // exact; "…" at the end: the start of it
+
+    const sim::Faults none;
+    const QString complete = QStringLiteral("        Download Complete         ");
+    const QString lost = QStringLiteral("The comm port was lost\r…");
+    const auto E = [](TransferEnd e) { return e; };
+    using TE = TransferEnd;
+    using R = Refusal;
+    QTest::newRow("download complete") << "download" << false << none << true << "8" << 0 << E(TE::Complete)
+                                       << R::None << 3 << 0 << 0 << complete;
+    QTest::newRow("download, a record refused")
+        << "download" << false << faults([](sim::Faults& f) { f.negativeEvery = 2; }) << true << "8" << 0
+        << E(TE::Complete) << R::None << 3 << 1 << 0 << complete;
+    QTest::newRow("download, reader stops")
+        << "download" << true << faults([](sim::Faults& f) { f.stopAfter = 3; }) << true << "8" << 0
+        << E(TE::TimedOut) << R::None << 3 << 0 << 1 << QStringLiteral("Reader timed out");
+    // The adapter is pulled while the second record travels.
+    QTest::newRow("download, cable pulled")
+        << "download" << false << faults([](sim::Faults& f) { f.hangUpAfter = -2; }) << true << "8" << 0
+        << E(TE::PortLost) << R::None << 2 << 0 << 0 << lost;
+    QTest::newRow("download cancelled") << "download" << false << none << false << "8" << 0 << E(TE::Cancelled)
+                                        << R::None << 0 << 0 << 0 << QString();
+    QTest::newRow("download without a record size")
+        << "download" << false << none << true << "" << 0 << E(TE::Refused) << R::RecordSizeNotSet << 0 << 0 << 0
+        << QStringLiteral("Record Size must be set in QN Setup Screen prior to downloading");
+    QTest::newRow("download, no reader") << "download" << true << faults([](sim::Faults& f) { f.silent = true; })
+                                         << true << "8" << 0 << E(TE::Refused) << R::Reader << 0 << 0 << 0
+                                         << QString();
+    QTest::newRow("schedules complete") << "schedules" << false << none << true << "" << 0 << E(TE::Complete)
+                                        << R::None << 16 << 0 << 0 << complete;
+    QTest::newRow("upload complete") << "upload" << true << none << true << "" << upload::MaxRecords
+                                     << E(TE::Complete) << R::None << 2 << 0 << 0
+                                     << QStringLiteral("Upload Complete");
+    QTest::newRow("upload, reader stops")
+        << "upload" << false << faults([](sim::Faults& f) { f.stopAfter = 1; }) << true << "" << upload::MaxRecords
+        << E(TE::TimedOut) << R::None << 0 << 0 << 1 << QStringLiteral("Reader Timeout\rNo file was written");
+    QTest::newRow("upload at its bound")
+        << "upload" << false << none << true << "" << 1 << E(TE::Bounded) << R::None << 1 << 0 << 0
+        << QStringLiteral("Upload stopped after 1 records without an END from the reader\r"
+                          "The records received are in the file");
+    QTest::newRow("upload cancelled") << "upload" << false << none << false << "" << upload::MaxRecords
+                                      << E(TE::Cancelled) << R::None << 0 << 0 << 0 << QString();
+    QTest::newRow("log upload complete") << "logupload" << false << none << true << "" << upload::MaxRecords
+                                         << E(TE::Complete) << R::None << 2 << 0 << 0
+                                         << QStringLiteral("Upload Complete");
+    QTest::newRow("access list clear") << "clear" << true << none << false << "" << 0 << E(TE::Complete) << R::None
+                                       << 0 << 0 << 0
+                                       << QStringLiteral("        Reader Access List Cleared         ");
+    QTest::newRow("log clear, reader stops")
+        << "logclear" << true << faults([](sim::Faults& f) { f.stopAfter = 1; }) << false << "" << 0
+        << E(TE::TimedOut) << R::None << 0 << 0 << 1 << QStringLiteral("Reader timed out");
+}
+
+void TestTransferResult::ends()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, net);
+    QFETCH(sim::Faults, faults);
+    QFETCH(bool, chooseFile);
+    QFETCH(QString, recordLength);
+    QFETCH(int, maxRecords);
+    QFETCH(TransferEnd, end);
+    QFETCH(Refusal, refusal);
+    QFETCH(int, records);
+    QFETCH(int, errors);
+    QFETCH(int, timeouts);
+    QFETCH(QString, text);
+
+    // A negative hangUpAfter: the port is unplugged at that progress line.
+    const int unplugAt = -std::min(faults.hangUpAfter, 0);
+    faults.hangUpAfter = std::max(faults.hangUpAfter, 0);
+    const int address = net ? 3 : 0;
+    LineRig rig(readers(net, {address}, faults));
+    int progressLines = 0;
+    const ProgressLabel label{[&](const QString&) {
+                                  if (++progressLines == unplugAt)
+                                      rig.port.unplug();
+                              },
+                              {}};
+    QVERIFY(rig.setNetwork(net, address));
+    sim::ReaderState& reader = rig.line.reader(address);
+    reader.accessRecords = {sim::storedRecord("1234", 5, 8), sim::storedRecord("5678", 6, 8)};
+    reader.log = {"LOG ONE", "LOG TWO"};
+    TempFiles files;
+    const QString path = op.endsWith(QLatin1String("upload")) ? files.dir.filePath(QStringLiteral("up.txt"))
+                         : op == QLatin1String("schedules")
+                             ? files.file(QStringLiteral("schedule.txt"), "01 00 " + Zeros56 + "\r\n" + Week + "\r\n")
+                             : files.file(QStringLiteral("list.txt"), numbered(3));
+    if (op != QLatin1String("clear") && op != QLatin1String("logclear"))
+        rig.prompter.files << (chooseFile ? std::optional<QString>(path) : std::nullopt);
+
+    TransferResult r;
+    if (op == QLatin1String("download"))
+        r = AccessDownload(rig.state, rig.link, label).run(recordLength);
+    else if (op == QLatin1String("schedules"))
+        r = ScheduleDownload(rig.state, rig.link, label).run();
+    else if (op == QLatin1String("upload"))
+        r = AccessUpload(rig.state, rig.link, label).run(maxRecords);
+    else if (op == QLatin1String("logupload"))
+        r = LogUpload(rig.state, rig.link, label).run(LogUploadKind::px(), maxRecords);
+    else if (op == QLatin1String("clear"))
+        r = ReaderClear(rig.state, rig.link).run(ClearKind::accessList());
+    else
+        r = ReaderClear(rig.state, rig.link).run(ClearKind::qnrLog());
+
+    QCOMPARE(r.end, end);
+    QCOMPARE(r.refusal, refusal);
+    QCOMPARE(r.records, records);
+    QCOMPARE(r.errors, errors);
+    QCOMPARE(r.timeouts, timeouts);
+    if (text.endsWith(QChar(0x2026)))
+        QVERIFY2(r.text.startsWith(text.chopped(1)), qPrintable(r.text));
+    else
+        QCOMPARE(r.text, text);
+    // The text given back is the one the window showed last.
+    if (!r.text.isEmpty())
+        QCOMPARE(rig.prompter.shown.last(), r.text);
+    QCOMPARE(r.complete(), end == TransferEnd::Complete);
+    // Whatever happened, nothing holds the line afterwards.
+    QVERIFY(!rig.state.lineBusy());
+}
+
+QTEST_GUILESS_MAIN(TestTransferResult)
+#include "tst_transferresult.moc"
