@@ -14,6 +14,8 @@ pkgs+=(ser2net)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.
 [ "${ORV_WITH_CLANG:-0}" = 1 ] && pkgs+=(clang libclang-rt-14-dev llvm)
+# The static checks of scripts/tidy.sh.
+[ "${ORV_WITH_TIDY:-0}" = 1 ] && pkgs+=(clang clang-tidy)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
