@@ -7,10 +7,12 @@
 
 namespace orv {
 
-Program::Program(State& state, Link& link)
+Program::Program(State& state, Link& link, std::function<std::unique_ptr<Printer>()> printer,
+                 std::function<void(int port, const QString& device)> rememberDevice)
     : clock_(state, link),
       timer3_(link.port()),
-      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, nullptr, {}, {}}
+      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, nullptr, std::move(printer),
+                std::move(rememberDevice)}
 {
     window_ = std::make_unique<MainWindow>(services_, screenTable());
 }
@@ -32,10 +34,20 @@ std::unique_ptr<TraceWriter> startTrace(const QString& path, PortTap& tap)
     trace->follow(tap);
     return trace;
 }
+
+/// Print jobs go to the system's default printer, or to the PDF file named.
+std::function<std::unique_ptr<Printer>()> printerOf(const QString& printToPdf)
+{
+    if (printToPdf.isEmpty())
+        return [] { return std::unique_ptr<Printer>(PagePrinter::systemPrinter()); };
+    return [printToPdf] { return std::unique_ptr<Printer>(PagePrinter::pdfFile(printToPdf)); };
+}
 }  // namespace
 
 DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, const QString& traceFile)
-    : trace(startTrace(traceFile, tap)), link(state, tap, prompter, pump, ports), program(state, link)
+    : trace(startTrace(traceFile, tap)),
+      link(state, tap, prompter, pump, ports),
+      program(state, link, printerOf(printToPdf), [](int n, const QString& device) { rememberDevice(n, device); })
 {
     prompter.setParent(&program.window());
     if (trace) {
@@ -48,11 +60,6 @@ DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, 
         if (trace->hasFailed())
             Q_EMIT trace->failed(trace->message());
     }
-    program.services().rememberDevice = [](int n, const QString& device) { rememberDevice(n, device); };
-    if (printToPdf.isEmpty())
-        program.services().printer = [] { return std::unique_ptr<Printer>(PagePrinter::systemPrinter()); };
-    else
-        program.services().printer = [printToPdf] { return std::unique_ptr<Printer>(PagePrinter::pdfFile(printToPdf)); };
 }
 
 }  // namespace orv

@@ -19,7 +19,10 @@ namespace orv {
 /// and the tests wire the same window to a real or a simulated line.
 class Program {
 public:
-    Program(State& state, Link& link);
+    /// printer and rememberDevice become those of the services (empty: nothing
+    /// prints, nothing is kept), given before any screen is built.
+    Program(State& state, Link& link, std::function<std::unique_ptr<Printer>()> printer = {},
+            std::function<void(int port, const QString& device)> rememberDevice = {});
     ~Program();
 
     MainWindow& window() { return *window_; }
