@@ -26,8 +26,8 @@ TransferResult AccessUpload::run(int maxRecords)
 {
     Prompter& prompter = link_.prompter();
 
-    if (transferRefused(state_, prompter))
-        return TransferResult::refused(Refusal::LineBusy, state_.testToolBusy() ? busyText(state_) : QString());
+    if (std::optional<TransferResult> refused = lineRefused(state_, link_, false))
+        return *refused;
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
     const LineClaim claim(state_);

@@ -81,10 +81,8 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
 {
     Prompter& prompter = link.prompter();
 
-    if (!link.checkcom())
-        return TransferResult::refused(Refusal::PortClosed);
-    if (transferRefused(state, prompter))
-        return TransferResult::refused(Refusal::LineBusy, state.testToolBusy() ? busyText(state) : QString());
+    if (std::optional<TransferResult> refused = lineRefused(state, link, true))
+        return *refused;
     // The line is this download's from here: a click while it still checks
     // the reader (before downloading goes up) starts nothing.
     const LineClaim claim(state);

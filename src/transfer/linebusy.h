@@ -1,8 +1,12 @@
 #pragma once
 
+#include "link/link.h"
 #include "link/linkstate.h"
 #include "link/prompter.h"
+#include "transfer/transferresult.h"
 #include "transfer/transfertexts.h"
+
+#include <optional>
 
 namespace orv {
 
@@ -23,6 +27,17 @@ inline bool transferRefused(const LinkState& state, Prompter& prompter)
     if (state.testToolBusy())
         prompter.message(busyText(state));
     return true;
+}
+
+/// Whether a transfer clicked now has no line: the busy test (transferRefused),
+/// after the port test when portTest. The refusal, or nothing when it may go on.
+inline std::optional<TransferResult> lineRefused(LinkState& state, Link& link, bool portTest)
+{
+    if (portTest && !link.checkcom())
+        return TransferResult::refused(Refusal::PortClosed);
+    if (transferRefused(state, link.prompter()))
+        return TransferResult::refused(Refusal::LineBusy, state.testToolBusy() ? busyText(state) : QString());
+    return std::nullopt;
 }
 
 }  // namespace orv

@@ -29,10 +29,8 @@ TransferResult LogUpload::run(const LogUploadKind& kind, int maxRecords)
 {
     Prompter& prompter = link_.prompter();
 
-    if (!link_.checkcom())
-        return TransferResult::refused(Refusal::PortClosed);
-    if (transferRefused(state_, prompter))
-        return TransferResult::refused(Refusal::LineBusy, state_.testToolBusy() ? busyText(state_) : QString());
+    if (std::optional<TransferResult> refused = lineRefused(state_, link_, true))
+        return *refused;
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
     const LineClaim claim(state_);
