@@ -132,7 +132,7 @@ Row Runner::run(int address)
     }
     // Whatever was shown after the command's own result (none expected) stays with it.
     collect(row);
-    row.seconds = (pump_.nowMs() - start) / 1000.0;
+    row.seconds = double(pump_.nowMs() - start) / 1000.0;
     if (interrupted()) {
         row.ok = false;
         row.messages << Interrupted;

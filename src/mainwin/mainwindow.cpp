@@ -69,6 +69,7 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
 
     keyPreview_ = new KeyPreview(this, [this](int key) {
         const QPointer<MainWindow> guard(this);
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the window owns the preview, which never outlives it
         Form_KeyDown(key);
         if (guard && (key == Qt::Key_Return || key == Qt::Key_Enter))
             Form_KeyPress(13);

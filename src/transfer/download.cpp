@@ -113,7 +113,7 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     // A named pipe, a device or a folder is named, never waited on.
     QString why;
     if (!disk::openInput(file, &why)) {
-        const TransferResult result = TransferResult::ended(TransferEnd::ReadFailed, t::cannotRead(file.fileName(), why));
+        TransferResult result = TransferResult::ended(TransferEnd::ReadFailed, t::cannotRead(file.fileName(), why));
         prompter.message(result.text);
         link.transferAcks();
         return result;

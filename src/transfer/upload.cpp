@@ -42,7 +42,7 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     progress.show(true);
     UploadFile file(state.uploadfile);
     if (!file.open()) {
-        const TransferResult result =
+        TransferResult result =
             TransferResult::ended(TransferEnd::WriteFailed, t::cannotWrite(state.uploadfile, file.errorString()));
         prompter.message(result.text);
         progress.show(false);
