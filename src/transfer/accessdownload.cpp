@@ -43,13 +43,13 @@ int AccessDownload::answerOf(SerialPort& port)
 
 TransferResult AccessDownload::run(const QString& recordLengthText)
 {
-    DownloadSpec spec;
-    spec.what = QStringLiteral("Access list download");
-    spec.pauseMs = PauseMs;
-    spec.dialog = access::accessFileDialog(false, QStringLiteral("Download Access List File"));
-    spec.lineWidth = access::LineWidth;
+    DownloadPlan plan;
+    plan.what = QStringLiteral("Access list download");
+    plan.pauseMs = PauseMs;
+    plan.dialog = access::accessFileDialog(false, QStringLiteral("Download Access List File"));
+    plan.lineWidth = access::LineWidth;
     const qint64 size = recordSize(recordLengthText);
-    spec.refuse = [this, size]() -> std::optional<TransferResult> {
+    plan.refuse = [this, size]() -> std::optional<TransferResult> {
         // A reader's record length is one the QN/QNR Setup screen sets, from 4
         // up; a smaller number, like text that is no whole number, is no size
         // set there.
@@ -63,19 +63,19 @@ TransferResult AccessDownload::run(const QString& recordLengthText)
         }
         return std::nullopt;
     };
-    spec.begin = [this](DownloadSession& session) {
+    plan.begin = [this](DownloadSession& session) {
         // Nothing answers the global address, and a direct line is paced by the pause.
         session.byAnswer = pacing_ == Pacing::Answer && state_.net_mode && !session.all();
         pacingEndedAt_ = 0;
     };
-    spec.sendLine = [this, size](DownloadSession& session, const QByteArray& line) {
+    plan.sendLine = [this, size](DownloadSession& session, const QByteArray& line) {
         const bool wasByAnswer = session.byAnswer;
         const DownloadSend sent = session.send(access::recordCommand(line, int(size), session.all()), PauseMs);
         if (wasByAnswer && !session.byAnswer)
             pacingEndedAt_ = session.sent();
         return sent;
     };
-    return runDownload(state_, link_, progress_, spec);
+    return runDownload(state_, link_, progress_, plan);
 }
 
 }  // namespace orv

@@ -77,7 +77,7 @@ DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allRe
     return DownloadSend::Done;
 }
 
-TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& progress, const DownloadSpec& spec)
+TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& progress, const DownloadPlan& plan)
 {
     Prompter& prompter = link.prompter();
 
@@ -86,11 +86,11 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     // The line is this download's from here: a click while it still checks
     // the reader (before downloading goes up) starts nothing.
     const LineClaim claim(state);
-    if (spec.refuse) {
-        if (std::optional<TransferResult> refused = spec.refuse())
+    if (plan.refuse) {
+        if (std::optional<TransferResult> refused = plan.refuse())
             return *refused;
     }
-    const std::optional<QString> path = prompter.fileDialog(spec.dialog);
+    const std::optional<QString> path = prompter.fileDialog(plan.dialog);
     if (!path) {
         link.transferAcks();
         return TransferResult::ended(TransferEnd::Cancelled);
@@ -122,14 +122,14 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     link.transferAcks();
 
     DownloadSession session(state, link, progress, target == GuardResult::AllReaders);
-    if (spec.begin)
-        spec.begin(session);
-    TransferSummary summary(link, spec.what, spec.pauseMs);
+    if (plan.begin)
+        plan.begin(session);
+    TransferSummary summary(link, plan.what, plan.pauseMs);
     TransferResult result;
-    access::LineReader lines(file, spec.lineWidth);
+    access::LineReader lines(file, plan.lineWidth);
     QByteArray line;
     while (result.end == TransferEnd::Complete && lines.next(line)) {
-        switch (spec.sendLine(session, line)) {
+        switch (plan.sendLine(session, line)) {
         case DownloadSend::Done:
             break;
         case DownloadSend::TimedOut:

@@ -58,7 +58,7 @@ private:
 };
 
 /// What one kind of download sends and checks.
-struct DownloadSpec {
+struct DownloadPlan {
     QString what;         ///< what runs, for the line monitor ("Access list download")
     int pauseMs = 0;      ///< the pause after every command
     FileDialogSpec dialog;
@@ -72,15 +72,15 @@ struct DownloadSpec {
     std::function<DownloadSend(DownloadSession&, const QByteArray& line)> sendLine;
 };
 
-/// Every download: the port and busy tests, the line claimed, spec.refuse, the
+/// Every download: the port and busy tests, the line claimed, plan.refuse, the
 /// file dialog (Cancel: the two ACKs in Network Mode On); setnetaddr in Network
 /// Mode On, at the global address the warning that all readers get the file,
 /// elsewhere the presence check; then `downloading` set (until the download
 /// returns), the file opened (one that cannot be is named with the system's
 /// reason), the progress label shown and two ACKs; every line of the file
-/// through spec.sendLine; at the end the line monitor's summary, the end's
+/// through plan.sendLine; at the end the line monitor's summary, the end's
 /// message, the label hidden and the two ACKs (none of this once the program
 /// is ending).
-TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& progress, const DownloadSpec& spec);
+TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& progress, const DownloadPlan& plan);
 
 }  // namespace orv

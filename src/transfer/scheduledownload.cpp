@@ -12,15 +12,15 @@ ScheduleDownload::ScheduleDownload(LinkState& state, Link& link, ProgressLabel p
 
 TransferResult ScheduleDownload::run()
 {
-    DownloadSpec spec;
-    spec.what = QStringLiteral("Schedule download");
-    spec.pauseMs = PauseMs;
-    spec.dialog =
+    DownloadPlan plan;
+    plan.what = QStringLiteral("Schedule download");
+    plan.pauseMs = PauseMs;
+    plan.dialog =
         schedule::scheduleFileDialog(false, QStringLiteral("Download Schedule File"), QStringLiteral("schedule.txt"));
-    spec.lineWidth = schedule::LineWidth;
+    plan.lineWidth = schedule::LineWidth;
     // One line is one schedule, its fields in fixed columns as they stand;
     // readers addressed all at once get longer to store a whole schedule.
-    spec.sendLine = [](DownloadSession& session, const QByteArray& line) {
+    plan.sendLine = [](DownloadSession& session, const QByteArray& line) {
         for (int day = 1; day <= schedule::Days; ++day) {
             const DownloadSend sent = session.send(schedule::dayCommand(line, day), PauseMs);
             if (sent != DownloadSend::Done)
@@ -28,7 +28,7 @@ TransferResult ScheduleDownload::run()
         }
         return session.send(schedule::scheduleCommand(line), PauseMs, AllReadersScheduleMs);
     };
-    return runDownload(state_, link_, progress_, spec);
+    return runDownload(state_, link_, progress_, plan);
 }
 
 }  // namespace orv
