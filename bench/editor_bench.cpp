@@ -12,11 +12,11 @@
 //
 //   build/bench_editor [rows [operations]]
 
-#include "files/accesseditor.h"
+#include "files/ui/accesseditor.h"
 #include "files/accesslist.h"
-#include "files/accesslistmodel.h"
+#include "files/ui/accesslistmodel.h"
 #include "files/accessrows.h"
-#include "files/modaccess.h"
+#include "files/ui/modaccess.h"
 #include "link/link.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"

@@ -11,9 +11,9 @@
 #include "mainwin/mainwindow.h"
 #include "monitor/linemonitor.h"
 #include "ptypair.h"
-#include "testtools/fullterm.h"
-#include "testtools/receivebox.h"
-#include "testtools/termscreen.h"
+#include "testtools/ui/fullterm.h"
+#include "testtools/ui/receivebox.h"
+#include "testtools/ui/termscreen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 # Run as a script: fails when an include climbs a floor or a core source
 # includes a UI header (the rules are in CoreIncludes.cmake).
 cmake_minimum_required(VERSION 3.25)
-# LISTS: file setting CORE_SOURCES, UI_SOURCES, FLOORS and ON_THE_CORE; ROOT: the include
+# LISTS: file setting CORE_SOURCES, UI_SOURCES, FLOORS, ON_THE_CORE and UI_FOLDERS; ROOT: the include
 # root (src); TOP: the project's folder, for the names in messages; STAMP:
 # written on success.
 include(${LISTS})
@@ -40,6 +40,18 @@ foreach(f IN LISTS UI_SOURCES)
   endif()
 endforeach()
 
+# Whether a path below src (a source or an include) names a file of the user
+# interface: one in a ui folder of a feature, or in a folder that is all UI.
+function(ui_path rel out)
+  set(ui FALSE)
+  if(rel MATCHES "^[^/]+/ui/")
+    set(ui TRUE)
+  elseif(rel MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST UI_FOLDERS)
+    set(ui TRUE)
+  endif()
+  set(${out} ${ui} PARENT_SCOPE)
+endfunction()
+
 # Why a file of folder `from` may not include one of folder `to`, or nothing.
 function(floor_breach from to out)
   set(why "")
@@ -75,6 +87,14 @@ foreach(f IN LISTS CORE_SOURCES UI_SOURCES)
   if(f IN_LIST CORE_SOURCES)
     set(core TRUE)
   endif()
+  # A file's path says its layer: the core outside every ui folder, the user
+  # interface inside one.
+  ui_path("${rel}" in_ui)
+  if(core AND in_ui)
+    list(APPEND bad "${name}: a core source in a folder of the user interface (core files stand outside ui/)")
+  elseif(NOT core AND NOT in_ui)
+    list(APPEND bad "${name}: a UI source outside the user interface's folders (a feature keeps its screens in its ui/)")
+  endif()
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
@@ -86,9 +106,10 @@ foreach(f IN LISTS CORE_SOURCES UI_SOURCES)
           floor_breach(${from} ${to} why)
         endif()
       endif()
+      ui_path("${inc}" inc_ui)
       if(why)
         list(APPEND bad "${name} includes ${inc}: ${why}")
-      elseif(core AND inc IN_LIST ui_headers)
+      elseif(core AND (inc_ui OR inc IN_LIST ui_headers))
         list(APPEND bad "${name} includes the UI header ${inc}: the core and orvctl include no UI header")
       endif()
     elseif(core AND (line MATCHES "#[ \t]*include[ \t]*<(QtWidgets|QtPrintSupport|QtGui)[/>]"

@@ -1,4 +1,5 @@
-# orv_check_includes(CORE <target>... UI <target>... FLOORS <floor>... ON_THE_CORE <folder>...):
+# orv_check_includes(CORE <target>... UI <target>... FLOORS <floor>... ON_THE_CORE <folder>...
+#                    UI_FOLDERS <folder>...):
 # every include from one folder of src into another stands on the floors, and
 # the core includes nothing of the user interface.
 #   CORE    the targets on the core alone (the core and orvctl): they may not
@@ -13,10 +14,15 @@
 #           same floor, so that no two folders include each other.
 #   ON_THE_CORE  folders above every floor whose files are all in CORE targets
 #           (orvctl): they include the core of any folder, and no UI header.
+#   UI_FOLDERS  the folders of src that hold only the user interface. Every
+#           other folder keeps its UI files in its ui/ subfolder, so a path
+#           tells a core file from a UI file: a core source may not stand in
+#           one of these, a UI source must, and a core source includes no
+#           header below one.
 # The check runs before the core is built and again whenever one of the files
 # of those targets changes.
 function(orv_check_includes)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "CORE;UI;FLOORS;ON_THE_CORE")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "CORE;UI;FLOORS;ON_THE_CORE;UI_FOLDERS")
   foreach(group CORE UI)
     set(${group}_files "")
     foreach(target IN LISTS arg_${group})
@@ -31,7 +37,8 @@ function(orv_check_includes)
   set(lists ${CMAKE_CURRENT_BINARY_DIR}/include_check.cmake)
   file(WRITE ${lists}
        "set(CORE_SOURCES \"${CORE_files}\")\nset(UI_SOURCES \"${UI_files}\")\n"
-       "set(FLOORS \"${arg_FLOORS}\")\nset(ON_THE_CORE \"${arg_ON_THE_CORE}\")\n")
+       "set(FLOORS \"${arg_FLOORS}\")\nset(ON_THE_CORE \"${arg_ON_THE_CORE}\")\n"
+       "set(UI_FOLDERS \"${arg_UI_FOLDERS}\")\n")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/includes.stamp)
   add_custom_command(
     OUTPUT ${stamp}

@@ -2,7 +2,7 @@
 
 #include "link/portmemory.h"
 #include "app/screens.h"
-#include "testtools/pageprinter.h"
+#include "testtools/ui/pageprinter.h"
 
 
 namespace orv {

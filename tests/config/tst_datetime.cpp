@@ -2,7 +2,7 @@
 // panel of the three setup screens against the simulated reader.
 
 #include "config/datetime.h"
-#include "config/datetimepanel.h"
+#include "config/ui/datetimepanel.h"
 #include "setuptest.h"
 #include "simclock.h"
 

@@ -1,6 +1,6 @@
 // The Diagnostics screen as a widget on a simulated line, in both network modes.
 
-#include "config/diagscreen.h"
+#include "config/ui/diagscreen.h"
 #include "rig.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
 // The GX Setup and Barcode/Mag Setup screens as widgets against the simulated
 // reader: command groups in order, stopping at the first one not acknowledged.
 
-#include "config/gxsetupscreen.h"
-#include "config/symbologyscreen.h"
+#include "config/ui/gxsetupscreen.h"
+#include "config/ui/symbologyscreen.h"
 #include "setuptest.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The PX Setup screen as a widget against the simulated reader.
 
-#include "config/pxsetupscreen.h"
+#include "config/ui/pxsetupscreen.h"
 #include "setuptest.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The QN/QNR Setup screen as a widget against the simulated reader.
 
-#include "config/qnparamscreen.h"
+#include "config/ui/qnparamscreen.h"
 #include "setuptest.h"
 
 #include <QLabel>

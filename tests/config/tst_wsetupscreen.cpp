@@ -1,6 +1,6 @@
 // The W Setup screen as a widget on a simulated line, in both network modes.
 
-#include "config/wsetupscreen.h"
+#include "config/ui/wsetupscreen.h"
 #include "rig.h"
 
 #include <QAccessible>

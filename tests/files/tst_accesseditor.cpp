@@ -1,8 +1,8 @@
 // The access list editor (access) and the employee dialog (modaccess) as widgets.
 
-#include "files/accesseditor.h"
+#include "files/ui/accesseditor.h"
 #include "files/accesslist.h"
-#include "files/modaccess.h"
+#include "files/ui/modaccess.h"
 #include "disk/pathkind.h"
 #include "fulldisk.h"
 #include "qnrutilwindow.h"

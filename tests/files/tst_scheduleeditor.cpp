@@ -1,6 +1,6 @@
 // The schedule editor (schedule) as widgets, opened from the QN/QNR Utilities screen.
 
-#include "files/scheduleeditor.h"
+#include "files/ui/scheduleeditor.h"
 #include "disk/pathkind.h"
 #include "fulldisk.h"
 #include "qnrutilwindow.h"

@@ -8,7 +8,7 @@
 #include "specialfiles.h"
 #include "monitor/linemonitor.h"
 #include "rig.h"
-#include "testtools/fullterm.h"
+#include "testtools/ui/fullterm.h"
 #include "tempfiles.h"
 #include "transfer/readerclear.h"
 

@@ -5,7 +5,7 @@
 
 #include "rig.h"
 #include "tempfiles.h"
-#include "transfer/qnrutilscreen.h"
+#include "transfer/ui/qnrutilscreen.h"
 
 #include <QTest>
 

@@ -9,9 +9,9 @@
 #include "rig.h"
 #include "specialfiles.h"
 #include "tempfiles.h"
-#include "testtools/hwtestscreen.h"
-#include "testtools/profileeditor.h"
-#include "testtools/receivebox.h"
+#include "testtools/ui/hwtestscreen.h"
+#include "testtools/ui/profileeditor.h"
+#include "testtools/ui/receivebox.h"
 
 #include <QAccessible>
 #include <QDir>

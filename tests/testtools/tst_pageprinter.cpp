@@ -8,7 +8,7 @@
 #include "rig.h"
 #include "specialfiles.h"
 #include "tempfiles.h"
-#include "testtools/pageprinter.h"
+#include "testtools/ui/pageprinter.h"
 
 #include <QDir>
 #include <QPrinterInfo>

@@ -4,8 +4,8 @@
 // messages, Reset All Readers, and the figures per address.
 
 #include "rig.h"
-#include "testtools/pollstatsmodel.h"
-#include "testtools/prottestscreen.h"
+#include "testtools/ui/pollstatsmodel.h"
+#include "testtools/ui/prottestscreen.h"
 
 #include <QAccessible>
 #include <QApplication>

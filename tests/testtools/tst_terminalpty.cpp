@@ -5,9 +5,9 @@
 #include "app/program.h"
 #include "mainwin/mainwindow.h"
 #include "ptypair.h"
-#include "testtools/fullterm.h"
-#include "testtools/receivebox.h"
-#include "testtools/termscreen.h"
+#include "testtools/ui/fullterm.h"
+#include "testtools/ui/receivebox.h"
+#include "testtools/ui/termscreen.h"
 #include "text/oemglyphs.h"
 
 #include <QApplication>

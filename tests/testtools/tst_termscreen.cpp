@@ -4,11 +4,11 @@
 #include "link/receivetimer.h"
 #include "rig.h"
 #include "tempfiles.h"
-#include "testtools/fullterm.h"
-#include "testtools/pageprinter.h"
+#include "testtools/ui/fullterm.h"
+#include "testtools/ui/pageprinter.h"
 #include "testtools/printer.h"
-#include "testtools/receivebox.h"
-#include "testtools/termscreen.h"
+#include "testtools/ui/receivebox.h"
+#include "testtools/ui/termscreen.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // The QN/QNR Utilities screen as widgets, and the access list Clear.
 
 #include "accessfixture.h"
-#include "files/accesseditor.h"
+#include "files/ui/accesseditor.h"
 #include "files/accesslist.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
-#include "config/pxsetupscreen.h"
+#include "config/ui/pxsetupscreen.h"
 
 #include "config/commands.h"
-#include "config/datetimepanel.h"
+#include "config/ui/datetimepanel.h"
 #include "config/setupsend.h"
 #include "link/exchange.h"
 #include "link/framing.h"

@@ -1,6 +1,6 @@
-#include "testtools/prottestscreen.h"
+#include "testtools/ui/prottestscreen.h"
 
-#include "testtools/pollstatsmodel.h"
+#include "testtools/ui/pollstatsmodel.h"
 #include "text/numbers.h"
 #include "widgets/kit.h"
 

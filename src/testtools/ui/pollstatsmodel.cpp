@@ -1,4 +1,4 @@
-#include "testtools/pollstatsmodel.h"
+#include "testtools/ui/pollstatsmodel.h"
 
 namespace orv {
 

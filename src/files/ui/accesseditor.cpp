@@ -1,11 +1,11 @@
-#include "files/accesseditor.h"
+#include "files/ui/accesseditor.h"
 
 #include "disk/inputfile.h"
 #include "disk/pathkind.h"
 #include "disk/safefile.h"
 #include "files/accesslist.h"
-#include "files/accesslistmodel.h"
-#include "files/modaccess.h"
+#include "files/ui/accesslistmodel.h"
+#include "files/ui/modaccess.h"
 
 #include <QFontDatabase>
 #include <QFile>

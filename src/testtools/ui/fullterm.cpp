@@ -1,9 +1,9 @@
-#include "testtools/fullterm.h"
+#include "testtools/ui/fullterm.h"
 
 #include "link/receivetimer.h"
-#include "testtools/pageprinter.h"
-#include "testtools/receivebox.h"
-#include "testtools/terminalkeys.h"
+#include "testtools/ui/pageprinter.h"
+#include "testtools/ui/receivebox.h"
+#include "testtools/ui/terminalkeys.h"
 #include "widgets/fonts.h"
 #include "widgets/kit.h"
 #include "widgets/services.h"

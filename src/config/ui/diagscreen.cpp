@@ -1,4 +1,4 @@
-#include "config/diagscreen.h"
+#include "config/ui/diagscreen.h"
 
 #include "widgets/kit.h"
 

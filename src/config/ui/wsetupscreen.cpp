@@ -1,4 +1,4 @@
-#include "config/wsetupscreen.h"
+#include "config/ui/wsetupscreen.h"
 
 #include "widgets/kit.h"
 

@@ -1,4 +1,4 @@
-#include "testtools/receivebox.h"
+#include "testtools/ui/receivebox.h"
 
 #include "link/receivetimer.h"
 #include "text/oemglyphs.h"

@@ -1,4 +1,4 @@
-#include "config/symbologyscreen.h"
+#include "config/ui/symbologyscreen.h"
 
 #include "config/commands.h"
 #include "config/setupsend.h"

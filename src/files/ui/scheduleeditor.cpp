@@ -1,4 +1,4 @@
-#include "files/scheduleeditor.h"
+#include "files/ui/scheduleeditor.h"
 
 #include "disk/inputfile.h"
 #include "disk/pathkind.h"

@@ -1,4 +1,4 @@
-#include "testtools/profileeditor.h"
+#include "testtools/ui/profileeditor.h"
 
 #include "disk/safefile.h"
 #include "widgets/kit.h"

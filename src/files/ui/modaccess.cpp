@@ -1,4 +1,4 @@
-#include "files/modaccess.h"
+#include "files/ui/modaccess.h"
 
 #include "link/prompter.h"
 #include "widgets/fields.h"

@@ -1,4 +1,4 @@
-#include "testtools/terminalkeys.h"
+#include "testtools/ui/terminalkeys.h"
 
 #include "widgets/services.h"
 

@@ -1,4 +1,4 @@
-#include "testtools/pageprinter.h"
+#include "testtools/ui/pageprinter.h"
 
 #include "disk/pathkind.h"
 #include "disk/safefile.h"

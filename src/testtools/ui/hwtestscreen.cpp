@@ -1,9 +1,9 @@
-#include "testtools/hwtestscreen.h"
+#include "testtools/ui/hwtestscreen.h"
 
 #include "link/receivetimer.h"
 #include "testtools/hardwaretest.h"
-#include "testtools/profileeditor.h"
-#include "testtools/receivebox.h"
+#include "testtools/ui/profileeditor.h"
+#include "testtools/ui/receivebox.h"
 #include "text/numbers.h"
 #include "widgets/kit.h"
 

@@ -1,4 +1,4 @@
-#include "files/accesslistmodel.h"
+#include "files/ui/accesslistmodel.h"
 
 #include <utility>
 

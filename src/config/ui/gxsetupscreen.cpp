@@ -1,7 +1,7 @@
-#include "config/gxsetupscreen.h"
+#include "config/ui/gxsetupscreen.h"
 
 #include "config/commands.h"
-#include "config/datetimepanel.h"
+#include "config/ui/datetimepanel.h"
 #include "config/setupsend.h"
 #include "widgets/kit.h"
 

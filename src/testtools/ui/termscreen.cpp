@@ -1,9 +1,9 @@
-#include "testtools/termscreen.h"
+#include "testtools/ui/termscreen.h"
 
 #include "link/receivetimer.h"
-#include "testtools/fullterm.h"
-#include "testtools/receivebox.h"
-#include "testtools/terminalkeys.h"
+#include "testtools/ui/fullterm.h"
+#include "testtools/ui/receivebox.h"
+#include "testtools/ui/terminalkeys.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>

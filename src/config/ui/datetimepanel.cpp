@@ -1,4 +1,4 @@
-#include "config/datetimepanel.h"
+#include "config/ui/datetimepanel.h"
 
 #include "widgets/kit.h"
 #include "widgets/screen.h"

@@ -1,7 +1,7 @@
-#include "transfer/qnrutilscreen.h"
+#include "transfer/ui/qnrutilscreen.h"
 
-#include "files/accesseditor.h"
-#include "files/scheduleeditor.h"
+#include "files/ui/accesseditor.h"
+#include "files/ui/scheduleeditor.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>

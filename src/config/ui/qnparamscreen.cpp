@@ -1,7 +1,7 @@
-#include "config/qnparamscreen.h"
+#include "config/ui/qnparamscreen.h"
 
 #include "config/commands.h"
-#include "config/datetimepanel.h"
+#include "config/ui/datetimepanel.h"
 #include "config/setupsend.h"
 #include "files/accesslist.h"
 #include "link/exchange.h"

@@ -1,4 +1,4 @@
-#include "transfer/pxutilscreen.h"
+#include "transfer/ui/pxutilscreen.h"
 
 #include "widgets/kit.h"
 
