@@ -12,10 +12,10 @@
 //
 //   build/bench_editor [rows [operations]]
 
-#include "files/ui/accesseditor.h"
 #include "files/accesslist.h"
-#include "files/ui/accesslistmodel.h"
 #include "files/accessrows.h"
+#include "files/ui/accesseditor.h"
+#include "files/ui/accesslistmodel.h"
 #include "files/ui/modaccess.h"
 #include "link/link.h"
 #include "link/qteventpump.h"
@@ -31,8 +31,8 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -153,9 +153,7 @@ int main(int argc, char** argv)
     QTableView* list = editor.list();
     const orv::AccessListModel* model = editor.listModel();
     orv::ModAccess* dialog = editor.employeeDialog();
-    auto button = [dialog](const char* name) {
-        return dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    };
+    auto button = [dialog](const char* name) { return dialog->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
 
     QElapsedTimer clock;
     clock.start();
@@ -311,11 +309,11 @@ int main(int argc, char** argv)
         old.topLevelItem(int(rng.bounded(old.topLevelItemCount())))->setText(0, randomId(rng));
         old.sortItems(0, Qt::AscendingOrder);
     });
-    const double oldSortMs = perOp(2, [&](int i) { old.sortItems(0, i % 2 ? Qt::AscendingOrder : Qt::DescendingOrder); });
+    const double oldSortMs =
+        perOp(2, [&](int i) { old.sortItems(0, i % 2 ? Qt::AscendingOrder : Qt::DescendingOrder); });
 
     std::printf("access list editor, %d rows sorted by ID, offscreen; Open took %.0f ms\n", rows, openMs);
-    std::printf("%-30s %14s %16s %24s\n", "ms per operation", "table, model", "tree, insertion",
-                "tree, full re-sort");
+    std::printf("%-30s %14s %16s %24s\n", "ms per operation", "table, model", "tree, insertion", "tree, full re-sort");
     std::printf("%-30s %14.3f %16.1f %24.1f\n", "ADD", addMs, treeAddMs, oldAddMs);
     std::printf("%-30s %14.3f %16.1f %24.1f\n", "CHANGE", changeMs, treeChangeMs, oldChangeMs);
     std::printf("%-30s %14.3f %16.1f %24s\n", "DELETE (never re-sorted)", deleteMs, treeDeleteMs, "as insertion");

@@ -105,11 +105,11 @@ double orvctlRun(const QString& device, const QString& list, const QString& pace
     QProcess p;
     QElapsedTimer t;
     t.start();
-    p.start(program, {QStringLiteral("--port"), device, QStringLiteral("--baud"), QStringLiteral("19200"),
-                      QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"),
-                      QStringLiteral("5"), QStringLiteral("--json"), QStringLiteral("--quiet"), QStringLiteral("access"),
-                      QStringLiteral("download"), list, QStringLiteral("--record-size"), QString::number(RecordSize),
-                      QStringLiteral("--pace"), pace});
+    p.start(program,
+            {QStringLiteral("--port"), device, QStringLiteral("--baud"), QStringLiteral("19200"),
+             QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("5"),
+             QStringLiteral("--json"), QStringLiteral("--quiet"), QStringLiteral("access"), QStringLiteral("download"),
+             list, QStringLiteral("--record-size"), QString::number(RecordSize), QStringLiteral("--pace"), pace});
     if (!p.waitForFinished(-1))
         return -1;
     const double s = t.elapsed() / 1000.0;

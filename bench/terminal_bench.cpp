@@ -57,7 +57,8 @@ Result feed(orv::sim::PtyPair& pty, const QByteArray& data, const std::function<
     std::thread writer([&] {
         qsizetype at = 0;
         while (at < data.size()) {
-            const ssize_t n = ::write(pty.master, data.constData() + at, size_t(qMin<qsizetype>(4096, data.size() - at)));
+            const ssize_t n =
+                ::write(pty.master, data.constData() + at, size_t(qMin<qsizetype>(4096, data.size() - at)));
             if (n > 0)
                 at += n;
             else if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -125,9 +126,8 @@ int main(int argc, char** argv)
     }
 
     const QByteArray boxData = payload(megabytes, "\rBOX-END");
-    const Result box = feed(pty, boxData, [&] {
-        return term->receiveBox()->document()->lastBlock().text() == QLatin1String("BOX-END");
-    });
+    const Result box = feed(
+        pty, boxData, [&] { return term->receiveBox()->document()->lastBlock().text() == QLatin1String("BOX-END"); });
 
     // The receive box once more, with the line monitor showing the bytes too.
     orv::LineMonitorWindow* monitor = orv::LineMonitorWindow::open(desktop.program.services());
@@ -147,9 +147,8 @@ int main(int argc, char** argv)
     while (!desktop.state.screenactive && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const QByteArray fullData = payload(megabytes, "FULL-END");
-    const Result fs = feed(pty, fullData, [&] {
-        return full->terminal().screen_text().text().endsWith(QLatin1String("FULL-END"));
-    });
+    const Result fs =
+        feed(pty, fullData, [&] { return full->terminal().screen_text().text().endsWith(QLatin1String("FULL-END")); });
 
     const double mb = double(megabytes);
     std::printf("terminal display, %d MB through a pseudo-terminal\n", megabytes);
@@ -158,8 +157,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(box.stallMs), box.complete ? "yes" : "NO");
     std::printf("%-26s %10.3f %12.2f %11lld ms %9s\n", "full-screen (pop1)", fs.seconds, mb / fs.seconds,
                 static_cast<long long>(fs.stallMs), fs.complete ? "yes" : "NO");
-    std::printf("%-26s %10.3f %12.2f %11lld ms %9s   (%d monitor rows)\n", "Text1 with line monitor",
-                watched.seconds, mb / watched.seconds, static_cast<long long>(watched.stallMs),
+    std::printf("%-26s %10.3f %12.2f %11lld ms %9s   (%d monitor rows)\n", "Text1 with line monitor", watched.seconds,
+                mb / watched.seconds, static_cast<long long>(watched.stallMs),
                 watched.complete && monitorRows > 0 ? "yes" : "NO", monitorRows);
     std::printf("targets: >= 1 MB/s, stall < 100 ms\n");
     return box.complete && fs.complete && watched.complete ? 0 : 1;

@@ -42,12 +42,12 @@
 
 #include "files/accesslist.h"
 #include "files/schedule.h"
-#include "link/link.h"
-#include "link/linkstate.h"
-#include "link/qteventpump.h"
 #include "link/lineport.h"
 #include "link/linetrace.h"
+#include "link/link.h"
+#include "link/linkstate.h"
 #include "link/porttap.h"
+#include "link/qteventpump.h"
 #include "monitor/linemonitor.h"
 #include "ptyserver.h"
 #include "ser2net.h"
@@ -384,8 +384,8 @@ bool report(const char* what, bool net, int records, const Result& r)
                                             .arg(r.ticks);
     std::printf("%-9s  network %-3s  %5d records  wall %7.2f s  floor %7.2f s  ratio %.3f  "
                 "cpu %.4f s/s (with the reader's thread %.4f)%s  %s%s\n",
-                what, net ? "on" : "off", records, r.wall, r.floor, ratio, r.cpuMain, r.cpuProcess,
-                qPrintable(ticks), met ? "met" : "MISSED",
+                what, net ? "on" : "off", records, r.wall, r.floor, ratio, r.cpuMain, r.cpuProcess, qPrintable(ticks),
+                met ? "met" : "MISSED",
                 r.ok ? "" : qPrintable(QStringLiteral("  (transfer failed: ") + r.detail + ")"));
     std::fflush(stdout);
     return met;
@@ -479,8 +479,7 @@ int main(int argc, char** argv)
                 const bool met = okDirect && okServed && ratio <= 1.02;
                 std::printf("download   network %-3s  %5d records  direct %7.2f s  rfc2217 %7.2f s  "
                             "rfc2217/direct %.4f (target <= 1.02)  %s\n",
-                            net ? "on" : "off", serverRecords, direct.wall, served.wall, ratio,
-                            met ? "met" : "MISSED");
+                            net ? "on" : "off", serverRecords, direct.wall, served.wall, ratio, met ? "met" : "MISSED");
                 std::fflush(stdout);
                 if (!met)
                     rc = 1;

@@ -16,8 +16,8 @@
 //   and exactly the record size of ID bytes.
 
 #include "check.h"
-#include "piecedevice.h"
 #include "files/accesslist.h"
+#include "piecedevice.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -25,8 +25,8 @@
 #include <QList>
 
 #include <algorithm>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 using namespace orv;
@@ -92,8 +92,8 @@ void checkLine(const QByteArray& line)
     const access::AccessRow back = access::readLine(body);
     FUZZ_CHECK(back.id == row.id.leftJustified(40, ' '));
     FUZZ_CHECK(back.name == row.name.leftJustified(30, ' '));
-    FUZZ_CHECK(back.schedule.size() == 2 && std::isdigit(uchar(back.schedule[0])) &&
-               std::isdigit(uchar(back.schedule[1])));
+    FUZZ_CHECK(back.schedule.size() == 2 && std::isdigit(uchar(back.schedule[0]))
+               && std::isdigit(uchar(back.schedule[1])));
 
     const int schedule = access::scheduleOf(line);
     FUZZ_CHECK(schedule >= 0 && schedule <= 99);

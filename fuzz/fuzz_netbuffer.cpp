@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     QByteArray decoded;
     QList<rfc2217::Event> events;
 
-    qint64 received = 0;   // stream bytes given to the buffer
-    qint64 first = 0;      // stream index of the oldest byte held
+    qint64 received = 0;  // stream bytes given to the buffer
+    qint64 first = 0;     // stream index of the oldest byte held
     qint64 read = 0;
-    qint64 dropped = 0;    // counted by takeDropped so far
+    qint64 dropped = 0;  // counted by takeDropped so far
     qint64 discarded = 0;
-    qint64 dropsDue = 0;   // drops not yet taken
+    qint64 dropsDue = 0;  // drops not yet taken
     auto check = [&] {
         FUZZ_CHECK(buffer.held() <= limit);
         FUZZ_CHECK(buffer.held() == received - first);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(loaded.lines == std::min<qsizetype>(plain.size(), profile::Lines));
     for (int n = 0; n < profile::Lines; ++n) {
         const int step = n % profile::Steps;
-        const QByteArray& field = n < 10 ? loaded.profile.caption[step]
+        const QByteArray& field = n < 10   ? loaded.profile.caption[step]
                                   : n < 20 ? loaded.profile.command[step]
                                            : loaded.profile.wait[step];
         FUZZ_CHECK(field == (n < plain.size() ? plain[n].left(profile::MaxLineBytes) : QByteArray()));

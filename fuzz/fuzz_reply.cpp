@@ -57,9 +57,9 @@ struct Arrival {
 
 // How each read may wait, as the rules speak of it.
 enum class Wait {
-    Char,      ///< a character wait: taken as soon as it was there, within one interval
-    Look,      ///< the doubled-terminator look: one byte, only if buffered after the pause
-    GoingOn    ///< after a doubled terminator: taken as soon as it was there, within the check window
+    Char,    ///< a character wait: taken as soon as it was there, within one interval
+    Look,    ///< the doubled-terminator look: one byte, only if buffered after the pause
+    GoingOn  ///< after a doubled terminator: taken as soon as it was there, within the check window
 };
 
 // The procedure's reads laid out as the rules speak of them: for each read, the
@@ -86,11 +86,11 @@ void checkWaits(const FuzzPort& port, qint64 startUs, int timeout, const QList<W
 // waited, and how the reply ended.
 struct Walk {
     enum class End {
-        RanOut,       ///< the bytes taken ended in a character wait (a failure, if any)
-        Terminator,   ///< a single terminator, with nothing buffered after the pause
-        Discarded,    ///< a single terminator, and the other byte after the pause discarded
-        PairQuiet,    ///< a doubled terminator, and nothing within the check window after it
-        Full          ///< numchars characters collected
+        RanOut,      ///< the bytes taken ended in a character wait (a failure, if any)
+        Terminator,  ///< a single terminator, with nothing buffered after the pause
+        Discarded,   ///< a single terminator, and the other byte after the pause discarded
+        PairQuiet,   ///< a doubled terminator, and nothing within the check window after it
+        Full         ///< numchars characters collected
     } end = End::RanOut;
     QByteArray collected;
     QList<Wait> waits;
@@ -201,7 +201,7 @@ void checkGetinput(const Call& call, bool result, const QByteArray& datastr, Rig
     if (call.net && w.end != Walk::End::Full)
         collected.append(ETX);
     // Network Mode On drops the lead character and the last one; Off keeps all.
-    const QByteArray expected = !call.net ? collected
+    const QByteArray expected = !call.net               ? collected
                                 : collected.size() >= 2 ? collected.mid(1, collected.size() - 2)
                                                         : QByteArray();
     FUZZ_CHECK(datastr == expected);
@@ -273,8 +273,8 @@ void runReaderConnected(const Call& call, const QList<Arrival>& line)
     }
     FUZZ_CHECK(rig.prompter.shown.isEmpty());
     FUZZ_CHECK(rig.port.emptyReads() == 0);
-    const QByteArray query = call.net ? QByteArray(1, char(0x80 + call.address)) + STX + 'V' + ETX
-                                      : QByteArrayLiteral("V\r");
+    const QByteArray query =
+        call.net ? QByteArray(1, char(0x80 + call.address)) + STX + 'V' + ETX : QByteArrayLiteral("V\r");
     FUZZ_CHECK(rig.port.written().startsWith(query));
     // Present: an answer of 10 to 100 characters.
     if (result)

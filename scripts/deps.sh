@@ -16,6 +16,8 @@ pkgs+=(ser2net)
 [ "${ORV_WITH_CLANG:-0}" = 1 ] && pkgs+=(clang libclang-rt-14-dev llvm)
 # The static checks of scripts/tidy.sh.
 [ "${ORV_WITH_TIDY:-0}" = 1 ] && pkgs+=(clang clang-tidy)
+# The house style of scripts/format.sh.
+[ "${ORV_WITH_FORMAT:-0}" = 1 ] && pkgs+=(clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -52,8 +52,8 @@ void addClockCommands(CommandTable& table)
         const QDateTime t = readerNow(r.clockOffsetSecs);
         const QDate d = t.date();
         const QTime h = t.time();
-        QByteArray text = two(d.year() % 100) + two(d.month()) + two(d.day()) + two(h.hour())
-                          + two(h.minute()) + two(h.second()) + QByteArray::number(d.dayOfWeek());
+        QByteArray text = two(d.year() % 100) + two(d.month()) + two(d.day()) + two(h.hour()) + two(h.minute())
+                          + two(h.second()) + QByteArray::number(d.dayOfWeek());
         return Reply{true, text};
     });
     table.add(QByteArrayLiteral("+"), [](ReaderState& r, const QByteArray& args, const CommandContext&) {

@@ -29,12 +29,18 @@ void addGxSetupCommands(CommandTable& table)
     }
     // Tracks on and off, start/stop characters, character sets.
     addChoices(table, {
-                          lastChar(nul("M1O")), lastChar(nul("M1F")),
-                          lastChar(nul("M2O")), lastChar(nul("M2F")),
-                          lastChar(nul("M1SE")), lastChar(nul("M1SD")),
-                          lastChar(nul("M1C2")), lastChar(nul("M1C1")),
-                          lastChar(nul("M2SE")), lastChar(nul("M2SD")),
-                          lastChar(nul("M2CO")), lastChar(nul("M2CF")),
+                          lastChar(nul("M1O")),
+                          lastChar(nul("M1F")),
+                          lastChar(nul("M2O")),
+                          lastChar(nul("M2F")),
+                          lastChar(nul("M1SE")),
+                          lastChar(nul("M1SD")),
+                          lastChar(nul("M1C2")),
+                          lastChar(nul("M1C1")),
+                          lastChar(nul("M2SE")),
+                          lastChar(nul("M2SD")),
+                          lastChar(nul("M2CO")),
+                          lastChar(nul("M2CF")),
                           // which track is transmitted first
                           Choice{nul("M21"), nul("M*1"), "2"},
                           Choice{nul("M11"), nul("M*1"), "1"},

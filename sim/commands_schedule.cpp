@@ -46,8 +46,8 @@ void addScheduleCommands(CommandTable& table)
     table.add(QByteArrayLiteral("SA"), [](ReaderState& r, const QByteArray& args, const CommandContext&) {
         int number = 0;
         int day = 0;
-        if (args.size() != 12 || !digits(args, 0, 3, &number) || !digits(args, 3, 1, &day) ||
-            !digits(args, 4, DayWidth) || number < 1 || number > 255 || day < 1 || day > Days)
+        if (args.size() != 12 || !digits(args, 0, 3, &number) || !digits(args, 3, 1, &day) || !digits(args, 4, DayWidth)
+            || number < 1 || number > 255 || day < 1 || day > Days)
             return Reply{true, Refused};
         slot(r, number).replace(qsizetype(day - 1) * DayWidth, DayWidth, args.mid(4));
         return Reply{true, Stored};
@@ -55,8 +55,7 @@ void addScheduleCommands(CommandTable& table)
     // "SS": schedule (3 digits), associated schedule (3 digits).
     table.add(QByteArrayLiteral("SS"), [](ReaderState& r, const QByteArray& args, const CommandContext&) {
         int number = 0;
-        if (args.size() != 6 || !digits(args, 0, 3, &number) || !digits(args, 3, 3) || number < 1 ||
-            number > 255)
+        if (args.size() != 6 || !digits(args, 0, 3, &number) || !digits(args, 3, 3) || number < 1 || number > 255)
             return Reply{true, Refused};
         slot(r, number).replace(qsizetype(Days) * DayWidth, 3, args.mid(3));
         return Reply{true, Stored};

@@ -34,8 +34,10 @@ void addWSetupCommands(CommandTable& table)
     // LEDs at power-up (O on, F off), and their time after a good read (E and
     // two digits) or none (D).
     addChoices(table, {
-                          lastChar(nul("LRO")), lastChar(nul("LRF")),
-                          lastChar(nul("LGO")), lastChar(nul("LGF")),
+                          lastChar(nul("LRO")),
+                          lastChar(nul("LRF")),
+                          lastChar(nul("LGO")),
+                          lastChar(nul("LGF")),
                           Choice{nul("LRD"), nul("LRE"), "off"},
                           Choice{nul("LGD"), nul("LGE"), "off"},
                           Choice{nul("RTD"), nul("RTE"), "off"},
@@ -64,7 +66,8 @@ void addWSetupCommands(CommandTable& table)
 
     // Carriage-return terminator, data format and speed.
     addChoices(table, {
-                          lastChar(nul("ICE")), lastChar(nul("ICD")),
+                          lastChar(nul("ICE")),
+                          lastChar(nul("ICD")),
                           Choice{nul("IBE"), "bits", "7E"},
                           Choice{nul("IBO"), "bits", "7O"},
                           Choice{nul("IBN"), "bits", "8N"},

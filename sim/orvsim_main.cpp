@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A simulated reader on a pseudo-terminal: prints the device path as its first line, "
-                       "then one line per frame received (RX), per answer sent (TX) and per chunk of bytes read (IN). SIGUSR1 pulls the line "
+                       "then one line per frame received (RX), per answer sent (TX) and per chunk of bytes read (IN). "
+                       "SIGUSR1 pulls the line "
                        "out as an unplugged adapter does (the pseudo-terminal goes; prints UNPLUGGED) and plugs it in "
                        "again on a new pseudo-terminal (prints PLUGGED and its device) after --replug-after, or at "
                        "the next SIGUSR1; the readers keep what they hold."));
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
                                                         "new pseudo-terminal MS milliseconds later, 0 to 600000."),
                                          QStringLiteral("MS"));
     parser.addOption(replugAfter);
-    const int status = orv::sim::readCommandLine(parser, QCoreApplication::arguments()).report(QStringLiteral("orv-sim"));
+    const int status =
+        orv::sim::readCommandLine(parser, QCoreApplication::arguments()).report(QStringLiteral("orv-sim"));
     if (status >= 0)
         return status;
     QString error;

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,8 +38,9 @@ bool lockedName(const char* device)
         name.remove(0, 5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     const QString lock = QStringLiteral("LCK..") + name;
-    for (const QString& dir : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
-                               QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
+    for (const QString& dir :
+         {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+          QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
         if (QFileInfo::exists(dir + QLatin1Char('/') + lock))
             return true;
     }

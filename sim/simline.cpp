@@ -142,8 +142,7 @@ QList<Timed> Line::receive(const QByteArray& bytes, qint64 nowUs)
     return out;
 }
 
-void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 nowUs,
-                    QList<Timed>& out)
+void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 nowUs, QList<Timed>& out)
 {
     commands_.append(text);
     ++commandCount_;

@@ -20,18 +20,18 @@ struct Timed {
 
 /// Ways the simulated reader can misbehave, so error paths are exercised for real.
 struct Faults {
-    bool silent = false;       ///< never sends anything
-    bool noAck = false;        ///< Network Mode On: never sends ACK
-    char junkBeforeAck = 0;    ///< a byte sent before each ACK (0 = none)
+    bool silent = false;     ///< never sends anything
+    bool noAck = false;      ///< Network Mode On: never sends ACK
+    char junkBeforeAck = 0;  ///< a byte sent before each ACK (0 = none)
     /// Bytes sent before the text of each answer that has one (a noisy line):
     /// Network Mode Off right before the text, On after the ACK, before the STX.
     /// Answers that are an ACK alone are left as they are.
     QByteArray junkBeforeText;
-    int charDelayMs = 0;       ///< pause between the characters of an answer
-    int refuseNth = 0;         ///< the n-th command (from 1) is not acknowledged
-    int negativeEvery = 0;     ///< every n-th access record is answered negatively (0 = never)
-    int stopAfter = 0;         ///< after n answers the reader neither answers nor obeys (0 = never)
-    int hangUpAfter = 0;       ///< the first command after n answers closes the line, as a pulled cable (0 = never)
+    int charDelayMs = 0;    ///< pause between the characters of an answer
+    int refuseNth = 0;      ///< the n-th command (from 1) is not acknowledged
+    int negativeEvery = 0;  ///< every n-th access record is answered negatively (0 = never)
+    int stopAfter = 0;      ///< after n answers the reader neither answers nor obeys (0 = never)
+    int hangUpAfter = 0;    ///< the first command after n answers closes the line, as a pulled cable (0 = never)
 };
 
 /// The stray byte the junk-before-reply option puts before every answer's text.
@@ -70,7 +70,7 @@ struct ReaderState {
     /// log, as the reader keeps them.
     std::map<int, QByteArray> schedules;
     QList<QByteArray> log;
-    int logUploadNext = 0;          ///< index of the record the next log upload request gets
+    int logUploadNext = 0;  ///< index of the record the next log upload request gets
     PollAnswer pollAnswer = PollAnswer::Eot;
     /// Setting the general parameters erases the reader's data, as on a real reader.
     void eraseData()
@@ -83,18 +83,18 @@ struct ReaderState {
 
 /// The answer of one reader to one command.
 struct Reply {
-    bool ack = true;                    ///< Network Mode On: acknowledge
-    std::optional<QByteArray> data;     ///< answer text, framed by the line (STX..ETX or ..CR)
-    qint64 delayUs = 0;                 ///< time the reader works on the command before it answers
+    bool ack = true;                 ///< Network Mode On: acknowledge
+    std::optional<QByteArray> data;  ///< answer text, framed by the line (STX..ETX or ..CR)
+    qint64 delayUs = 0;              ///< time the reader works on the command before it answers
 };
 
 /// What a handler knows about the command it serves.
 struct CommandContext {
     bool netMode = false;
-    bool global = false;   ///< sent to address 127: obeyed, never answered
+    bool global = false;  ///< sent to address 127: obeyed, never answered
     qint64 nowUs = 0;
     const Faults* faults = nullptr;  ///< the line's faults, for answers a handler decides
-    int storeMs = 0;       ///< time an access record takes to store (Line::Config::storeMs)
+    int storeMs = 0;                 ///< time an access record takes to store (Line::Config::storeMs)
 };
 
 using Handler = std::function<Reply(ReaderState&, const QByteArray& args, const CommandContext&)>;
@@ -111,17 +111,16 @@ private:
     QList<std::pair<QByteArray, Handler>> entries_;  // longest code first
 };
 
-
 /// One serial line with one or more simulated readers on it. Pure: bytes and
 /// time in, timed bytes out. Not thread-safe; the server guards it.
 class Line {
 public:
     struct Config {
-        bool netMode = false;          ///< configured like a real reader, never guessed
-        QList<int> addresses{0};       ///< readers on the line
+        bool netMode = false;     ///< configured like a real reader, never guessed
+        QList<int> addresses{0};  ///< readers on the line
         QByteArray ident = QByteArrayLiteral("ORV SIMULATED READER W 1.00");
-        int baud = 0;                  ///< pace answers as a line at this speed (0: no pacing)
-        int replyDelayUs = 1000;       ///< reader's think time before answering
+        int baud = 0;             ///< pace answers as a line at this speed (0: no pacing)
+        int replyDelayUs = 1000;  ///< reader's think time before answering
         /// Time a reader takes to store an access record before it answers
         /// ("AC", "AN"), on top of its think time.
         int storeMs = 0;
@@ -161,10 +160,7 @@ public:
         config_.faults.hangUpAfter = 0;
     }
     /// The readers no longer work: stopped (Faults::stopAfter) or hung up.
-    bool dead() const
-    {
-        return hungUp_ || (config_.faults.stopAfter > 0 && answers_ >= config_.faults.stopAfter);
-    }
+    bool dead() const { return hungUp_ || (config_.faults.stopAfter > 0 && answers_ >= config_.faults.stopAfter); }
 
     /// Every byte received, in order.
     const QByteArray& received() const { return received_; }

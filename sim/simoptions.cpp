@@ -27,7 +27,8 @@ const SimOption simOptions[] = {
     {"store-ms", "N", "Time to store an access record before answering it, 0 to 60000 ms."},
     {"refuse", "N", "Do not acknowledge the N-th command."},
     {"negative", "N", "Answer every N-th access record negatively."},
-    {"junk-before-reply", nullptr, "Send a stray NUL before the text of every answer (after the ACK in Network Mode On)."},
+    {"junk-before-reply", nullptr,
+     "Send a stray NUL before the text of every answer (after the ACK in Network Mode On)."},
     {"stop-after", "N", "Stop working after N answers: later commands are neither answered nor obeyed."},
     {"hang-up-after", "N", "Close the line at the first command after N answers, as a pulled cable does."},
     {"record-size", "N",
@@ -35,8 +36,10 @@ const SimOption simOptions[] = {
      "record whose ID has another length is answered N."},
     {"records", "ID:S[,ID:S...]", "Access records held from the start: an ID and a schedule number (0 to 255) each."},
     {"poll", "N:KIND[,N:KIND...]",
-     "How the reader at address N answers a poll: eot (the default), soh, plain, garbled (no ACK), ack-only or silent."},
-    {"log", "TEXT[,TEXT...]", "Log records held from the start; %XX is the byte of hex value XX (%0D a CR, %2C a comma)."},
+     "How the reader at address N answers a poll: eot (the default), soh, plain, garbled (no ACK), ack-only or "
+     "silent."},
+    {"log", "TEXT[,TEXT...]",
+     "Log records held from the start; %XX is the byte of hex value XX (%0D a CR, %2C a comma)."},
 };
 }  // namespace
 
@@ -62,8 +65,7 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
 {
     // Help of our own: QCommandLineParser's adds --help-all, which promises the
     // window system's options that these programs do not list.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments))
@@ -76,9 +78,8 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
         return {CommandLineOutcome::Kind::Help, text};
     }
     if (parser.isSet(version))
-        return {CommandLineOutcome::Kind::Version,
-                QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-                    + QLatin1Char('\n')};
+        return {CommandLineOutcome::Kind::Version, QCoreApplication::applicationName() + QLatin1Char(' ')
+                                                       + QCoreApplication::applicationVersion() + QLatin1Char('\n')};
     if (!parser.positionalArguments().isEmpty())
         return CommandLineOutcome::error(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
@@ -103,7 +104,8 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
     auto value = [&](const char* name) { return parser.value(prefix + QLatin1String(name)); };
     auto bad = [&](const char* name, const QString& wanted) {
         if (ok && error)
-            *error = QStringLiteral("Bad value '%1' for --%2%3: %4.").arg(value(name), prefix, QLatin1String(name), wanted);
+            *error =
+                QStringLiteral("Bad value '%1' for --%2%3: %4.").arg(value(name), prefix, QLatin1String(name), wanted);
         ok = false;
     };
     // A whole number from lo to hi, or a message naming the option.
@@ -164,12 +166,10 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
         }
     }
     if (isSet("poll")) {
-        const QMap<QString, PollAnswer> kinds{{QStringLiteral("eot"), PollAnswer::Eot},
-                                              {QStringLiteral("soh"), PollAnswer::Soh},
-                                              {QStringLiteral("plain"), PollAnswer::Plain},
-                                              {QStringLiteral("garbled"), PollAnswer::Garbled},
-                                              {QStringLiteral("ack-only"), PollAnswer::AckOnly},
-                                              {QStringLiteral("silent"), PollAnswer::Silent}};
+        const QMap<QString, PollAnswer> kinds{
+            {QStringLiteral("eot"), PollAnswer::Eot},          {QStringLiteral("soh"), PollAnswer::Soh},
+            {QStringLiteral("plain"), PollAnswer::Plain},      {QStringLiteral("garbled"), PollAnswer::Garbled},
+            {QStringLiteral("ack-only"), PollAnswer::AckOnly}, {QStringLiteral("silent"), PollAnswer::Silent}};
         for (const QString& part : value("poll").split(QLatin1Char(','))) {
             const auto address = parseNumber(part.section(QLatin1Char(':'), 0, 0), 126);
             const QString kind = part.section(QLatin1Char(':'), 1);

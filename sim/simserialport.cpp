@@ -7,7 +7,10 @@
 namespace orv::sim {
 
 SimSerialPort::SimSerialPort(Line& line, std::function<qint64()> clockUs, bool realTime, QObject* parent)
-    : SerialPort(parent), line_(line), clockUs_(std::move(clockUs)), realTime_(realTime)
+    : SerialPort(parent),
+      line_(line),
+      clockUs_(std::move(clockUs)),
+      realTime_(realTime)
 {
 }
 
@@ -108,8 +111,7 @@ void SimSerialPort::write(const QByteArray& bytes)
     const qint64 now = clockUs_();
     const QList<Timed> out = line_.receive(bytes, now);
     pending_.append(out);
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
     if (realTime_ && !out.isEmpty()) {
         // One wake-up per answer is enough: the reader of the port reads on
         // until the count is 0 and waits again.
@@ -124,8 +126,7 @@ void SimSerialPort::inject(const QByteArray& bytes, qint64 atUs, qint64 gapUs)
 {
     for (int i = 0; i < bytes.size(); ++i)
         pending_.append(Timed{atUs + i * gapUs, bytes[i]});
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Timed& a, const Timed& b) { return a.atUs < b.atUs; });
     if (realTime_) {
         const qint64 now = clockUs_();
         for (int i = 0; i < bytes.size(); ++i) {

@@ -2,9 +2,9 @@
 // lists them).
 
 #include "app/options.h"
+#include "app/program.h"
 #include "link/interruption.h"
 #include "link/portmemory.h"
-#include "app/program.h"
 #ifdef Q_OS_UNIX
 #include "ptyserver.h"
 #endif

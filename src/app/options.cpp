@@ -11,7 +11,8 @@ ParsedOptions parseOptions(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Configure, test and exchange data with serial card and barcode readers.\n"
         "Ports 1 to 5 are /dev/ttyS0 to /dev/ttyS4 (COM1 to COM5 on Windows) unless --port names another device\n"
-        "for this run, or another was chosen in the Device field of the Communication screen (kept for the next runs)."));
+        "for this run, or another was chosen in the Device field of the Communication screen (kept for the next "
+        "runs)."));
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Use DEVICE for port N (1 to 5): a device path, tcp://HOST:PORT or "
                                                  "rfc2217://HOST:PORT; may be given for each port."),
@@ -38,8 +39,8 @@ ParsedOptions parseOptions(const QStringList& arguments)
     for (const QString& assignment : parser.values(port)) {
         const QString problem = PortMap::deviceProblem(assignment.mid(assignment.indexOf(QLatin1Char('=')) + 1));
         if (assignment.contains(QLatin1Char('=')) && !problem.isEmpty()) {
-            r.outcome = sim::CommandLineOutcome::error(QStringLiteral("Bad value for --port: the device name is not usable: ")
-                                                       + problem + QLatin1Char('.'));
+            r.outcome = sim::CommandLineOutcome::error(
+                QStringLiteral("Bad value for --port: the device name is not usable: ") + problem + QLatin1Char('.'));
             return r;
         }
         if (!r.options.ports.parseAssignment(assignment)) {

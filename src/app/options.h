@@ -21,8 +21,8 @@ struct Options {
     /// over the devices remembered from earlier runs.
     QMap<int, QString> portOverrides;
     bool simulate = false;
-    QString printTo;  ///< the PDF file of every print; empty: the system printer
-    QString trace;    ///< the JSON-lines trace of the line; empty: none
+    QString printTo;        ///< the PDF file of every print; empty: the system printer
+    QString trace;          ///< the JSON-lines trace of the line; empty: none
     sim::Line::Config sim;  ///< the simulated reader, used with simulate
 };
 

@@ -1,9 +1,8 @@
 #include "app/program.h"
 
-#include "link/portmemory.h"
 #include "app/screens.h"
+#include "link/portmemory.h"
 #include "testtools/ui/pageprinter.h"
-
 
 namespace orv {
 
@@ -11,7 +10,14 @@ Program::Program(State& state, Link& link, std::function<std::unique_ptr<Printer
                  std::function<void(int port, const QString& device)> rememberDevice)
     : clock_(state, link),
       timer3_(link.port()),
-      services_{state, link, link.prompter(), link.pump(), &clock_, &timer3_, nullptr, std::move(printer),
+      services_{state,
+                link,
+                link.prompter(),
+                link.pump(),
+                &clock_,
+                &timer3_,
+                nullptr,
+                std::move(printer),
                 std::move(rememberDevice)}
 {
     window_ = std::make_unique<MainWindow>(services_, screenTable());

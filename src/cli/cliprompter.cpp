@@ -2,7 +2,6 @@
 
 #include "disk/pathkind.h"
 
-
 namespace orv::cli {
 
 void CliPrompter::message(const QString& text)

@@ -17,37 +17,59 @@ namespace {
 struct CommandSpec {
     QStringList words;
     Command command;
-    QString arguments;    ///< what follows the words, for the usage line ("FILE")
+    QString arguments;  ///< what follows the words, for the usage line ("FILE")
     QString description;
 };
 
 const QList<CommandSpec>& commands()
 {
     static const QList<CommandSpec> list{
-        {{QStringLiteral("identify")}, Command::Identify, {},
+        {{QStringLiteral("identify")},
+         Command::Identify,
+         {},
          QStringLiteral("Check that the reader is there and read its identification.")},
-        {{QStringLiteral("clock"), QStringLiteral("get")}, Command::ClockGet, {},
+        {{QStringLiteral("clock"), QStringLiteral("get")},
+         Command::ClockGet,
+         {},
          QStringLiteral("Read the reader's date and time.")},
-        {{QStringLiteral("clock"), QStringLiteral("set")}, Command::ClockSet, {},
+        {{QStringLiteral("clock"), QStringLiteral("set")},
+         Command::ClockSet,
+         {},
          QStringLiteral("Set the reader's date and time: the PC clock, or the time given with --time.")},
-        {{QStringLiteral("send")}, Command::Send, QStringLiteral("TEXT"),
+        {{QStringLiteral("send")},
+         Command::Send,
+         QStringLiteral("TEXT"),
          QStringLiteral("Send one command, framed for the network mode; TEXT may hold \\xNN escapes (\\x00 a NUL) "
                         "and \\\\ for a backslash. In Network Mode On the reader must acknowledge it "
                         "unless --no-ack.")},
-        {{QStringLiteral("access"), QStringLiteral("download")}, Command::AccessDownload, QStringLiteral("FILE"),
+        {{QStringLiteral("access"), QStringLiteral("download")},
+         Command::AccessDownload,
+         QStringLiteral("FILE"),
          QStringLiteral("Send the access list FILE to the reader, --record-size characters of each ID.")},
-        {{QStringLiteral("access"), QStringLiteral("upload")}, Command::AccessUpload, QStringLiteral("FILE"),
+        {{QStringLiteral("access"), QStringLiteral("upload")},
+         Command::AccessUpload,
+         QStringLiteral("FILE"),
          QStringLiteral("Read the reader's access list into FILE (with several addresses, FILE-N.txt for "
                         "address N).")},
-        {{QStringLiteral("access"), QStringLiteral("clear")}, Command::AccessClear, {},
+        {{QStringLiteral("access"), QStringLiteral("clear")},
+         Command::AccessClear,
+         {},
          QStringLiteral("Erase the reader's access list (address 127 in Network Mode On: every reader, with --yes).")},
-        {{QStringLiteral("schedule"), QStringLiteral("download")}, Command::ScheduleDownload, QStringLiteral("FILE"),
+        {{QStringLiteral("schedule"), QStringLiteral("download")},
+         Command::ScheduleDownload,
+         QStringLiteral("FILE"),
          QStringLiteral("Send the schedule file FILE to the reader.")},
-        {{QStringLiteral("log"), QStringLiteral("upload")}, Command::LogUpload, QStringLiteral("FILE"),
+        {{QStringLiteral("log"), QStringLiteral("upload")},
+         Command::LogUpload,
+         QStringLiteral("FILE"),
          QStringLiteral("Read the reader's log into FILE (with several addresses, FILE-N.txt for address N).")},
-        {{QStringLiteral("log"), QStringLiteral("clear")}, Command::LogClear, {},
+        {{QStringLiteral("log"), QStringLiteral("clear")},
+         Command::LogClear,
+         {},
          QStringLiteral("Erase the reader's log (address 127 in Network Mode On: every reader, with --yes).")},
-        {{QStringLiteral("scan")}, Command::Scan, {},
+        {{QStringLiteral("scan")},
+         Command::Scan,
+         {},
          QStringLiteral("Check which addresses a reader answers at (Network Mode On), from --from to --to.")},
     };
     return list;
@@ -163,7 +185,8 @@ ParseOutcome help(QCommandLineParser& parser, const QString& invoked, const QStr
     // The usage line names the program as a person types it, not its path.
     o.text = parser.helpText();
     o.text.replace(QLatin1String("<executable_name>"), program);
-    o.text.replace(QStringLiteral("Usage: ") + invoked + QLatin1Char(' '), QStringLiteral("Usage: ") + program + QLatin1Char(' '));
+    o.text.replace(QStringLiteral("Usage: ") + invoked + QLatin1Char(' '),
+                   QStringLiteral("Usage: ") + program + QLatin1Char(' '));
     return o;
 }
 
@@ -302,9 +325,9 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     const QString words = entry->words.join(QLatin1Char(' '));
     parser.addPositionalArgument(words, entry->description, words);
     if (!entry->arguments.isEmpty())
-        parser.addPositionalArgument(entry->arguments,
-                                     entry->arguments == QLatin1String("TEXT") ? QStringLiteral("The command text.")
-                                                                              : QStringLiteral("The file."));
+        parser.addPositionalArgument(entry->arguments, entry->arguments == QLatin1String("TEXT")
+                                                           ? QStringLiteral("The command text.")
+                                                           : QStringLiteral("The file."));
     if (!parser.parse(arguments))
         return error(parser.errorText());
     if (parser.isSet(options.help))
@@ -410,8 +433,8 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         }
         if (inv.command == Command::AccessDownload) {
             inv.verify = parser.isSet(commandOptions.verify);
-            const QString pace = parser.isSet(commandOptions.pace) ? parser.value(commandOptions.pace)
-                                                                   : QStringLiteral("fixed");
+            const QString pace =
+                parser.isSet(commandOptions.pace) ? parser.value(commandOptions.pace) : QStringLiteral("fixed");
             if (pace == QLatin1String("answer"))
                 inv.pace = Pacing::Answer;
             else if (pace != QLatin1String("fixed"))

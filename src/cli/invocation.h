@@ -40,7 +40,7 @@ struct Invocation {
     bool json = false;
     bool yes = false;
     bool quiet = false;
-    QString trace;      ///< a file of line events; empty: none
+    QString trace;  ///< a file of line events; empty: none
 
     // The command's own arguments.
     QString file;

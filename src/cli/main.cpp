@@ -32,7 +32,9 @@ bool stderrIsTerminal()
 /// A message of the program as one line of stderr: its lines joined by ": ".
 QByteArray oneLine(QString text)
 {
-    return text.replace(QLatin1Char('\r'), QStringLiteral(": ")).replace(QLatin1Char('\n'), QStringLiteral(": ")).toLocal8Bit();
+    return text.replace(QLatin1Char('\r'), QStringLiteral(": "))
+        .replace(QLatin1Char('\n'), QStringLiteral(": "))
+        .toLocal8Bit();
 }
 
 void printLine(const QByteArray& line)
@@ -113,7 +115,10 @@ int main(int argc, char** argv)
         const orv::cli::Row row = runner.run(address);
         allOk = allOk && row.ok;
         if (trace)
-            tap.note(QStringLiteral("%1 at address %2: %3").arg(row.command).arg(address).arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+            tap.note(QStringLiteral("%1 at address %2: %3")
+                         .arg(row.command)
+                         .arg(address)
+                         .arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
         printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
         if (traceFailed()) {
             runner.close();

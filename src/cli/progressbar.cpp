@@ -10,13 +10,18 @@ namespace {
 QString duration(double seconds)
 {
     const qint64 s = std::llround(seconds);
-    return s >= 3600 ? QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'))
+    return s >= 3600 ? QStringLiteral("%1:%2:%3")
+                           .arg(s / 3600)
+                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(s % 60, 2, 10, QLatin1Char('0'))
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 }  // namespace
 
 ProgressBar::ProgressBar(bool enabled, const EventPump& clock, std::FILE* out)
-    : enabled_(enabled), clock_(clock), out_(out)
+    : enabled_(enabled),
+      clock_(clock),
+      out_(out)
 {
 }
 

@@ -35,13 +35,13 @@ QString tableRow(const Row& row)
             shown << one;
     }
     QString line = QStringLiteral("%1  %2  %3  %4  %5  %6  %7")
-        .arg(row.address, 4)
-        .arg(row.command, -17)
-        .arg(row.ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), -6)
-        .arg(figure(row.records), 7)
-        .arg(figure(row.errors), 6)
-        .arg(QString::number(row.seconds, 'f', 2), 7)
-        .arg(shown.join(QStringLiteral("; ")));
+                       .arg(row.address, 4)
+                       .arg(row.command, -17)
+                       .arg(row.ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), -6)
+                       .arg(figure(row.records), 7)
+                       .arg(figure(row.errors), 6)
+                       .arg(QString::number(row.seconds, 'f', 2), 7)
+                       .arg(shown.join(QStringLiteral("; ")));
     while (line.endsWith(QLatin1Char(' ')))
         line.chop(1);
     return line;

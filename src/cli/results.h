@@ -14,11 +14,11 @@ struct Row {
     int address = 0;
     QString command;
     bool ok = false;
-    QStringList messages;          ///< the window's texts, in the order shown
-    std::optional<int> records;    ///< records (or commands) sent or received
-    std::optional<int> errors;     ///< records the reader did not acknowledge
+    QStringList messages;        ///< the window's texts, in the order shown
+    std::optional<int> records;  ///< records (or commands) sent or received
+    std::optional<int> errors;   ///< records the reader did not acknowledge
     double seconds = 0;
-    QJsonObject extra;             ///< the command's own figures ("ident", "time", "verified" ...)
+    QJsonObject extra;  ///< the command's own figures ("ident", "time", "verified" ...)
 };
 
 /// The table's heading line.

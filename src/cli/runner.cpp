@@ -251,7 +251,9 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     }
     row.ok = false;
     row.extra.insert(QStringLiteral("differences"), c.differences);
-    row.messages << QStringLiteral("verify: %1 %2").arg(c.differences).arg(c.differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
+    row.messages << QStringLiteral("verify: %1 %2")
+                        .arg(c.differences)
+                        .arg(c.differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
     row.messages << c.first;
 }
 
@@ -276,7 +278,8 @@ void Runner::accessUpload(Row& row)
     if (wrongSize > 0) {
         row.ok = false;
         row.errors = wrongSize;
-        row.messages << QStringLiteral("%1 of the records are not %2 characters long").arg(wrongSize).arg(inv_.recordSize);
+        row.messages
+            << QStringLiteral("%1 of the records are not %2 characters long").arg(wrongSize).arg(inv_.recordSize);
     }
 }
 

@@ -27,8 +27,8 @@ AccessRecord storedRecord(const QByteArray& reply);
 
 /// How the reader's list compares with what was sent.
 struct Comparison {
-    int differences = 0;   ///< records that differ, are missing or are extra
-    QStringList first;     ///< the first few, described
+    int differences = 0;  ///< records that differ, are missing or are extra
+    QStringList first;    ///< the first few, described
     bool same() const { return differences == 0; }
 };
 

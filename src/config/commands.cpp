@@ -231,8 +231,7 @@ QByteArray setDateTimeText(const QDateTime& when)
     const QDate d = when.date();
     const QTime t = when.time();
     return '+' + zeroFilled(d.year() % 100, 2) + zeroFilled(d.month(), 2) + zeroFilled(d.day(), 2)
-           + zeroFilled(t.hour(), 2) + zeroFilled(t.minute(), 2) + zeroFilled(t.second(), 2)
-           + weekdayDigit(d);
+           + zeroFilled(t.hour(), 2) + zeroFilled(t.minute(), 2) + zeroFilled(t.second(), 2) + weekdayDigit(d);
 }
 
 Steps setDateTime(const QDateTime& when)
@@ -260,8 +259,7 @@ Steps vormGeneral(int recordLength, bool timeStamping, qint64 maxRecords)
 
 Steps keltGeneral(int recordLength, bool timeStamping, bool id1On, bool id2On)
 {
-    return {direct('\\' + zeroFilled(recordLength, 3) + flagDigit(timeStamping) + flagDigit(id1On)
-                   + flagDigit(id2On))};
+    return {direct('\\' + zeroFilled(recordLength, 3) + flagDigit(timeStamping) + flagDigit(id1On) + flagDigit(id2On))};
 }
 
 Steps keltRs232Logging(bool on)
@@ -315,12 +313,9 @@ Steps gxAges(int age1, int age2)
 const QList<OnOff>& symbologies()
 {
     static const QList<OnOff> boxes = {
-        {"Check3", "Code 39", nul("AO"), nul("AF")},
-        {"Check4", "I 2 of 5", nul("HO"), nul("HF")},
-        {"Check5", "2 of 5", nul("GO"), nul("GF")},
-        {"Check6", "Upca", nul("NO"), nul("NF")},
-        {"Check7", "Ean13", nul("EO"), nul("EF")},
-        {"Check8", "Code128", nul("BO"), nul("BF")},
+        {"Check3", "Code 39", nul("AO"), nul("AF")}, {"Check4", "I 2 of 5", nul("HO"), nul("HF")},
+        {"Check5", "2 of 5", nul("GO"), nul("GF")},  {"Check6", "Upca", nul("NO"), nul("NF")},
+        {"Check7", "Ean13", nul("EO"), nul("EF")},   {"Check8", "Code128", nul("BO"), nul("BF")},
         {"Check9", "Codabar", nul("CO"), nul("CF")},
     };
     return boxes;

@@ -60,8 +60,7 @@ struct Step {
 
     bool operator==(const Step& o) const
     {
-        return text == o.text && way == o.way && ifOk == o.ifOk && numchars == o.numchars
-               && timeoutMs == o.timeoutMs;
+        return text == o.text && way == o.way && ifOk == o.ifOk && numchars == o.numchars && timeoutMs == o.timeoutMs;
     }
 };
 using Steps = QList<Step>;

@@ -19,8 +19,8 @@ QString dateTimeText(const QDateTime& t)
     const QDate d = t.date();
     const QTime h = t.time();
     return two(d.month()) + QLatin1Char('/') + two(d.day()) + QLatin1Char('/')
-           + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QStringLiteral("  ")
-           + two(h.hour()) + QLatin1Char(':') + two(h.minute()) + QLatin1Char(':') + two(h.second());
+           + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QStringLiteral("  ") + two(h.hour())
+           + QLatin1Char(':') + two(h.minute()) + QLatin1Char(':') + two(h.second());
 }
 
 int yearNear(int twoDigitYear, int currentYear)

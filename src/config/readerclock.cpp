@@ -14,7 +14,10 @@ constexpr int Timer2IntervalMs = 1000;
 }  // namespace
 
 ReaderClock::ReaderClock(LinkState& state, Link& link, QObject* parent)
-    : QObject(parent), state_(state), link_(link), timer2_(new QTimer(this))
+    : QObject(parent),
+      state_(state),
+      link_(link),
+      timer2_(new QTimer(this))
 {
     setObjectName(QStringLiteral("readerClock"));
     timer2_->setObjectName(QStringLiteral("Timer2"));
@@ -41,9 +44,8 @@ void ReaderClock::readdt()
         return;
     // A reply that is not a date is refused like a missing one, after the
     // exchange has been closed as usual.
-    const auto text = result == RequestResult::Replied
-                          ? readerDateTimeText(state.reply_buf, now().date().year())
-                          : std::nullopt;
+    const auto text =
+        result == RequestResult::Replied ? readerDateTimeText(state.reply_buf, now().date().year()) : std::nullopt;
     if (!text) {
         if (link.portLost())
             link.portlost();

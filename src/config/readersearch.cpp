@@ -11,7 +11,10 @@ namespace {
 class Restore {
 public:
     explicit Restore(LinkState& state)
-        : state_(state), text_(state.comm.addressText), unitaddr_(state.unitaddr), netMode_(state.net_mode)
+        : state_(state),
+          text_(state.comm.addressText),
+          unitaddr_(state.unitaddr),
+          netMode_(state.net_mode)
     {
     }
     ~Restore()

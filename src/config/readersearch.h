@@ -20,8 +20,8 @@ public:
     static constexpr int LastAddress = 126;  ///< 127 is every reader at once
 
     struct Found {
-        int address = 0;         ///< the reader's address; on a direct line the field's
-        QByteArray ident;        ///< its identification, as received
+        int address = 0;   ///< the reader's address; on a direct line the field's
+        QByteArray ident;  ///< its identification, as received
     };
     enum class End {
         Done,       ///< every address was checked
@@ -32,8 +32,8 @@ public:
     };
     struct Result {
         End end = End::Done;
-        bool direct = false;     ///< Network Mode Off: one check of the direct reader
-        int lastChecked = -1;    ///< the last address checked (-1: none)
+        bool direct = false;   ///< Network Mode Off: one check of the direct reader
+        int lastChecked = -1;  ///< the last address checked (-1: none)
         QList<Found> found;
     };
 

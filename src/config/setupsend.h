@@ -13,8 +13,7 @@ namespace msg {
 /// A setup command written directly was not acknowledged.
 inline const QString SetupNoAck = QStringLiteral("Error communicating with reader");
 /// Asked before general parameters are set, since setting them erases the reader.
-inline const QString EraseConfirm =
-    QStringLiteral("This will delete all data in the reader\rDo you wish to continue?");
+inline const QString EraseConfirm = QStringLiteral("This will delete all data in the reader\rDo you wish to continue?");
 inline const QString ParametersSet = QStringLiteral("Parameters have been set");
 }  // namespace msg
 

@@ -57,7 +57,8 @@ bool openInput(QFile& file, QString* reason)
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
-        *reason = S_ISREG(st.st_mode) ? QString::fromLocal8Bit(std::strerror(error)) : notAFileReason(kindOf(st.st_mode));
+        *reason =
+            S_ISREG(st.st_mode) ? QString::fromLocal8Bit(std::strerror(error)) : notAFileReason(kindOf(st.st_mode));
         ::close(fd);
         return false;
     }

@@ -3,7 +3,6 @@
 #include "disk/inputfile.h"
 #include "disk/pathkind.h"
 
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,6 @@
 
 #include "disk/inputfile.h"
 
-
 #include <cerrno>
 #include <cstring>
 

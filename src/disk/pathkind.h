@@ -6,14 +6,14 @@ namespace orv::disk {
 
 /// What a path names, a symbolic link followed to its end.
 enum class PathKind {
-    Missing,    ///< nothing there (or a dangling link)
-    Regular,    ///< a regular file: the only kind the program reads or writes
+    Missing,  ///< nothing there (or a dangling link)
+    Regular,  ///< a regular file: the only kind the program reads or writes
     Directory,
-    Fifo,       ///< a named pipe: opening it would wait for a writer
-    Device,     ///< a character or block device node
+    Fifo,    ///< a named pipe: opening it would wait for a writer
+    Device,  ///< a character or block device node
     Socket,
-    Loop,       ///< symbolic links that lead back to themselves
-    Denied,     ///< a folder on the way may not be searched
+    Loop,    ///< symbolic links that lead back to themselves
+    Denied,  ///< a folder on the way may not be searched
     Other,
 };
 

@@ -162,8 +162,7 @@ bool SafeFile::commit()
             QString what = notAFileReason(pathKind(decodeFileName(target_)));
             what[0] = what[0].toLower();
             ok = fail(QStringLiteral("The file was replaced while it was being written: ") + what);
-        } else if (there && (!existed_ || st.st_dev != device_ || st.st_ino != inode_
-                             || modifiedNs(st) != modified_)) {
+        } else if (there && (!existed_ || st.st_dev != device_ || st.st_ino != inode_ || modifiedNs(st) != modified_)) {
             ok = fail(QStringLiteral("The file was replaced by another program while it was being written"));
         }
     }

@@ -14,8 +14,8 @@ namespace orv::access {
 /// ID 1-40, name 41-70, schedule 71-72, CR LF. Bytes are bytes: nothing here
 /// goes through a text codec.
 constexpr int IdWidth = 40;
-constexpr int NameEnd = 70;     ///< last column of the name
-constexpr int LineWidth = 72;   ///< columns of a line as the program writes it
+constexpr int NameEnd = 70;    ///< last column of the name
+constexpr int LineWidth = 72;  ///< columns of a line as the program writes it
 
 /// The record lengths a reader can be set to (the QN/QNR Setup screen's range).
 constexpr int MinRecordLength = 4;
@@ -29,10 +29,7 @@ struct AccessRow {
     QByteArray id;
     QByteArray name;
     QByteArray schedule;
-    bool operator==(const AccessRow& o) const
-    {
-        return id == o.id && name == o.name && schedule == o.schedule;
-    }
+    bool operator==(const AccessRow& o) const { return id == o.id && name == o.name && schedule == o.schedule; }
 };
 
 /// Folder the access list dialogs start in: c:\orv\access on Windows,
@@ -113,7 +110,6 @@ private:
 /// Every line of a file's content that is not blank, by the rules of
 /// LineReader (lines cut to keep bytes); skipped, when given, receives the
 /// count of blank lines passed over.
-QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep = LineWidth,
-                             qsizetype* skipped = nullptr);
+QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep = LineWidth, qsizetype* skipped = nullptr);
 
 }  // namespace orv::access

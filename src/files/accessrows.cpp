@@ -78,8 +78,7 @@ QList<qsizetype> RowStore::sort(int column, Qt::SortOrder order)
     }
     sortColumn_ = column;
     sortOrder_ = order;
-    std::stable_sort(from.begin(), from.end(),
-                     [this](qsizetype a, qsizetype b) { return before(at(a), at(b)); });
+    std::stable_sort(from.begin(), from.end(), [this](qsizetype a, qsizetype b) { return before(at(a), at(b)); });
     std::vector<std::unique_ptr<AccessRow>> sorted;
     sorted.reserve(rows_.size());
     for (const qsizetype i : from)

@@ -14,10 +14,10 @@ namespace orv::schedule {
 /// columns counted from 1: schedule number 1-2, a space, associated schedule
 /// 4-5, a space, then seven day entries of 8 characters (start hhmm, end hhmm),
 /// Monday at 7-14 up to Sunday at 55-62; CR LF. Bytes are bytes.
-constexpr int Count = 99;        ///< schedules in a file
-constexpr int LineWidth = 62;    ///< columns of a line
+constexpr int Count = 99;      ///< schedules in a file
+constexpr int LineWidth = 62;  ///< columns of a line
 constexpr int Days = 7;
-constexpr int DayWidth = 8;      ///< a day entry: start and end time
+constexpr int DayWidth = 8;  ///< a day entry: start and end time
 constexpr int TimeWidth = 4;
 
 /// Column (from 1) where day d (1 = Monday .. 7 = Sunday) begins.

@@ -23,8 +23,8 @@ std::optional<LineSettings> LineSettings::parse(const QString& text)
     const auto baud = number(parts[0]);
     const auto dataBits = number(parts[2]);
     const auto stopBits = number(parts[3]);
-    if (!baud || *baud < 1 || !dataBits || *dataBits < 5 || *dataBits > 8 || !stopBits || *stopBits < 1
-        || *stopBits > 2 || parts[1].size() != 1)
+    if (!baud || *baud < 1 || !dataBits || *dataBits < 5 || *dataBits > 8 || !stopBits || *stopBits < 1 || *stopBits > 2
+        || parts[1].size() != 1)
         return std::nullopt;
     s.parity = parts[1].at(0).toLatin1();
     if (s.parity != 'N' && s.parity != 'E' && s.parity != 'O')

@@ -29,11 +29,11 @@ struct LineSettings {
 /// The choices of the Communication screen, handed to the link as a plain value.
 /// The screen refreshes it on every change; the link never reads a widget.
 struct CommSettings {
-    int port = 1;            ///< 1 to 5
-    int baud = 9600;         ///< 1200, 2400, 4800, 9600 or 19200
-    char parity = 'N';       ///< 'N', 'E' or 'O'
-    int dataBits = 8;        ///< 7 or 8; one stop bit always
-    bool netModeOn = false;  ///< "Network Mode" option "On"
+    int port = 1;                               ///< 1 to 5
+    int baud = 9600;                            ///< 1200, 2400, 4800, 9600 or 19200
+    char parity = 'N';                          ///< 'N', 'E' or 'O'
+    int dataBits = 8;                           ///< 7 or 8; one stop bit always
+    bool netModeOn = false;                     ///< "Network Mode" option "On"
     QString addressText = QStringLiteral("0");  ///< "Reader Address" field as typed
 
     /// The settings string, e.g. "9600,N,8,1" or "19200,E,7,1": what the port

@@ -60,10 +60,7 @@ public:
     }
     bool active() const { return active_; }
     /// Milliseconds until it fires (0 when due or off).
-    int remainingMs(const EventPump& pump) const
-    {
-        return active_ ? int(qMax<qint64>(0, due_ - pump.nowMs())) : 0;
-    }
+    int remainingMs(const EventPump& pump) const { return active_ ? int(qMax<qint64>(0, due_ - pump.nowMs())) : 0; }
 
 private:
     qint64 due_ = 0;

@@ -27,18 +27,18 @@ struct ReaderGuard {
         Done            ///< the handler has already run it
     };
 
-    bool portTest = true;          ///< checkcom first
+    bool portTest = true;  ///< checkcom first
     Address address = Address::Always;
     AtGlobal atGlobal = AtGlobal::Refuse;
-    QString globalMessage;         ///< e.g. "Cannot read from unit 127"
-    bool presenceCheck = true;     ///< reader_connected, with "Reader is not Connected" on failure
+    QString globalMessage;      ///< e.g. "Cannot read from unit 127"
+    bool presenceCheck = true;  ///< reader_connected, with "Reader is not Connected" on failure
 };
 
 /// Where a guarded operation goes, if anywhere.
 enum class GuardResult {
-    Refused,     ///< a check failed (its message was shown) or the program is ending
-    OneReader,   ///< the addressed reader (or the one reader of a direct line)
-    AllReaders   ///< Network Mode On, address 127: every reader, nothing will answer
+    Refused,    ///< a check failed (its message was shown) or the program is ending
+    OneReader,  ///< the addressed reader (or the one reader of a direct line)
+    AllReaders  ///< Network Mode On, address 127: every reader, nothing will answer
 };
 
 /// Runs the guard steps in their order: checkcom, setnetaddr, the global
@@ -48,10 +48,10 @@ GuardResult guardReader(Link& link, const ReaderGuard& guard);
 
 /// How a request for a reply ended.
 enum class RequestResult {
-    Replied,   ///< a whole reply is in reply_buf
-    Partial,   ///< the reply ran out of time with at least keepPartialFrom characters
-    Failed,    ///< nothing usable came; reply_buf holds what did
-    Aborted    ///< the program is ending; nothing more was written
+    Replied,  ///< a whole reply is in reply_buf
+    Partial,  ///< the reply ran out of time with at least keepPartialFrom characters
+    Failed,   ///< nothing usable came; reply_buf holds what did
+    Aborted   ///< the program is ending; nothing more was written
 };
 
 /// One request with a reply: empties the receive side, writes text framed for
@@ -61,8 +61,7 @@ enum class RequestResult {
 /// ran out of time after at least keepPartialFrom characters, is closed: one
 /// more ACK in Network Mode On, and the receive side emptied. A failed reply
 /// is left as it stands: no ACK, nothing drained.
-RequestResult requestReply(Link& link, const QByteArray& text, int numchars, int timeoutMs,
-                           int keepPartialFrom = -1);
+RequestResult requestReply(Link& link, const QByteArray& text, int numchars, int timeoutMs, int keepPartialFrom = -1);
 
 /// The reply limit of transfers and clears (Timer4, one-shot).
 constexpr int Timer4Ms = 5000;
@@ -75,7 +74,7 @@ void startTimer4(Link& link, bool allReaders);
 enum class ReplyWait {
     Arrived,
     TimedOut,
-    Lost,    ///< the port failed (Link::portLost()); nothing more can come
+    Lost,  ///< the port failed (Link::portLost()); nothing more can come
     Aborted
 };
 

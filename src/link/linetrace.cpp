@@ -2,7 +2,6 @@
 
 #include "link/framing.h"
 
-
 namespace orv {
 
 namespace {
@@ -13,13 +12,20 @@ constexpr char NAK = 0x15;
 QString frameName(char c)
 {
     switch (c) {
-    case SOH: return QStringLiteral("SOH");
-    case ch::STX: return QStringLiteral("STX");
-    case ch::ETX: return QStringLiteral("ETX");
-    case EOT: return QStringLiteral("EOT");
-    case ch::ACK: return QStringLiteral("ACK");
-    case NAK: return QStringLiteral("NAK");
-    default: return {};
+    case SOH:
+        return QStringLiteral("SOH");
+    case ch::STX:
+        return QStringLiteral("STX");
+    case ch::ETX:
+        return QStringLiteral("ETX");
+    case EOT:
+        return QStringLiteral("EOT");
+    case ch::ACK:
+        return QStringLiteral("ACK");
+    case NAK:
+        return QStringLiteral("NAK");
+    default:
+        return {};
     }
 }
 
@@ -131,10 +137,10 @@ int LineRows::add(const LineEvent& event)
             const LineRow& last = rows_.back();
             // A burst: one direction, no gap, not past a frame end (a repeated
             // terminator stays with its frame), not longer than MaxRowBytes.
-            const bool ended = !last.bytes.isEmpty() && endsFrame(last.bytes.back()) &&
-                               !(c == ch::CR && last.bytes.back() == ch::CR);
-            joins = last.dir == event.dir && last.note == event.note && event.t_us - last.last_us <= BurstGapUs &&
-                    !last.bytes.isEmpty() && !ended && last.bytes.size() < MaxRowBytes;
+            const bool ended =
+                !last.bytes.isEmpty() && endsFrame(last.bytes.back()) && !(c == ch::CR && last.bytes.back() == ch::CR);
+            joins = last.dir == event.dir && last.note == event.note && event.t_us - last.last_us <= BurstGapUs
+                    && !last.bytes.isEmpty() && !ended && last.bytes.size() < MaxRowBytes;
         }
         LineRow& row = joins ? rows_.back() : (++added, startRow(event));
         row.bytes.append(c);
@@ -151,9 +157,12 @@ QString rowTime(const LineRow& row, const QDateTime& startedAt)
 QString rowDirection(LineEvent::Dir dir)
 {
     switch (dir) {
-    case LineEvent::Dir::Tx: return QStringLiteral("TX");
-    case LineEvent::Dir::Rx: return QStringLiteral("RX");
-    default: return QStringLiteral("--");
+    case LineEvent::Dir::Tx:
+        return QStringLiteral("TX");
+    case LineEvent::Dir::Rx:
+        return QStringLiteral("RX");
+    default:
+        return QStringLiteral("--");
     }
 }
 

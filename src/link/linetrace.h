@@ -27,9 +27,9 @@ QByteArray traceJson(const LineEvent& event);
 /// One row of the monitor: the bytes of one burst (one direction, no gap over
 /// BurstGapUs, ending at a frame end), or one event.
 struct LineRow {
-    qint64 t_us = 0;       ///< time of its first byte
-    qint64 last_us = 0;    ///< time of its last event
-    qint64 delta_us = 0;   ///< since the previous row began
+    qint64 t_us = 0;      ///< time of its first byte
+    qint64 last_us = 0;   ///< time of its last event
+    qint64 delta_us = 0;  ///< since the previous row began
     LineEvent::Dir dir = LineEvent::Dir::Event;
     QByteArray bytes;
     QString note;
@@ -48,7 +48,11 @@ public:
     /// Adds an event; returns how many rows it started (its first bytes may
     /// have joined the last row).
     int add(const LineEvent& event);
-    void clear() { rows_.clear(); dropped_ = 0; }
+    void clear()
+    {
+        rows_.clear();
+        dropped_ = 0;
+    }
     /// Drops the n oldest rows.
     void dropFront(qsizetype n)
     {

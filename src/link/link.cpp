@@ -5,7 +5,11 @@
 namespace orv {
 
 Link::Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports)
-    : state_(state), port_(port), prompter_(prompter), pump_(pump), ports_(std::move(ports))
+    : state_(state),
+      port_(port),
+      prompter_(prompter),
+      pump_(pump),
+      ports_(std::move(ports))
 {
     // A device that fails while open (an unplugged adapter) is closed once; waits
     // in progress then run out, and the next command says the port is not open.
@@ -27,8 +31,8 @@ bool Link::opencomm()
     const QString problem = PortMap::deviceProblem(device);
     if (!problem.isEmpty()) {
         state_.comopen = false;
-        lastError_ = LinkError{LinkError::What::Open, device, QStringLiteral("The device name is not usable: ") + problem,
-                               OpenFailure::Other};
+        lastError_ = LinkError{LinkError::What::Open, device,
+                               QStringLiteral("The device name is not usable: ") + problem, OpenFailure::Other};
         return false;
     }
     port_.setDevice(device);
@@ -36,9 +40,9 @@ bool Link::opencomm()
     state_.comopen = port_.open();
     if (state_.comopen)
         reopenDue_ = false;
-    lastError_ = state_.comopen ? LinkError{}
-                                : LinkError{LinkError::What::Open, port_.device(), port_.errorString(),
-                                            port_.openFailure()};
+    lastError_ = state_.comopen
+                     ? LinkError{}
+                     : LinkError{LinkError::What::Open, port_.device(), port_.errorString(), port_.openFailure()};
     return state_.comopen;
 }
 

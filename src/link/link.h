@@ -3,9 +3,9 @@
 #include "link/commsettings.h"
 #include "link/eventpump.h"
 #include "link/linkerror.h"
+#include "link/linkstate.h"
 #include "link/prompter.h"
 #include "link/serialport.h"
-#include "link/linkstate.h"
 
 #include <QByteArray>
 #include <QStringList>

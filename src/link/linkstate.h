@@ -13,26 +13,26 @@ namespace orv {
 /// the line, and the one-shot reply limits. Names are those the screens use.
 struct LinkState {
     // Port, addressing, last command
-    bool comopen = false;        ///< serial port open
-    quint8 unitaddr = 0;         ///< address byte = reader address + 128
-    bool net_mode = false;       ///< Network Mode On
-    bool cmd_ok = false;         ///< outcome of the last send_command
-    QByteArray reply_buf;        ///< replies of the presence check, clock read, identification
-    CommSettings comm;           ///< the Communication screen's choices, refreshed on every change
-    bool loading = true;         ///< start-up guard of the Communication options
+    bool comopen = false;   ///< serial port open
+    quint8 unitaddr = 0;    ///< address byte = reader address + 128
+    bool net_mode = false;  ///< Network Mode On
+    bool cmd_ok = false;    ///< outcome of the last send_command
+    QByteArray reply_buf;   ///< replies of the presence check, clock read, identification
+    CommSettings comm;      ///< the Communication screen's choices, refreshed on every change
+    bool loading = true;    ///< start-up guard of the Communication options
 
     // Busy flags: the only guard against re-entry while a loop waits.
     bool downloading = false;
     bool uploading = false;
     bool polling = false;
-    bool testing = false;        ///< the W Hardware Test runs a profile
+    bool testing = false;  ///< the W Hardware Test runs a profile
     /// An exchange holds the line, from its click to its end: a setup or
     /// diagnostic command waiting for its acknowledgement or pausing, a clear
     /// waiting for its reader, a transfer still checking its reader before its
     /// own busy flag goes up. No other command, clear or transfer starts meanwhile.
     bool line_claimed = false;
 
-    QString uploadfile;          ///< file of the current upload
+    QString uploadfile;  ///< file of the current upload
 
     // One-shot time-outs: Timer4 (transfers and clears), Timer5 (protocol test).
     OneShot Timer4;

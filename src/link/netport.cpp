@@ -118,11 +118,11 @@ bool NetPort::open()
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     const QMetaObject::Connection done = connect(&socket_, &QTcpSocket::connected, &loop, &QEventLoop::quit);
     const QMetaObject::Connection failed = connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection gone = connect(&socket_, &QTcpSocket::stateChanged, &loop,
-                                                 [&loop](QAbstractSocket::SocketState s) {
-                                                     if (s == QAbstractSocket::UnconnectedState)
-                                                         loop.quit();
-                                                 });
+    const QMetaObject::Connection gone =
+        connect(&socket_, &QTcpSocket::stateChanged, &loop, [&loop](QAbstractSocket::SocketState s) {
+            if (s == QAbstractSocket::UnconnectedState)
+                loop.quit();
+        });
     socket_.connectToHost(address_.host, address_.port);
     if (socket_.state() != QAbstractSocket::ConnectedState && socket_.state() != QAbstractSocket::UnconnectedState) {
         deadline.start(ConnectTimeoutMs);
@@ -188,12 +188,15 @@ void NetPort::lose(const QString& reason)
     // write here, so it is closed once that has returned.
     lost_ = true;
     error_ = reason;
-    QMetaObject::invokeMethod(this, [this] {
-        if (lost_) {
-            socket_.abort();
-            open_ = false;
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (lost_) {
+                socket_.abort();
+                open_ = false;
+            }
+        },
+        Qt::QueuedConnection);
     Q_EMIT failed();
 }
 

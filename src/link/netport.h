@@ -105,8 +105,8 @@ private:
     NetAddress address_;
     bool open_ = false;
     bool lost_ = false;
-    int opening_ = 0;  ///< counts open attempts, so that an open started inside another's wait wins
-    ReceiveBuffer in_;  ///< received data bytes not read yet
+    int opening_ = 0;     ///< counts open attempts, so that an open started inside another's wait wins
+    ReceiveBuffer in_;    ///< received data bytes not read yet
     QByteArray decoded_;  ///< the data bytes of one read over Telnet
     rfc2217::Decoder decoder_;
     rfc2217::Client client_;

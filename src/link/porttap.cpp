@@ -6,7 +6,10 @@
 namespace orv {
 
 PortTap::PortTap(SerialPort& inner, QObject* parent)
-    : SerialPort(parent), inner_(inner), flush_(new QTimer(this)), dropReport_(new QTimer(this))
+    : SerialPort(parent),
+      inner_(inner),
+      flush_(new QTimer(this)),
+      dropReport_(new QTimer(this))
 {
     flush_->setSingleShot(true);
     flush_->setInterval(0);

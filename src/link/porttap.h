@@ -9,8 +9,8 @@
 #include <QString>
 
 #include <deque>
-#include <utility>
 #include <functional>
+#include <utility>
 
 class QTimer;
 
@@ -20,7 +20,7 @@ namespace orv {
 /// of the port (opened with its settings, closed, failed, a transfer's summary).
 struct LineEvent {
     enum class Dir { Tx, Rx, Event };
-    qint64 t_us = 0;   ///< microseconds since the port was first opened (monotonic)
+    qint64 t_us = 0;  ///< microseconds since the port was first opened (monotonic)
     Dir dir = Dir::Event;
     QByteArray bytes;  ///< Tx and Rx: the bytes, in order
     QString note;      ///< Event: what happened
@@ -116,14 +116,14 @@ private:
     std::function<qint64()> clockUs_;  ///< the clock given, if any
     qint64 originUs_ = 0;              ///< its time at the first open
     QDateTime started_;
-    QByteArray received_;   ///< read since the last report
-    QByteArray ahead_;      ///< taken in, not yet read by the program
-    qint64 receivedAt_ = 0; ///< time of its first byte
+    QByteArray received_;    ///< read since the last report
+    QByteArray ahead_;       ///< taken in, not yet read by the program
+    qint64 receivedAt_ = 0;  ///< time of its first byte
     QTimer* flush_;
     QTimer* dropReport_;
-    qint64 dropped_ = 0;        ///< dropped by the port, for takeDropped
+    qint64 dropped_ = 0;  ///< dropped by the port, for takeDropped
     qint64 droppedToReport_ = 0;
-    qint64 droppedAt_ = 0;      ///< time the first of those was known
+    qint64 droppedAt_ = 0;  ///< time the first of those was known
     qint64 tx_ = 0;
     qint64 rx_ = 0;
     /// When received bytes came: from the byte numbered first (counted as

@@ -8,14 +8,14 @@ namespace orv {
 
 /// What a file dialog is asked for.
 struct FileDialogSpec {
-    bool save = false;            ///< Save dialog; otherwise Open
+    bool save = false;  ///< Save dialog; otherwise Open
     QString title;
-    QString defaultExt;           ///< e.g. "txt", appended when the name has none
-    QString fileName;             ///< proposed name
-    QString filter;               ///< e.g. "Text (*.txt)"
+    QString defaultExt;  ///< e.g. "txt", appended when the name has none
+    QString fileName;    ///< proposed name
+    QString filter;      ///< e.g. "Text (*.txt)"
     QString initialDir;
-    bool mustExist = false;       ///< Open: the file must exist
-    bool overwritePrompt = false; ///< Save: ask before replacing a file
+    bool mustExist = false;        ///< Open: the file must exist
+    bool overwritePrompt = false;  ///< Save: ask before replacing a file
 
     /// A dialog for a text file, as every file dialog of the program is: filter
     /// "Text (*.txt)", default extension "txt"; Open wants an existing file, Save

@@ -83,8 +83,7 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
             port_.setReadBufferSize(port_.readBufferSize());
             return;
         }
-        if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError
-            || e == QSerialPort::WriteError) {
+        if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError || e == QSerialPort::WriteError) {
             error_ = port_.errorString();
         } else if (e == QSerialPort::ReadError) {
             // A line that has hung up (an unplugged adapter, the far end of a
@@ -100,10 +99,13 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent)
         // wake every wait). QSerialPort is inside its own read or write here,
         // so the device itself is closed once that has returned.
         lost_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            if (lost_)
-                port_.close();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (lost_)
+                    port_.close();
+            },
+            Qt::QueuedConnection);
         Q_EMIT failed();
     });
 }
@@ -148,8 +150,7 @@ bool QtSerialPort::open()
                                                              : QSerialPort::NoParity;
     const bool configured = port_.setBaudRate(line->baud) && port_.setParity(parity)
                             && port_.setDataBits(QSerialPort::DataBits(line->dataBits))
-                            && port_.setStopBits(line->stopBits == 2 ? QSerialPort::TwoStop
-                                                                     : QSerialPort::OneStop)
+                            && port_.setStopBits(line->stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
                             && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured || !port_.open(QIODevice::ReadWrite)) {
         error_ = port_.errorString();
@@ -165,8 +166,10 @@ bool QtSerialPort::open()
 QString QtSerialPort::applied() const
 {
     const QSerialPort::Parity p = port_.parity();
-    const char parity = p == QSerialPort::EvenParity ? 'E' : p == QSerialPort::OddParity ? 'O'
-                        : p == QSerialPort::NoParity ? 'N' : '?';
+    const char parity = p == QSerialPort::EvenParity  ? 'E'
+                        : p == QSerialPort::OddParity ? 'O'
+                        : p == QSerialPort::NoParity  ? 'N'
+                                                      : '?';
     return QStringLiteral("%1,%2,%3,%4")
         .arg(port_.baudRate())
         .arg(QLatin1Char(parity))

@@ -56,8 +56,8 @@ private:
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString error_;
     OpenFailure failure_ = OpenFailure::None;
-    bool lost_ = false;  ///< the open device failed; closed once, nothing more touches it
-    qint64 dropped_ = 0; ///< held bytes dropped for the bound since the last takeDropped
+    bool lost_ = false;   ///< the open device failed; closed once, nothing more touches it
+    qint64 dropped_ = 0;  ///< held bytes dropped for the bound since the last takeDropped
 };
 
 }  // namespace orv

@@ -6,8 +6,7 @@
 
 namespace orv {
 
-ReceiveTimer::ReceiveTimer(SerialPort& port, QObject* parent)
-    : QObject(parent), kick_(new QTimer(this))
+ReceiveTimer::ReceiveTimer(SerialPort& port, QObject* parent) : QObject(parent), kick_(new QTimer(this))
 {
     setObjectName(QStringLiteral("Timer3"));
     kick_->setSingleShot(true);

@@ -134,8 +134,8 @@ private:
     QByteArray request(std::array<Q, 256>& side, std::array<bool, 256>& refused, bool wanted, bool on,
                        unsigned char option, unsigned char yes, unsigned char no);
 
-    std::array<Q, 256> us_{};    ///< options we speak
-    std::array<Q, 256> him_{};   ///< options the server speaks
+    std::array<Q, 256> us_{};   ///< options we speak
+    std::array<Q, 256> him_{};  ///< options the server speaks
     std::array<bool, 256> refusedUs_{};
     std::array<bool, 256> refusedHim_{};
     int changes_ = 0;

@@ -6,7 +6,9 @@
 namespace orv {
 
 KeyPreview::KeyPreview(QWidget* window, std::function<void(int key)> preview)
-    : QObject(window), window_(window), preview_(std::move(preview))
+    : QObject(window),
+      window_(window),
+      preview_(std::move(preview))
 {
 }
 

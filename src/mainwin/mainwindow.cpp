@@ -24,7 +24,9 @@ QString MainWindow::windowTitleText()
 }
 
 MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
-    : QWidget(parent), svc_(services), rows_(std::move(rows))
+    : QWidget(parent),
+      svc_(services),
+      rows_(std::move(rows))
 {
     setObjectName(QStringLiteral("ORV"));
     setWindowTitle(windowTitleText());
@@ -147,13 +149,13 @@ bool MainWindow::screenChangeAllowed()
         return false;
     }
     if (st.downloading) {
-        svc_.prompter.message(QStringLiteral(
-            "You are currently downloading and the download must finish before changing screens"));
+        svc_.prompter.message(
+            QStringLiteral("You are currently downloading and the download must finish before changing screens"));
         return false;
     }
     if (st.uploading) {
-        svc_.prompter.message(QStringLiteral(
-            "You are currently uploading and the upload must finish before changing screens"));
+        svc_.prompter.message(
+            QStringLiteral("You are currently uploading and the upload must finish before changing screens"));
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 namespace orv {
 
 namespace {
-const QColor SelectedColour(0, 255, 1);  // 0x01FF00 in blue-green-red order
+const QColor SelectedColour(0, 255, 1);   // 0x01FF00 in blue-green-red order
 const QColor HighlightColour(0, 0, 255);  // 0xFF0000 in blue-green-red order
 const QColor OtherColour(0, 0, 0);
 
@@ -35,8 +35,7 @@ QPixmap pointerPixmap()
 }
 }  // namespace
 
-MenuColumn::MenuColumn(State& state, const QStringList& captions, QWidget* parent)
-    : QWidget(parent), state_(state)
+MenuColumn::MenuColumn(State& state, const QStringList& captions, QWidget* parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("menu"));
     setFixedWidth(WidthPx);

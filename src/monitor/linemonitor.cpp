@@ -28,8 +28,8 @@
 namespace orv {
 
 namespace {
-const QColor SentColour(0, 0, 0);         // as the terminal draws what is typed
-const QColor ReceivedColour(0, 0, 255);   // and what is received
+const QColor SentColour(0, 0, 0);        // as the terminal draws what is typed
+const QColor ReceivedColour(0, 0, 255);  // and what is received
 const QColor EventColour(96, 96, 96);
 
 /// The row's saved text (also its JSON line's note).
@@ -55,8 +55,8 @@ public:
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (option.state & QStyle::State_Active)  ? QPalette::Normal
-                                                                                     : QPalette::Inactive;
+                                           : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
         if (selected)
             painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
@@ -224,8 +224,8 @@ QVariant LineMonitorModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= shown_)
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::UserRole &&
-        role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::UserRole && role != Qt::AccessibleTextRole
+        && role != Qt::ToolTipRole)
         return {};
     const LineRow& row = rows_.at(index.row());
     if (role == Qt::ForegroundRole) {
@@ -238,12 +238,18 @@ QVariant LineMonitorModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
-    case Time: return rowTime(row, startedAt_);
-    case Delta: return QStringLiteral("+%1").arg(double(row.delta_us) / 1000.0, 0, 'f', 1);
-    case Direction: return rowDirection(row.dir);
-    case Hex: return QString::fromLatin1(row.bytes.toHex(' ').toUpper());
-    case Text: return rowNote(row);
-    default: return {};
+    case Time:
+        return rowTime(row, startedAt_);
+    case Delta:
+        return QStringLiteral("+%1").arg(double(row.delta_us) / 1000.0, 0, 'f', 1);
+    case Direction:
+        return rowDirection(row.dir);
+    case Hex:
+        return QString::fromLatin1(row.bytes.toHex(' ').toUpper());
+    case Text:
+        return rowNote(row);
+    default:
+        return {};
     }
 }
 
@@ -252,19 +258,27 @@ QVariant LineMonitorModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case Time: return QStringLiteral("Time");
-    case Delta: return QStringLiteral("Delta (ms)");
-    case Direction: return QStringLiteral("Dir");
-    case Hex: return QStringLiteral("Bytes (hex)");
-    case Text: return QStringLiteral("Text");
-    default: return {};
+    case Time:
+        return QStringLiteral("Time");
+    case Delta:
+        return QStringLiteral("Delta (ms)");
+    case Direction:
+        return QStringLiteral("Dir");
+    case Hex:
+        return QStringLiteral("Bytes (hex)");
+    case Text:
+        return QStringLiteral("Text");
+    default:
+        return {};
     }
 }
 
 // --- the window -----------------------------------------------------------------------
 
 LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* parent)
-    : QWidget(parent, Qt::Window), prompter_(prompter), model_(new LineMonitorModel(this)),
+    : QWidget(parent, Qt::Window),
+      prompter_(prompter),
+      model_(new LineMonitorModel(this)),
       filter_(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("monitor"));
@@ -287,8 +301,8 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     direction_ = new QComboBox(this);
     direction_->setObjectName(QStringLiteral("Direction"));
     direction_->setAccessibleName(QStringLiteral("Show"));
-    direction_->addItems({QStringLiteral("Both directions"), QStringLiteral("Sent only (TX)"),
-                          QStringLiteral("Received only (RX)")});
+    direction_->addItems(
+        {QStringLiteral("Both directions"), QStringLiteral("Sent only (TX)"), QStringLiteral("Received only (RX)")});
     connect(direction_, &QComboBox::currentIndexChanged, this, &LineMonitorWindow::applyFilter);
     auto* findLabel = new QLabel(QStringLiteral("Find"), this);
     find_ = new QLineEdit(this);
@@ -299,8 +313,7 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     QAbstractButton* next = kit::button(this, "FindNext", QStringLiteral("Find Next"));
     connect(next, &QAbstractButton::clicked, this, &LineMonitorWindow::findNext);
     QAbstractButton* copy = kit::button(this, "Copy", QStringLiteral("Copy"), QStringLiteral("Copy the selected rows"));
-    connect(copy, &QAbstractButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(selectedText()); });
+    connect(copy, &QAbstractButton::clicked, this, [this] { QApplication::clipboard()->setText(selectedText()); });
     QAbstractButton* save = kit::button(this, "Save", QStringLiteral("Save..."), QStringLiteral("Save the rows shown"));
     connect(save, &QAbstractButton::clicked, this, &LineMonitorWindow::save);
 
@@ -317,9 +330,12 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setColumnWidth(LineMonitorModel::Time, view_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.0000")));
-    view_->setColumnWidth(LineMonitorModel::Delta, view_->fontMetrics().horizontalAdvance(QStringLiteral("Delta (ms)00")));
-    view_->setColumnWidth(LineMonitorModel::Direction, view_->fontMetrics().horizontalAdvance(QStringLiteral("Dir000")));
+    view_->setColumnWidth(LineMonitorModel::Time,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.0000")));
+    view_->setColumnWidth(LineMonitorModel::Delta,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Delta (ms)00")));
+    view_->setColumnWidth(LineMonitorModel::Direction,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Dir000")));
     view_->setColumnWidth(LineMonitorModel::Hex, view_->fontMetrics().horizontalAdvance(QString(36, QLatin1Char('0'))));
     view_->installEventFilter(this);
     // The newest row stays in view while the view is at its end.
@@ -356,9 +372,8 @@ LineMonitorWindow* LineMonitorWindow::open(Services& services)
     if (!tap)
         return nullptr;
     QWidget* owner = services.window;
-    LineMonitorWindow* w = owner ? owner->findChild<LineMonitorWindow*>(QStringLiteral("monitor"),
-                                                                       Qt::FindDirectChildrenOnly)
-                                 : nullptr;
+    LineMonitorWindow* w =
+        owner ? owner->findChild<LineMonitorWindow*>(QStringLiteral("monitor"), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w)
         w = new LineMonitorWindow(services.prompter, *tap, owner);
     w->show();
@@ -452,7 +467,8 @@ bool LineMonitorWindow::saveTo(const QString& path, QString* error) const
 
 void LineMonitorWindow::save()
 {
-    FileDialogSpec dialog = FileDialogSpec::textFile(true, QStringLiteral("Save Line Monitor"), QStringLiteral("line.txt"));
+    FileDialogSpec dialog =
+        FileDialogSpec::textFile(true, QStringLiteral("Save Line Monitor"), QStringLiteral("line.txt"));
     dialog.filter = QStringLiteral("Text (*.txt);;JSON lines (*.jsonl)");
     const std::optional<QString> path = prompter_.fileDialog(dialog);
     if (!path)
@@ -464,8 +480,8 @@ void LineMonitorWindow::save()
 
 bool LineMonitorWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    if (watched == view_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         QApplication::clipboard()->setText(selectedText());
         return true;
     }

@@ -57,8 +57,18 @@ ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* par
     : Screen(services, tableRow, parent)
 {
     const GroupDef groups[] = {
-        {"Com Port", "comPortGroup", true, {{"Option16", "1"}, {"Option17", "2"}, {"Option18", "3"}, {"Option19", "4"}, {"Option20", "5"}}},
-        {"Baud Rate", "baudGroup", true, {{"Option24", "1200"}, {"Option25", "2400"}, {"Option23", "4800"}, {"Option22", "9600"}, {"Option21", "19200"}}},
+        {"Com Port",
+         "comPortGroup",
+         true,
+         {{"Option16", "1"}, {"Option17", "2"}, {"Option18", "3"}, {"Option19", "4"}, {"Option20", "5"}}},
+        {"Baud Rate",
+         "baudGroup",
+         true,
+         {{"Option24", "1200"},
+          {"Option25", "2400"},
+          {"Option23", "4800"},
+          {"Option22", "9600"},
+          {"Option21", "19200"}}},
         {"Data Bits", "dataBitsGroup", true, {{"Option29", "7"}, {"Option30", "8"}}},
         {"Parity", "parityGroup", true, {{"Option41", "None"}, {"Option28", "Even"}, {"Option31", "Odd"}}},
         {"Network Mode", "netModeGroup", false, {{"Option2", "On"}, {"Option1", "Off"}}},
@@ -191,9 +201,8 @@ void ComScreen::buildDeviceChoice(QLabel* portHint)
                                    "or type a device path, tcp://HOST:PORT or rfc2217://HOST:PORT"));
     // Each port present in a row: the name to open, then what the system says of it.
     auto* model = new QStandardItemModel(0, DeviceColumns, box);
-    model->setHorizontalHeaderLabels(
-        {QStringLiteral("Device"), QStringLiteral("Description"), QStringLiteral("Manufacturer"),
-         QStringLiteral("Serial number")});
+    model->setHorizontalHeaderLabels({QStringLiteral("Device"), QStringLiteral("Description"),
+                                      QStringLiteral("Manufacturer"), QStringLiteral("Serial number")});
     auto* view = new QTreeView(box);
     view->setRootIsDecorated(false);
     view->setAllColumnsShowFocus(true);
@@ -211,9 +220,7 @@ void ComScreen::buildDeviceChoice(QLabel* portHint)
     fillDeviceList();
     // A choice from the list, Enter, or leaving the field after a change
     // applies the device to the chosen port and reopens the port.
-    connect(box, &QComboBox::activated, this, [this](int index) {
-        requestDevice(device_->itemText(index));
-    });
+    connect(box, &QComboBox::activated, this, [this](int index) { requestDevice(device_->itemText(index)); });
     connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { returnPressed_ = true; });
     connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         const bool entered = std::exchange(returnPressed_, false);
@@ -284,10 +291,13 @@ void ComScreen::requestDevice(const QString& device)
     if (requestQueued_)
         return;
     requestQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        requestQueued_ = false;
-        applyDevice(requested_);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            requestQueued_ = false;
+            applyDevice(requested_);
+        },
+        Qt::QueuedConnection);
 }
 
 void ComScreen::applyDevice(const QString& device)
@@ -315,9 +325,9 @@ QString checking(int address, int found)
     return QStringLiteral("Checking address %1 of 0 to %2\n%3")
         .arg(address)
         .arg(ReaderSearch::LastAddress)
-        .arg(found == 0 ? QStringLiteral("No reader found yet")
-                        : found == 1 ? QStringLiteral("1 reader found")
-                                     : QStringLiteral("%1 readers found").arg(found));
+        .arg(found == 0   ? QStringLiteral("No reader found yet")
+             : found == 1 ? QStringLiteral("1 reader found")
+                          : QStringLiteral("%1 readers found").arg(found));
 }
 QString searched(const ReaderSearch::Result& r)
 {
@@ -393,8 +403,8 @@ void ComScreen::findReaders()
             svc.prompter.message(QStringLiteral("No reader answered at ") + findtext::searched(r));
         return;
     }
-    auto* list = new ReaderListDialog(r.found, QStringLiteral("Readers that answered at ") + findtext::searched(r)
-                                                   + QStringLiteral(":"), this);
+    auto* list = new ReaderListDialog(
+        r.found, QStringLiteral("Readers that answered at ") + findtext::searched(r) + QStringLiteral(":"), this);
     list->setAttribute(Qt::WA_DeleteOnClose);
     list->setWindowModality(Qt::WindowModal);
     list->chosen = [this](int address) { text6_->setText(QString::number(address)); };

@@ -36,9 +36,8 @@ ReaderListDialog::ReaderListDialog(const QList<ReaderSearch::Found>& found, cons
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
-    connect(list_, &QListWidget::currentRowChanged, this, [buttons](int row) {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(row >= 0);
-    });
+    connect(list_, &QListWidget::currentRowChanged, this,
+            [buttons](int row) { buttons->button(QDialogButtonBox::Ok)->setEnabled(row >= 0); });
     connect(this, &QDialog::accepted, this, [this] {
         const QListWidgetItem* item = list_->currentItem();
         if (item && chosen)

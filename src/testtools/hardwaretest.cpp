@@ -7,7 +7,9 @@
 namespace orv {
 
 HardwareTest::HardwareTest(LinkState& state, Link& link, Hooks hooks)
-    : state_(state), link_(link), hooks_(std::move(hooks))
+    : state_(state),
+      link_(link),
+      hooks_(std::move(hooks))
 {
 }
 

@@ -10,8 +10,7 @@ constexpr char SOH = 0x01;
 constexpr char EOT = 0x04;
 }  // namespace
 
-PollCycle::PollCycle(LinkState& state, Link& link, Hooks hooks)
-    : state_(state), link_(link), hooks_(std::move(hooks))
+PollCycle::PollCycle(LinkState& state, Link& link, Hooks hooks) : state_(state), link_(link), hooks_(std::move(hooks))
 {
 }
 

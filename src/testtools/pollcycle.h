@@ -18,10 +18,10 @@ namespace orv {
 class PollCycle {
 public:
     struct Settings {
-        int first = 0;      ///< first address, 0 to 126
-        int last = 0;       ///< last address, first to 126
-        int delayMs = 100;  ///< pause before each poll
-        int timeoutMs = 100;///< longest wait for the first byte (0 counts as the shortest, 1 ms)
+        int first = 0;        ///< first address, 0 to 126
+        int last = 0;         ///< last address, first to 126
+        int delayMs = 100;    ///< pause before each poll
+        int timeoutMs = 100;  ///< longest wait for the first byte (0 counts as the shortest, 1 ms)
     };
 
     /// How one poll ended.
@@ -33,9 +33,9 @@ public:
     struct Poll {
         int address = 0;
         Outcome outcome = Outcome::Timeout;
-        QByteArray reply;      ///< the bytes read after the ACK (valid answers)
-        int status = -1;       ///< the reply's second byte, -1 without a valid answer
-        qint64 responseMs = -1;///< from the poll frame to the first byte; -1 on a time-out
+        QByteArray reply;        ///< the bytes read after the ACK (valid answers)
+        int status = -1;         ///< the reply's second byte, -1 without a valid answer
+        qint64 responseMs = -1;  ///< from the poll frame to the first byte; -1 on a time-out
     };
 
     /// What the cycle needs from outside: whether to stop and whether to show

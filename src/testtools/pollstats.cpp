@@ -6,8 +6,8 @@ namespace orv {
 
 void PollStats::add(const PollCycle::Poll& poll)
 {
-    auto it = std::lower_bound(rows_.begin(), rows_.end(), poll.address,
-                               [](const Row& r, int a) { return r.address < a; });
+    auto it =
+        std::lower_bound(rows_.begin(), rows_.end(), poll.address, [](const Row& r, int a) { return r.address < a; });
     if (it == rows_.end() || it->address != poll.address) {
         Row r;
         r.address = poll.address;
@@ -37,9 +37,9 @@ void PollStats::add(const PollCycle::Poll& poll)
 
 QStringList PollStats::headings()
 {
-    return {QStringLiteral("Address"),     QStringLiteral("Polls"),    QStringLiteral("Valid"),
-            QStringLiteral("Unknown"),     QStringLiteral("Time-outs"), QStringLiteral("Last Status"),
-            QStringLiteral("Min (ms)"),    QStringLiteral("Mean (ms)"), QStringLiteral("Max (ms)")};
+    return {QStringLiteral("Address"),  QStringLiteral("Polls"),     QStringLiteral("Valid"),
+            QStringLiteral("Unknown"),  QStringLiteral("Time-outs"), QStringLiteral("Last Status"),
+            QStringLiteral("Min (ms)"), QStringLiteral("Mean (ms)"), QStringLiteral("Max (ms)")};
 }
 
 QStringList PollStats::cells(const Row& r)

@@ -30,10 +30,7 @@ struct Profile {
     std::array<QByteArray, Steps> caption;
     std::array<QByteArray, Steps> command;
     std::array<QByteArray, Steps> wait;
-    bool operator==(const Profile& o) const
-    {
-        return caption == o.caption && command == o.command && wait == o.wait;
-    }
+    bool operator==(const Profile& o) const { return caption == o.caption && command == o.command && wait == o.wait; }
 };
 
 /// A file read by line position.

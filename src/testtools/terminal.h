@@ -17,10 +17,10 @@ enum class Echo { Embedded, FullScreen };
 
 /// What one keyboard event does on a terminal.
 struct KeyResult {
-    bool swallow = false;   ///< the key or character is taken: the box must not act on it
-    QByteArray send;        ///< bytes for the line (at most one)
-    QString show;           ///< one piece to show: a character, a caret pair, or "\n"
-    bool print = false;     ///< F8 of the full-screen terminal: print the transcript
+    bool swallow = false;  ///< the key or character is taken: the box must not act on it
+    QByteArray send;       ///< bytes for the line (at most one)
+    QString show;          ///< one piece to show: a character, a caret pair, or "\n"
+    bool print = false;    ///< F8 of the full-screen terminal: print the transcript
 };
 
 /// The terminal's key rules: every key goes out at once as one byte, control

@@ -9,7 +9,9 @@ namespace orv {
 namespace t = transfertext;
 
 AccessDownload::AccessDownload(LinkState& state, Link& link, ProgressLabel progress)
-    : state_(state), link_(link), progress_(std::move(progress))
+    : state_(state),
+      link_(link),
+      progress_(std::move(progress))
 {
 }
 

@@ -7,13 +7,14 @@
 #include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
-
 namespace orv {
 
 namespace t = transfertext;
 
 AccessUpload::AccessUpload(LinkState& state, Link& link, ProgressLabel progress)
-    : state_(state), link_(link), progress_(std::move(progress))
+    : state_(state),
+      link_(link),
+      progress_(std::move(progress))
 {
 }
 

@@ -31,15 +31,12 @@ public:
     /// "Records Uploaded: 00012"
     static QString progressText(int written);
 
-    static constexpr int CharLimitMs = 1000;   ///< most time before each reply character
+    static constexpr int CharLimitMs = 1000;  ///< most time before each reply character
 
     /// Called with every record reply as the reader sent it (ID as stored, then
     /// the schedule byte), before its line is written: what a check against
     /// the file sent compares, since the file's line pads the ID to 70 columns.
-    void setRecordObserver(std::function<void(const QByteArray& reply)> observer)
-    {
-        observer_ = std::move(observer);
-    }
+    void setRecordObserver(std::function<void(const QByteArray& reply)> observer) { observer_ = std::move(observer); }
 
 private:
     LinkState& state_;

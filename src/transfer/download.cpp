@@ -17,7 +17,10 @@ namespace orv {
 namespace t = transfertext;
 
 DownloadSession::DownloadSession(LinkState& state, Link& link, const ProgressLabel& progress, bool all)
-    : state_(state), link_(link), progress_(progress), all_(all)
+    : state_(state),
+      link_(link),
+      progress_(progress),
+      all_(all)
 {
 }
 

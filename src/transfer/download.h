@@ -59,8 +59,8 @@ private:
 
 /// What one kind of download sends and checks.
 struct DownloadPlan {
-    QString what;         ///< what runs, for the line monitor ("Access list download")
-    int pauseMs = 0;      ///< the pause after every command
+    QString what;     ///< what runs, for the line monitor ("Access list download")
+    int pauseMs = 0;  ///< the pause after every command
     FileDialogSpec dialog;
     qsizetype lineWidth;  ///< characters of a line kept as the record
     /// Checks made once the line is claimed, before the dialog: a refusal

@@ -5,7 +5,6 @@
 #include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
-
 namespace orv {
 
 namespace t = transfertext;
@@ -21,7 +20,9 @@ LogUploadKind LogUploadKind::px()
 }
 
 LogUpload::LogUpload(LinkState& state, Link& link, ProgressLabel progress)
-    : state_(state), link_(link), progress_(std::move(progress))
+    : state_(state),
+      link_(link),
+      progress_(std::move(progress))
 {
 }
 

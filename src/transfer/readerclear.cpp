@@ -6,7 +6,6 @@
 #include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
-
 namespace orv {
 
 namespace t = transfertext;

@@ -11,11 +11,11 @@ namespace orv {
 
 /// What one clear button sends and how it checks first.
 struct ClearKind {
-    QString what;           ///< what runs, for the line monitor ("Access list clear")
-    QByteArray command;     ///< "cd" (access list) or "cl" (log)
-    bool busyTestFirst;     ///< the busy test comes before the port test
-    bool presenceCheck;     ///< reader_connected before sending (not for all readers)
-    QString success;        ///< message shown when done
+    QString what;        ///< what runs, for the line monitor ("Access list clear")
+    QByteArray command;  ///< "cd" (access list) or "cl" (log)
+    bool busyTestFirst;  ///< the busy test comes before the port test
+    bool presenceCheck;  ///< reader_connected before sending (not for all readers)
+    QString success;     ///< message shown when done
 
     /// The "Clear" button of the "Access List" box.
     static ClearKind accessList();

@@ -6,7 +6,9 @@
 namespace orv {
 
 ScheduleDownload::ScheduleDownload(LinkState& state, Link& link, ProgressLabel progress)
-    : state_(state), link_(link), progress_(std::move(progress))
+    : state_(state),
+      link_(link),
+      progress_(std::move(progress))
 {
 }
 

@@ -12,7 +12,10 @@ PortTap* tapOf(Link& link)
 }  // namespace
 
 TransferSummary::TransferSummary(Link& link, QString what, int pauseMs)
-    : link_(link), what_(std::move(what)), pauseMs_(pauseMs), startMs_(link.pump().nowMs())
+    : link_(link),
+      what_(std::move(what)),
+      pauseMs_(pauseMs),
+      startMs_(link.pump().nowMs())
 {
     if (PortTap* tap = tapOf(link_)) {
         tx0_ = tap->txBytes();

@@ -11,8 +11,8 @@ inline const QString DownloadComplete = QStringLiteral("        Download Complet
 inline const QString ReaderTimedOut = QStringLiteral("Reader timed out");
 inline const QString RecordSizeNotSet =
     QStringLiteral("Record Size must be set in QN Setup Screen prior to downloading");
-inline const QString RecordSizeTooBig = QStringLiteral(
-    "Record size set in QN Setup Screen is > 18\r18 is the maximum size that can be downloaded");
+inline const QString RecordSizeTooBig =
+    QStringLiteral("Record size set in QN Setup Screen is > 18\r18 is the maximum size that can be downloaded");
 inline const QString DownloadingToAll = QStringLiteral("Warning - you are downloading to all readers");
 inline const QString UploadComplete = QStringLiteral("Upload Complete");
 inline const QString ReaderTimeout = QStringLiteral("Reader Timeout");
@@ -28,8 +28,7 @@ inline const QString LogCleared = QStringLiteral("        Reader Log Data Cleare
 /// empty or blank lines, which are not records and are not sent.
 inline QString blankLinesSkipped(qsizetype n)
 {
-    return n == 1 ? QStringLiteral("1 blank line was not sent")
-                  : QStringLiteral("%1 blank lines were not sent").arg(n);
+    return n == 1 ? QStringLiteral("1 blank line was not sent") : QStringLiteral("%1 blank lines were not sent").arg(n);
 }
 
 /// The second line of "Reader Timeout" when the upload ended before its first

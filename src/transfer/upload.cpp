@@ -70,7 +70,7 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
         link.write(link.frame(records.next));
         QByteArray reply;
         if (!link.getinput(reply, ReplyChars, records.charLimitMs, true, true)) {
-            end = pump.aborted()     ? TransferEnd::Aborted
+            end = pump.aborted()    ? TransferEnd::Aborted
                   : link.portLost() ? TransferEnd::PortLost
                                     : TransferEnd::TimedOut;
             break;
@@ -139,9 +139,9 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
         prompter.message(result.text);
         break;
     case TransferEnd::TimedOut:
-        result.text = file.replaced() ? t::ReaderTimeout
-                                      : t::ReaderTimeout + QLatin1Char('\r')
-                                            + t::fileLeftAsItWas(state.uploadfile, file.existed());
+        result.text = file.replaced()
+                          ? t::ReaderTimeout
+                          : t::ReaderTimeout + QLatin1Char('\r') + t::fileLeftAsItWas(state.uploadfile, file.existed());
         prompter.message(result.text);
         break;
     case TransferEnd::Bounded:

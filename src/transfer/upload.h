@@ -40,10 +40,10 @@ QString progressText(int written);
 
 /// What one kind of upload asks and how it writes a record.
 struct Records {
-    QString what;       ///< what runs, for the line monitor ("Access list upload")
-    QByteArray start;   ///< sent once, first ("ur", "lr")
-    QByteArray next;    ///< asks for the next record ("u", "l")
-    int charLimitMs;    ///< getinput's limit per character
+    QString what;      ///< what runs, for the line monitor ("Access list upload")
+    QByteArray start;  ///< sent once, first ("ur", "lr")
+    QByteArray next;   ///< asks for the next record ("u", "l")
+    int charLimitMs;   ///< getinput's limit per character
     /// The output line of one reply; nothing when the reply cannot be a record
     /// (the upload then ends as unfinished).
     std::function<std::optional<QByteArray>(const QByteArray& reply)> lineOf;

@@ -6,7 +6,8 @@
 namespace orv {
 
 NumericField::NumericField(QWidget* parent, int maxLength, bool acceptBackspace)
-    : QLineEdit(parent), acceptBackspace_(acceptBackspace)
+    : QLineEdit(parent),
+      acceptBackspace_(acceptBackspace)
 {
     setMaxLength(maxLength);
     // The key filter below covers typing; the validator covers every other way
@@ -34,6 +35,5 @@ void NumericField::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
 }
-
 
 }  // namespace orv

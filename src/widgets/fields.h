@@ -26,5 +26,4 @@ private:
     bool acceptBackspace_;
 };
 
-
 }  // namespace orv

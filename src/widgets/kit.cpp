@@ -42,8 +42,8 @@ QCheckBox* check(QWidget* parent, const char* object, const QString& caption)
     return c;
 }
 
-QLineEdit* lineField(QWidget* parent, const char* object, const QString& accessibleName, int maxLength,
-                     bool digitsOnly, int widthChars)
+QLineEdit* lineField(QWidget* parent, const char* object, const QString& accessibleName, int maxLength, bool digitsOnly,
+                     int widthChars)
 {
     QLineEdit* f = digitsOnly ? new NumericField(parent, maxLength) : new QLineEdit(parent);
     f->setMaxLength(maxLength);

@@ -21,8 +21,8 @@ QGroupBox* group(QWidget* parent, const QString& title, const char* object);
 /// A push button; what describes it beyond its caption ("Set" of which group)
 /// goes to its accessible description and to its tooltip (or toolTip, when
 /// the tooltip says it differently).
-QPushButton* button(QWidget* parent, const char* object, const QString& caption,
-                    const QString& description = QString(), const QString& toolTip = QString());
+QPushButton* button(QWidget* parent, const char* object, const QString& caption, const QString& description = QString(),
+                    const QString& toolTip = QString());
 
 QRadioButton* option(QWidget* parent, QButtonGroup* grp, const char* object, const QString& caption);
 
@@ -38,13 +38,13 @@ inline bool isChecked(const QCheckBox* c)
 /// digitsOnly fields take nothing but the digits 0 to 9, typed, pasted or
 /// committed by an input method (see NumericField); the others take anything.
 /// At most maxLength characters; as wide as widthChars (default maxLength).
-QLineEdit* lineField(QWidget* parent, const char* object, const QString& accessibleName, int maxLength,
-                     bool digitsOnly, int widthChars = 0);
+QLineEdit* lineField(QWidget* parent, const char* object, const QString& accessibleName, int maxLength, bool digitsOnly,
+                     int widthChars = 0);
 
 /// A field with its label in a form; the label's text is the field's
 /// accessible name (see lineField).
-QLineEdit* field(QWidget* parent, QFormLayout* form, const char* object, const QString& label,
-                 int maxLength, bool digitsOnly, int widthChars = 0);
+QLineEdit* field(QWidget* parent, QFormLayout* form, const char* object, const QString& label, int maxLength,
+                 bool digitsOnly, int widthChars = 0);
 
 /// A label that shows a value (a time, a progress line, a file name). Screen
 /// readers read what it shows: its accessible name is its text, kept in step

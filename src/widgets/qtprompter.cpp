@@ -69,7 +69,7 @@ std::optional<QString> QtPrompter::fileDialog(const FileDialogSpec& dialog)
     QFileDialog dlg(parent_, dialog.title.isEmpty() ? title() : dialog.title, dialog.initialDir);
     dlg.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(dialog.save ? QFileDialog::AnyFile
-                              : (dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+                                : (dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (!dialog.filter.isEmpty())
         dlg.setNameFilter(dialog.filter);
     if (!dialog.defaultExt.isEmpty())

@@ -44,8 +44,7 @@ public:
     template <class Fn>
     static void onCommand(QAbstractButton* button, QObject* context, LinkState& state, Fn handler)
     {
-        QObject::connect(button, &QAbstractButton::clicked, context,
-                         [&state, handler] { exclusive(state, handler); });
+        QObject::connect(button, &QAbstractButton::clicked, context, [&state, handler] { exclusive(state, handler); });
     }
 
 protected:

@@ -15,8 +15,8 @@ namespace orv {
 /// its keyboard state here). Names are those the screens use.
 struct State : LinkState, KeyboardState {
     // Navigation
-    int cur_screen = 3;          ///< code of the screen shown
-    int new_screen = 1;          ///< number (1 to 14) of the entry selected last
+    int cur_screen = 3;  ///< code of the screen shown
+    int new_screen = 1;  ///< number (1 to 14) of the entry selected last
     int menu_cursor = 0;
     std::array<bool, 15> hover_flags{};  ///< indexed 1 to 14
     bool hover_active = true;
@@ -27,9 +27,9 @@ struct State : LinkState, KeyboardState {
     bool poll_stop = false;
     int test_delay = 0;
     bool test_stop = false;
-    bool screenactive = false;   ///< the full-screen terminal is the active window
+    bool screenactive = false;  ///< the full-screen terminal is the active window
 
-    QString testprofilefile;     ///< hardware-test profile path
+    QString testprofilefile;  ///< hardware-test profile path
 
     // Reader configuration
     /// The QN/QNR Setup screen's "Record Length" field as it stands, typed or

@@ -111,7 +111,8 @@ void TestBadSettings::bothStart_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("warning");  ///< after "PROGRAM: "; FILE stands for the settings file
-    const QString badName = QStringLiteral("ports/1 in FILE ignored (it holds a control character); port 1 is /dev/ttyS0");
+    const QString badName =
+        QStringLiteral("ports/1 in FILE ignored (it holds a control character); port 1 is /dev/ttyS0");
     const QString ignored = QStringLiteral("settings file FILE ignored (%1); the default devices are used");
     for (const char* program : {"orv", "orvctl"}) {
         const QString p = QString::fromLatin1(program);
@@ -125,12 +126,12 @@ void TestBadSettings::bothStart_data()
         QTest::newRow(qPrintable(p + QStringLiteral(", a 5 MB value")))
             << p << "file" << QByteArray("[ports]\n2=/dev/" + QByteArray(5 * 1024 * 1024, 'x') + "\n")
             << ignored.arg(QStringLiteral("It is larger than 65536 bytes"));
-        QTest::newRow(qPrintable(p + QStringLiteral(", a named pipe"))) << p << "fifo" << QByteArray()
-                                                                         << ignored.arg(QStringLiteral("It is a named pipe (FIFO), not a file"));
-        QTest::newRow(qPrintable(p + QStringLiteral(", a folder"))) << p << "folder" << QByteArray()
-                                                                     << ignored.arg(QStringLiteral("It is a folder, not a file"));
-        QTest::newRow(qPrintable(p + QStringLiteral(", good settings"))) << p << "file"
-                                                                          << QByteArray("[ports]\n2=/dev/ttyUSB7\n") << QString();
+        QTest::newRow(qPrintable(p + QStringLiteral(", a named pipe")))
+            << p << "fifo" << QByteArray() << ignored.arg(QStringLiteral("It is a named pipe (FIFO), not a file"));
+        QTest::newRow(qPrintable(p + QStringLiteral(", a folder")))
+            << p << "folder" << QByteArray() << ignored.arg(QStringLiteral("It is a folder, not a file"));
+        QTest::newRow(qPrintable(p + QStringLiteral(", good settings")))
+            << p << "file" << QByteArray("[ports]\n2=/dev/ttyUSB7\n") << QString();
     }
 }
 
@@ -146,8 +147,11 @@ void TestBadSettings::bothStart()
     QVERIFY2(s.started, s.err.constData());
     if (program == QLatin1String("orvctl"))
         QCOMPARE(s.status, 0);
-    const QString expected =
-        warning.isEmpty() ? QString() : program + QStringLiteral(": ") + QString(warning).replace(QStringLiteral("FILE"), home.settingsFile()) + QLatin1Char('\n');
+    const QString expected = warning.isEmpty()
+                                 ? QString()
+                                 : program + QStringLiteral(": ")
+                                       + QString(warning).replace(QStringLiteral("FILE"), home.settingsFile())
+                                       + QLatin1Char('\n');
     QCOMPARE(QString::fromLocal8Bit(s.err), expected);
 }
 

@@ -88,7 +88,8 @@ void TestOptions::ports_data()
     both[2] = QStringLiteral("/dev/b");
     QTest::newRow("repeated, the last for a port wins")
         << QStringList{"--port", "1=/dev/a", "--port=3=/dev/b", "--port", "1=/dev/c"} << both;
-    QTest::newRow("with --simulate") << QStringList{"--simulate", "--port", "5=/dev/ttyACM0"} << with(5, "/dev/ttyACM0");
+    QTest::newRow("with --simulate") << QStringList{"--simulate", "--port", "5=/dev/ttyACM0"}
+                                     << with(5, "/dev/ttyACM0");
 }
 
 void TestOptions::ports()
@@ -115,19 +116,31 @@ void TestOptions::simulatedReader_data()
     QTest::addColumn<QList<int>>("addresses");
     QTest::addColumn<QByteArray>("ident");
     QTest::addColumn<int>("baud");
-    QTest::addColumn<QString>("faults");  // silent, noAck, junk, charDelay, refuse, negative, junk before replies, stop, hang-up
+    QTest::addColumn<QString>(
+        "faults");  // silent, noAck, junk, charDelay, refuse, negative, junk before replies, stop, hang-up
     const sim::Line::Config defaults;
     QTest::newRow("defaults") << QStringList{"--simulate"} << false << QList<int>{0} << defaults.ident << 0
                               << "0 0 0 0 0 0 0 0 0";
     QTest::newRow("network, two readers, ident, speed")
-        << QStringList{"--simulate", "--sim-network", "--sim-address", "5,126", "--sim-ident", "W READER 1.0",
-                       "--sim-baud", "19200"}
+        << QStringList{"--simulate",  "--sim-network", "--sim-address", "5,126",
+                       "--sim-ident", "W READER 1.0",  "--sim-baud",    "19200"}
         << true << QList<int>{5, 126} << QByteArray("W READER 1.0") << 19200 << "0 0 0 0 0 0 0 0 0";
-    QTest::newRow("every fault")
-        << QStringList{"--simulate", "--sim-silent", "--sim-no-ack", "--sim-junk-before-ack", "--sim-char-delay",
-                       "60000", "--sim-refuse", "3", "--sim-negative", "2", "--sim-junk-before-reply",
-                       "--sim-stop-after", "4", "--sim-hang-up-after", "5"}
-        << false << QList<int>{0} << defaults.ident << 0 << "1 1 88 60000 3 2 1 4 5";
+    QTest::newRow("every fault") << QStringList{"--simulate",
+                                                "--sim-silent",
+                                                "--sim-no-ack",
+                                                "--sim-junk-before-ack",
+                                                "--sim-char-delay",
+                                                "60000",
+                                                "--sim-refuse",
+                                                "3",
+                                                "--sim-negative",
+                                                "2",
+                                                "--sim-junk-before-reply",
+                                                "--sim-stop-after",
+                                                "4",
+                                                "--sim-hang-up-after",
+                                                "5"}
+                                 << false << QList<int>{0} << defaults.ident << 0 << "1 1 88 60000 3 2 1 4 5";
     QTest::newRow("the last address wins, 0 and a zero delay")
         << QStringList{"--sim-address", "7", "--sim-address", "0", "--sim-char-delay", "0", "--sim-baud", "1200"}
         << false << QList<int>{0} << defaults.ident << 1200 << "0 0 0 0 0 0 0 0 0";
@@ -195,7 +208,8 @@ void TestOptions::refused_data()
                             << "Bad value '9=/dev/x' for --port: N=DEVICE with N from 1 to 5.";
     QTest::newRow("port 0") << QStringList{"--port=0=/dev/x"}
                             << "Bad value '0=/dev/x' for --port: N=DEVICE with N from 1 to 5.";
-    QTest::newRow("no device") << QStringList{"--port", "2="} << "Bad value '2=' for --port: N=DEVICE with N from 1 to 5.";
+    QTest::newRow("no device") << QStringList{"--port", "2="}
+                               << "Bad value '2=' for --port: N=DEVICE with N from 1 to 5.";
     QTest::newRow("a control character in the device")
         << QStringList{"--port", QStringLiteral("1=/dev/tty") + QChar(0x1b) + QStringLiteral("S0")}
         << "Bad value for --port: the device name is not usable: it holds a control character.";
@@ -205,18 +219,21 @@ void TestOptions::refused_data()
     QTest::newRow("a good port, then a bad one") << QStringList{"--port", "1=/dev/a", "--port", "/dev/b"}
                                                  << "Bad value '/dev/b' for --port: N=DEVICE with N from 1 to 5.";
     QTest::newRow("--print-to without a value") << QStringList{"--print-to"} << "Missing value after '--print-to'.";
-    QTest::newRow("--print-to with an empty name") << QStringList{"--print-to="}
-                                                   << "Bad value '' for --print-to: a PDF file name.";
+    QTest::newRow("--print-to with an empty name")
+        << QStringList{"--print-to="} << "Bad value '' for --print-to: a PDF file name.";
     QTest::newRow("baud 1234") << QStringList{"--simulate", "--sim-baud", "1234"}
                                << "Bad value '1234' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
     QTest::newRow("baud text") << QStringList{"--sim-baud", "fast"}
                                << "Bad value 'fast' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.";
-    QTest::newRow("address abc") << QStringList{"--sim-address", "abc"}
-                                 << "Bad value 'abc' for --sim-address: reader addresses from 0 to 126, separated by commas.";
-    QTest::newRow("address 127") << QStringList{"--sim-address", "5,127"}
-                                 << "Bad value '5,127' for --sim-address: reader addresses from 0 to 126, separated by commas.";
-    QTest::newRow("address list with a gap") << QStringList{"--sim-address", "5,"}
-                                             << "Bad value '5,' for --sim-address: reader addresses from 0 to 126, separated by commas.";
+    QTest::newRow("address abc") << QStringList{
+        "--sim-address",
+        "abc"} << "Bad value 'abc' for --sim-address: reader addresses from 0 to 126, separated by commas.";
+    QTest::newRow("address 127") << QStringList{
+        "--sim-address",
+        "5,127"} << "Bad value '5,127' for --sim-address: reader addresses from 0 to 126, separated by commas.";
+    QTest::newRow("address list with a gap")
+        << QStringList{"--sim-address", "5,"}
+        << "Bad value '5,' for --sim-address: reader addresses from 0 to 126, separated by commas.";
     QTest::newRow("char delay too long") << QStringList{"--sim-char-delay", "60001"}
                                          << "Bad value '60001' for --sim-char-delay: milliseconds from 0 to 60000.";
     QTest::newRow("refuse 0") << QStringList{"--sim-refuse", "0"}
@@ -263,13 +280,11 @@ void TestOptions::programs_data()
     QTest::newRow("orv --help") << orv << QStringList{"--help"} << 0 << QByteArray("Usage: ") << QByteArray();
     QTest::newRow("orv -h") << orv << QStringList{"-h"} << 0 << QByteArray("Usage: ") << QByteArray();
     QTest::newRow("orv --version") << orv << QStringList{"--version"} << 0 << "ORV " + version + "\n" << QByteArray();
-    QTest::newRow("orv, bad option")
-        << orv << QStringList{"--bogus"} << 2 << QByteArray()
-        << QByteArray("orv: Unknown option 'bogus'.\nRun orv --help for the options.\n");
-    QTest::newRow("orv, bad port")
-        << orv << QStringList{"--port", "9=/dev/x"} << 2 << QByteArray()
-        << QByteArray("orv: Bad value '9=/dev/x' for --port: N=DEVICE with N from 1 to 5.\n"
-                      "Run orv --help for the options.\n");
+    QTest::newRow("orv, bad option") << orv << QStringList{"--bogus"} << 2 << QByteArray()
+                                     << QByteArray("orv: Unknown option 'bogus'.\nRun orv --help for the options.\n");
+    QTest::newRow("orv, bad port") << orv << QStringList{"--port", "9=/dev/x"} << 2 << QByteArray()
+                                   << QByteArray("orv: Bad value '9=/dev/x' for --port: N=DEVICE with N from 1 to 5.\n"
+                                                 "Run orv --help for the options.\n");
     QTest::newRow("orv, bad reader speed")
         << orv << QStringList{"--simulate", "--sim-baud", "1234"} << 2 << QByteArray()
         << QByteArray("orv: Bad value '1234' for --sim-baud: 1200, 2400, 4800, 9600 or 19200.\n"
@@ -317,8 +332,7 @@ void TestOptions::logRecords_data()
     QTest::newRow("plain") << QStringLiteral("0101 IN,0102 OUT") << QList<QByteArray>{"0101 IN", "0102 OUT"};
     QTest::newRow("terminators and high bytes")
         << QStringLiteral("IN%0D1,OUT%03,%80%ff") << QList<QByteArray>{"IN\r1", "OUT\x03", "\x80\xFF"};
-    QTest::newRow("a comma and a percent inside") << QStringLiteral("A%2CB,100%25")
-                                                  << QList<QByteArray>{"A,B", "100%"};
+    QTest::newRow("a comma and a percent inside") << QStringLiteral("A%2CB,100%25") << QList<QByteArray>{"A,B", "100%"};
     QTest::newRow("an empty record between two") << QStringLiteral("A,,B") << QList<QByteArray>{"A", "", "B"};
 }
 
@@ -372,9 +386,9 @@ void TestOptions::helpListsEveryOption()
     QFETCH(QString, program);
     QFETCH(QString, prefix);
     const QString help = QString::fromLocal8Bit(run(program, {QStringLiteral("--help")}).out);
-    for (const char* o : {"network ", "address <N[,N...]>", "ident <TEXT>", "baud <N>", "silent ", "no-ack ",
-                          "junk-before-ack ", "char-delay <MS>", "refuse <N>", "negative <N>",
-                          "log <TEXT[,TEXT...]>", "record-size <N>"})
+    for (const char* o :
+         {"network ", "address <N[,N...]>", "ident <TEXT>", "baud <N>", "silent ", "no-ack ", "junk-before-ack ",
+          "char-delay <MS>", "refuse <N>", "negative <N>", "log <TEXT[,TEXT...]>", "record-size <N>"})
         QVERIFY2(help.contains(QStringLiteral("  ") + prefix + QLatin1String(o)), o);
     QVERIFY(help.contains(QStringLiteral("-h, --help")));
     QVERIFY(help.contains(QStringLiteral("-v, --version")));

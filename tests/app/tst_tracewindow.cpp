@@ -77,7 +77,8 @@ void TestTraceWindow::fullDiskTurnsTraceOff()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray trace = file.readAll();
-    QVERIFY2(trace.endsWith("\"note\":\"note " + QByteArray::number(notes - 1) + "\"}\n"), trace.right(300).constData());
+    QVERIFY2(trace.endsWith("\"note\":\"note " + QByteArray::number(notes - 1) + "\"}\n"),
+             trace.right(300).constData());
     QVERIFY(trace.contains("\"note\":\"before\"}\n"));
     for (const QByteArray& line : trace.split('\n')) {
         if (line.isEmpty())

@@ -62,7 +62,9 @@ void TestCliParse::escapes_data()
     QTest::addColumn<QByteArray>("bytes");  // empty: refused
     QTest::newRow("plain") << "V" << QByteArray("V");
     QTest::newRow("NUL lead") << "\\x00U" << QByteArray("\0U", 2);
-    QTest::newRow("high byte, upper case") << "A\\xFFb" << QByteArray("A\xFF" "b");
+    QTest::newRow("high byte, upper case") << "A\\xFFb"
+                                           << QByteArray("A\xFF"
+                                                         "b");
     QTest::newRow("backslash") << "a\\\\b" << QByteArray("a\\b");
     QTest::newRow("Latin-1 character") << QString::fromUtf8("\xc3\xa9") << QByteArray("\xE9");
     QTest::newRow("one digit") << "\\x4" << QByteArray();
@@ -108,7 +110,10 @@ void TestCliParse::comparison()
     const QList<AccessRecord> sent{{"1234    ", 5}, {"42      ", 1}, {"7       ", 0}};
     QCOMPARE(compareRecords(sent, sent).differences, 0);
     // As the upload's replies carry them: noise before the ID is no part of it.
-    QCOMPARE(storedRecord(QByteArray("\0" "1234    \x05", 10)), (AccessRecord{"1234    ", 5}));
+    QCOMPARE(storedRecord(QByteArray("\0"
+                                     "1234    \x05",
+                                     10)),
+             (AccessRecord{"1234    ", 5}));
     const QList<AccessRecord> held{{"1234    ", 5}, {"42      ", 2}};
     const Comparison c = compareRecords(sent, held);
     QCOMPARE(c.differences, 2);
@@ -126,7 +131,8 @@ void TestCliParse::progressText()
     QCOMPARE(ProgressBar::text(QStringLiteral("download"), 50, 200, 12.5),
              QStringLiteral("download [######..................] 50/200 records  4.0/s  0:38 left"));
     QCOMPARE(ProgressBar::text(QStringLiteral("upload"), 7, 0, 2.0), QStringLiteral("upload 7 records  3.5/s"));
-    QCOMPARE(ProgressBar::text(QStringLiteral("log"), 0, 10, 0), QStringLiteral("log [........................] 0/10 records  0.0/s"));
+    QCOMPARE(ProgressBar::text(QStringLiteral("log"), 0, 10, 0),
+             QStringLiteral("log [........................] 0/10 records  0.0/s"));
 }
 
 void TestCliParse::tableRow()
@@ -140,11 +146,12 @@ void TestCliParse::tableRow()
     row.seconds = 3.456;
     row.messages = {QStringLiteral("        Download Complete         \r1 blank line was not sent"),
                     QStringLiteral("verified")};
-    QCOMPARE(orv::cli::tableRow(row),
-             QStringLiteral("   5  access download    ok           12       0     3.46  "
-                            "Download Complete 1 blank line was not sent; verified"));
-    QCOMPARE(jsonRow(row),
-             QByteArray(R"({"address":5,"command":"access download","errors":0,"message":"        Download Complete         \r1 blank line was not sent\nverified","ok":true,"records":12,"seconds":3.456})"));
+    QCOMPARE(orv::cli::tableRow(row), QStringLiteral("   5  access download    ok           12       0     3.46  "
+                                                     "Download Complete 1 blank line was not sent; verified"));
+    QCOMPARE(
+        jsonRow(row),
+        QByteArray(
+            R"({"address":5,"command":"access download","errors":0,"message":"        Download Complete         \r1 blank line was not sent\nverified","ok":true,"records":12,"seconds":3.456})"));
     row.messages = {QStringLiteral("03/05/2001  14:07:09")};
     QVERIFY(orv::cli::tableRow(row).endsWith(QStringLiteral("  03/05/2001  14:07:09")));
 }

@@ -9,9 +9,9 @@
 #include "ser2net.h"
 #include "simoptions.h"
 #include "simprocess.h"
-#include "specialfiles.h"
 #include "simserialport.h"
 #include "skip.h"
+#include "specialfiles.h"
 #include "tempfiles.h"
 #include "transfer/transfertexts.h"
 #include "virtualpump.h"
@@ -139,7 +139,8 @@ VirtualRun onVirtualTime(const QStringList& readerOptions, const QStringList& ar
     }
     sim::Line line(*config);
     VirtualPump pump;
-    sim::SimSerialPort port(line, [&pump] { return pump.nowUs(); }, false);
+    sim::SimSerialPort port(
+        line, [&pump] { return pump.nowUs(); }, false);
     pump.addWakeSource([&port] { return port.nextDueUs(); });
     cli::ProgressBar progress(false, pump);
     cli::Runner runner(parsed.invocation, port, pump, progress);
@@ -191,8 +192,9 @@ void TestOrvctl::commands()
     QFETCH(bool, net);
     TempFiles files;
     const QString address = net ? QStringLiteral("1") : QStringLiteral("0");
-    SimProcess sim(simOptions(net, {QStringLiteral("--address"), address, QStringLiteral("--records"),
-                                    QStringLiteral("77:2"), QStringLiteral("--log"), QStringLiteral("IN 0001,OUT%0D2")}));
+    SimProcess sim(
+        simOptions(net, {QStringLiteral("--address"), address, QStringLiteral("--records"), QStringLiteral("77:2"),
+                         QStringLiteral("--log"), QStringLiteral("IN 0001,OUT%0D2")}));
     QVERIFY(!sim.device.isEmpty());
     const QStringList at{QStringLiteral("--address"), address};
     const int a = address.toInt();
@@ -210,14 +212,17 @@ void TestOrvctl::commands()
         expected << Ack;
 
     // clock set to a Monday, then read back.
-    r = onSim(sim, net, at + QStringList{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
-                                         QStringLiteral("2001-03-05 14:07:09")});
+    r = onSim(sim, net,
+              at
+                  + QStringList{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
+                                QStringLiteral("2001-03-05 14:07:09")});
     QCOMPARE(r.status, 0);
     QCOMPARE(message(r.rows[0]), QStringLiteral("Date/Time set in reader"));
     expected << framed(net, "+0103051407091", a);
     r = onSim(sim, net, at + QStringList{QStringLiteral("clock"), QStringLiteral("get")});
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.rows[0].value(QStringLiteral("time")).toString().startsWith(QStringLiteral("03/05/2001  14:07:")), r.out);
+    QVERIFY2(r.rows[0].value(QStringLiteral("time")).toString().startsWith(QStringLiteral("03/05/2001  14:07:")),
+             r.out);
     expected << presence(net, a) << framed(net, "t", a);
     if (net)
         expected << Ack << Ack;
@@ -238,8 +243,10 @@ void TestOrvctl::commands()
     else
         expected << framed(net, "cd");
     const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
-    r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("download"), list,
-                                         QStringLiteral("--record-size"), QStringLiteral("8"), QStringLiteral("--verify")});
+    r = onSim(sim, net,
+              at
+                  + QStringList{QStringLiteral("access"), QStringLiteral("download"), list,
+                                QStringLiteral("--record-size"), QStringLiteral("8"), QStringLiteral("--verify")});
     QCOMPARE(r.status, 0);
     QCOMPARE(message(r.rows[0]), transfertext::DownloadComplete + QStringLiteral("\nverified"));
     QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(), 2);
@@ -264,7 +271,8 @@ void TestOrvctl::commands()
     r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("upload"), up});
     QCOMPARE(r.status, 0);
     QCOMPARE(message(r.rows[0]), transfertext::UploadComplete);
-    QCOMPARE(files.read(up), QByteArray("1234") + QByteArray(66, ' ') + "05\r\n" + "42" + QByteArray(68, ' ') + "01\r\n");
+    QCOMPARE(files.read(up),
+             QByteArray("1234") + QByteArray(66, ' ') + "05\r\n" + "42" + QByteArray(68, ' ') + "01\r\n");
     expected << presence(net, a);
     if (net)
         expected << Ack << Ack << framed(net, "ur", a) << framed(net, "u", a) << Ack << framed(net, "u", a) << Ack
@@ -315,7 +323,8 @@ void TestOrvctl::commands()
     sim.finish();
     QCOMPARE(sim.rx, expected);
     QCOMPARE(sim.records, (QList<QByteArray>{QByteArray("1234    \x05"), QByteArray("42      \x01")}));
-    QCOMPARE(sim.schedules, (QList<QByteArray>{QByteArray("5 08001700080017000800170008001700080017000800170008001700007")}));
+    QCOMPARE(sim.schedules,
+             (QList<QByteArray>{QByteArray("5 08001700080017000800170008001700080017000800170008001700007")}));
 }
 
 // Three addresses, one of them silent: two ok rows, one failed, exit status 1;
@@ -325,8 +334,13 @@ void TestOrvctl::batch()
     TempFiles files;
     SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1,3")}));
     const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
-    const QStringList download{QStringLiteral("--address"), QStringLiteral("1-3"), QStringLiteral("access"),
-                               QStringLiteral("download"), list, QStringLiteral("--record-size"), QStringLiteral("8")};
+    const QStringList download{QStringLiteral("--address"),
+                               QStringLiteral("1-3"),
+                               QStringLiteral("access"),
+                               QStringLiteral("download"),
+                               list,
+                               QStringLiteral("--record-size"),
+                               QStringLiteral("8")};
     Run r = onSim(sim, true, download);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 3);
@@ -350,8 +364,9 @@ void TestOrvctl::batch()
     QVERIFY(lines[2].endsWith("  ORV SIMULATED READER W 1.00"));
     QVERIFY(r.err.isEmpty());
 
-    r = onSim(sim, true, {QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
-                          QStringLiteral("4")});
+    r = onSim(sim, true,
+              {QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
+               QStringLiteral("4")});
     QCOMPARE(r.status, 1);
     ok.clear();
     for (const QJsonObject& row : r.rows)
@@ -385,9 +400,10 @@ void TestOrvctl::verify()
     TempFiles files;
     SimProcess sim(simOptions(true, QStringList{QStringLiteral("--address"), QStringLiteral("1")} + simFaults));
     const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
-    const Run r = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("access"),
-                                    QStringLiteral("download"), list, QStringLiteral("--record-size"), recordSize,
-                                    QStringLiteral("--verify")});
+    const Run r =
+        onSim(sim, true,
+              {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("access"), QStringLiteral("download"),
+               list, QStringLiteral("--record-size"), recordSize, QStringLiteral("--verify")});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), false);
@@ -403,36 +419,46 @@ void TestOrvctl::usage_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("line");
     const QString missing = QStringLiteral("/nonexistent/list.txt");
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")}
-                                     << QStringLiteral("orvctl: unknown command 'frobnicate' (orvctl --help lists the commands)");
-    QTest::newRow("unknown subcommand") << QStringList{QStringLiteral("access"), QStringLiteral("erase")}
-                                        << QStringLiteral("orvctl: unknown command 'access erase' (orvctl --help lists the commands)");
-    QTest::newRow("bad address list") << QStringList{QStringLiteral("--address"), QStringLiteral("5-3"), QStringLiteral("identify")}
-                                      << QStringLiteral("orvctl: --address 5-3: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix");
-    QTest::newRow("address 128") << QStringList{QStringLiteral("--address"), QStringLiteral("1,128"), QStringLiteral("identify")}
-                                 << QStringLiteral("orvctl: --address 1,128: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix");
-    QTest::newRow("baud not in the list") << QStringList{QStringLiteral("--baud"), QStringLiteral("9601"), QStringLiteral("identify")}
-                                          << QStringLiteral("orvctl: --baud 9601: the line speeds are 1200, 2400, 4800, 9600 and 19200");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral(
+        "frobnicate")} << QStringLiteral("orvctl: unknown command 'frobnicate' (orvctl --help lists the commands)");
+    QTest::newRow("unknown subcommand")
+        << QStringList{QStringLiteral("access"), QStringLiteral("erase")}
+        << QStringLiteral("orvctl: unknown command 'access erase' (orvctl --help lists the commands)");
+    QTest::newRow("bad address list")
+        << QStringList{QStringLiteral("--address"), QStringLiteral("5-3"), QStringLiteral("identify")}
+        << QStringLiteral("orvctl: --address 5-3: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix");
+    QTest::newRow("address 128")
+        << QStringList{QStringLiteral("--address"), QStringLiteral("1,128"), QStringLiteral("identify")}
+        << QStringLiteral("orvctl: --address 1,128: reader addresses 0 to 127, as 5, 3,5,9, 1-20 or a mix");
+    QTest::newRow("baud not in the list")
+        << QStringList{QStringLiteral("--baud"), QStringLiteral("9601"), QStringLiteral("identify")}
+        << QStringLiteral("orvctl: --baud 9601: the line speeds are 1200, 2400, 4800, 9600 and 19200");
     QTest::newRow("missing file") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing,
                                                  QStringLiteral("--record-size"), QStringLiteral("8")}
                                   << QStringLiteral("orvctl: /nonexistent/list.txt: no such file");
-    QTest::newRow("missing schedule file") << QStringList{QStringLiteral("schedule"), QStringLiteral("download"), missing}
-                                           << QStringLiteral("orvctl: /nonexistent/list.txt: no such file");
-    QTest::newRow("no record size") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing}
-                                    << QStringLiteral("orvctl: access download needs --record-size N, the reader's record length (4 to 18)");
+    QTest::newRow("missing schedule file")
+        << QStringList{QStringLiteral("schedule"), QStringLiteral("download"), missing}
+        << QStringLiteral("orvctl: /nonexistent/list.txt: no such file");
+    QTest::newRow("no record size")
+        << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing}
+        << QStringLiteral("orvctl: access download needs --record-size N, the reader's record length (4 to 18)");
     QTest::newRow("record size 19") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing,
                                                    QStringLiteral("--record-size"), QStringLiteral("19")}
                                     << QStringLiteral("orvctl: --record-size 19: a record length from 4 to 18");
-    QTest::newRow("pace answer, direct line") << QStringList{QStringLiteral("access"), QStringLiteral("download"), missing,
-                                                             QStringLiteral("--record-size"), QStringLiteral("8"),
-                                                             QStringLiteral("--pace"), QStringLiteral("answer")}
-                                              << QStringLiteral("orvctl: --pace answer needs --network on (a direct line keeps the fixed pause)");
-    QTest::newRow("bad escape") << QStringList{QStringLiteral("send"), QStringLiteral("A\\x4")}
-                                << QStringLiteral("orvctl: TEXT: bad escape at '\\x4': \\xNN takes two hex digits, \\\\ is a backslash");
-    QTest::newRow("bad time") << QStringList{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
-                                             QStringLiteral("2001-02-30 10:00:00")}
-                              << QStringLiteral("orvctl: --time '2001-02-30 10:00:00': a date and time as \"YYYY-MM-DD HH:MM:SS\"");
-    QTest::newRow("no command") << QStringList{} << QStringLiteral("orvctl: no command given (orvctl --help lists the commands)");
+    QTest::newRow("pace answer, direct line")
+        << QStringList{QStringLiteral("access"),        QStringLiteral("download"), missing,
+                       QStringLiteral("--record-size"), QStringLiteral("8"),        QStringLiteral("--pace"),
+                       QStringLiteral("answer")}
+        << QStringLiteral("orvctl: --pace answer needs --network on (a direct line keeps the fixed pause)");
+    QTest::newRow("bad escape")
+        << QStringList{QStringLiteral("send"), QStringLiteral("A\\x4")}
+        << QStringLiteral("orvctl: TEXT: bad escape at '\\x4': \\xNN takes two hex digits, \\\\ is a backslash");
+    QTest::newRow("bad time")
+        << QStringList{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
+                       QStringLiteral("2001-02-30 10:00:00")}
+        << QStringLiteral("orvctl: --time '2001-02-30 10:00:00': a date and time as \"YYYY-MM-DD HH:MM:SS\"");
+    QTest::newRow("no command") << QStringList{}
+                                << QStringLiteral("orvctl: no command given (orvctl --help lists the commands)");
     QTest::newRow("stray argument") << QStringList{QStringLiteral("identify"), QStringLiteral("now")}
                                     << QStringLiteral("orvctl: unexpected argument 'now' after identify");
 }
@@ -457,7 +483,8 @@ void TestOrvctl::confirmations()
     TempFiles files;
     SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1,2"), QStringLiteral("--records"),
                                      QStringLiteral("77:2")}));
-    const QStringList all{QStringLiteral("--address"), QStringLiteral("127"), QStringLiteral("access"), QStringLiteral("clear")};
+    const QStringList all{QStringLiteral("--address"), QStringLiteral("127"), QStringLiteral("access"),
+                          QStringLiteral("clear")};
     Run r = onSim(sim, true, all);
     QCOMPARE(r.status, 1);
     QCOMPARE(message(r.rows[0]), QStringLiteral("Warning - you are clearing all readers"));
@@ -485,7 +512,8 @@ void TestOrvctl::confirmations()
 
     r = orvctl({QStringLiteral("--port"), QStringLiteral("/nonexistent/tty"), QStringLiteral("identify")});
     QCOMPARE(r.status, 3);
-    QCOMPARE(r.err, QByteArray("orvctl: Unable to open comm port: Cannot open /nonexistent/tty: No such file or directory\n"));
+    QCOMPARE(r.err,
+             QByteArray("orvctl: Unable to open comm port: Cannot open /nonexistent/tty: No such file or directory\n"));
 
     r = orvctl({QStringLiteral("log"), QStringLiteral("upload"), QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
@@ -501,9 +529,15 @@ void TestOrvctl::pacing()
     for (int i = 0; i < 12; ++i)
         content += QByteArray::number(1000 + i).leftJustified(70, ' ') + "01\r\n";
     const QString list = files.file(QStringLiteral("list.txt"), content);
-    const QStringList download{QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("access"),
-                               QStringLiteral("download"), list, QStringLiteral("--record-size"), QStringLiteral("8"),
-                               QStringLiteral("--pace"), QStringLiteral("answer")};
+    const QStringList download{QStringLiteral("--address"),
+                               QStringLiteral("1"),
+                               QStringLiteral("access"),
+                               QStringLiteral("download"),
+                               list,
+                               QStringLiteral("--record-size"),
+                               QStringLiteral("8"),
+                               QStringLiteral("--pace"),
+                               QStringLiteral("answer")};
     {
         SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--store-ms"),
                                          QStringLiteral("20")}));
@@ -568,10 +602,10 @@ void TestOrvctl::pacingOnVirtualTime()
     for (int i = 0; i < 12; ++i)
         content += QByteArray::number(1000 + i).leftJustified(70, ' ') + "01\r\n";
     const QString list = files.file(QStringLiteral("list.txt"), content);
-    const VirtualRun run = onVirtualTime(
-        reader, {QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("1"),
-                 QStringLiteral("access"), QStringLiteral("download"), list, QStringLiteral("--record-size"),
-                 QStringLiteral("8"), QStringLiteral("--pace"), pace});
+    const VirtualRun run =
+        onVirtualTime(reader, {QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"),
+                               QStringLiteral("1"), QStringLiteral("access"), QStringLiteral("download"), list,
+                               QStringLiteral("--record-size"), QStringLiteral("8"), QStringLiteral("--pace"), pace});
     QCOMPARE(run.row.errors.value_or(-1), errors);
     QCOMPARE(run.row.ok, errors == 0);
     QCOMPARE(run.row.extra.value(QStringLiteral("fixed_pause_after")).toInt(-1), fixedPauseAfter);
@@ -585,15 +619,17 @@ void TestOrvctl::trace()
     TempFiles files;
     SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("5")}));
     const QString path = files.dir.filePath(QStringLiteral("trace.jsonl"));
-    const Run r = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("5"), QStringLiteral("--trace"), path,
-                                    QStringLiteral("identify")});
+    const Run r = onSim(sim, true,
+                        {QStringLiteral("--address"), QStringLiteral("5"), QStringLiteral("--trace"), path,
+                         QStringLiteral("identify")});
     QCOMPARE(r.status, 0);
     QStringList seen;
     for (const QByteArray& line : files.read(path).split('\n')) {
         if (line.isEmpty())
             continue;
         const QJsonObject o = QJsonDocument::fromJson(line).object();
-        seen << o.value(QStringLiteral("dir")).toString() + QLatin1Char(' ') + o.value(QStringLiteral("hex")).toString();
+        seen << o.value(QStringLiteral("dir")).toString() + QLatin1Char(' ')
+                    + o.value(QStringLiteral("hex")).toString();
     }
     QVERIFY2(seen.size() > 3, qPrintable(seen.join(QLatin1Char('|'))));
     QCOMPARE(seen[1], QStringLiteral("tx 85025603"));
@@ -628,7 +664,8 @@ void TestOrvctl::uploadFileFaults_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");  // empty: the full disk's
     for (const char* command : {"access", "log"}) {
-        QTest::addRow("%s upload, full disk", command) << command << "full" << "";
+        QTest::addRow("%s upload, full disk", command) << command << "full"
+                                                       << "";
         for (const SpecialKind& k : SpecialKinds)
             QTest::addRow("%s upload, %s", command, k.name) << command << k.name << k.reason;
     }
@@ -662,8 +699,9 @@ void TestOrvctl::uploadFileFaults()
     SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--records"),
                                      QStringLiteral("77:2"), QStringLiteral("--log"), QStringLiteral("IN 0001")}));
     QVERIFY(!sim.device.isEmpty());
-    const Run r = onSim(sim, true, {QStringLiteral("--yes"), QStringLiteral("--address"), QStringLiteral("1"), command,
-                                    QStringLiteral("upload"), path});
+    const Run r = onSim(sim, true,
+                        {QStringLiteral("--yes"), QStringLiteral("--address"), QStringLiteral("1"), command,
+                         QStringLiteral("upload"), path});
     const QStringList entries = disk.entries();
     disk.empty();
     unlockSpecial(files.dir);
@@ -679,7 +717,8 @@ void TestOrvctl::uploadFileFaults()
     } else {
         QCOMPARE(pathIdentity(path), was);
         // Nothing went to the reader: the next frame it receives is the next run's.
-        const Run next = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("identify")});
+        const Run next =
+            onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("identify")});
         QCOMPARE(next.status, 0);
         QCOMPARE(sim.received(1).value(0), presence(true).value(0));
     }
@@ -689,11 +728,16 @@ void TestOrvctl::traceCannotBeWritten_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("reason");  // empty: the full disk's
-    QTest::newRow("disk full from the start") << "full" << "";
-    QTest::newRow("disk full part way") << "fills" << "";
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
-    QTest::newRow("named pipe") << "fifo" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("device") << "device" << "It is a device, not a file";
+    QTest::newRow("disk full from the start") << "full"
+                                              << "";
+    QTest::newRow("disk full part way") << "fills"
+                                        << "";
+    QTest::newRow("folder") << "folder"
+                            << "It is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo"
+                                << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device"
+                            << "It is a device, not a file";
 }
 
 // A trace that cannot be written ends orvctl with status 3 and the reason; a
@@ -733,9 +777,10 @@ void TestOrvctl::traceCannotBeWritten()
                                      held.join(QLatin1Char(','))}));
     QVERIFY(!sim.device.isEmpty());
     TempFiles files;
-    const Run r = onSim(sim, true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--trace"), path,
-                                    QStringLiteral("access"), QStringLiteral("upload"),
-                                    files.dir.filePath(QStringLiteral("up.txt"))});
+    const Run r =
+        onSim(sim, true,
+              {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--trace"), path,
+               QStringLiteral("access"), QStringLiteral("upload"), files.dir.filePath(QStringLiteral("up.txt"))});
     QByteArray trace;
     if (full) {
         QFile f(path);

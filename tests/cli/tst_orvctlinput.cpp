@@ -6,9 +6,9 @@
 #include "specialfiles.h"
 #include "tempfiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -65,7 +65,8 @@ void TestOrvctlInput::noFileRefused_data()
     const QStringList schedule{QStringLiteral("schedule"), QStringLiteral("download")};
     for (const QStringList& command : {access, schedule}) {
         for (const SpecialKind& k : SpecialKinds)
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2 from a %3").arg(command[0], command[1], QLatin1String(k.name))))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2 from a %3").arg(command[0], command[1], QLatin1String(k.name))))
                 << command << QString::fromLatin1(k.name) << QString::fromLatin1(k.reason);
     }
 }
@@ -85,7 +86,8 @@ void TestOrvctlInput::noFileRefused()
     args << command.mid(0, 2) << path << command.mid(2);
     const Run r = orvctl(args);
     unlockSpecial(files.dir);
-    QCOMPARE(QString::fromLocal8Bit(r.err), QStringLiteral("orvctl: ") + path + QStringLiteral(": ") + reason + QLatin1Char('\n'));
+    QCOMPARE(QString::fromLocal8Bit(r.err),
+             QStringLiteral("orvctl: ") + path + QStringLiteral(": ") + reason + QLatin1Char('\n'));
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
 }
@@ -112,9 +114,10 @@ void TestOrvctlInput::nameThatIsNotUtf8()
     file.close();
     QCOMPARE(::rename(QFile::encodeName(file.fileName()).constData(), raw.constData()), 0);
     QProcess p;
-    p.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                   QStringLiteral("exec \"$0\" --port /nonexistent/tty schedule download \"$1\"$(printf '\\377').txt"),
-                                   QStringLiteral(ORVCTL_PATH), files.dir.path() + QStringLiteral("/list")});
+    p.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" --port /nonexistent/tty schedule download \"$1\"$(printf '\\377').txt"),
+             QStringLiteral(ORVCTL_PATH), files.dir.path() + QStringLiteral("/list")});
     QVERIFY(p.waitForFinished(30000));
     // Found and read: the port is what fails, after the file was checked.
     const QByteArray err = p.readAllStandardError();

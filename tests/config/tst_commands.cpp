@@ -81,13 +81,13 @@ void TestCommands::workedExamples_data()
     QTest::addColumn<QByteArray>("expected");
     const QByteArray redLed5 = wsetup("Good Read Red Led Time", "5");
     QTest::newRow("Good Read Red Led Time 5") << hexOf(redLed5) << QByteArray("00 4c 52 45 30 35");
-    QTest::newRow("... framed, Network Mode Off") << hexOf(frameCommand(redLed5, false, 0x80))
-                                                  << QByteArray("00 4c 52 45 30 35 0d");
-    QTest::newRow("... framed, Network Mode On, reader 5") << hexOf(frameCommand(redLed5, true, 0x85))
-                                                           << QByteArray("85 02 00 4c 52 45 30 35 03");
+    QTest::newRow("... framed, Network Mode Off")
+        << hexOf(frameCommand(redLed5, false, 0x80)) << QByteArray("00 4c 52 45 30 35 0d");
+    QTest::newRow("... framed, Network Mode On, reader 5")
+        << hexOf(frameCommand(redLed5, true, 0x85)) << QByteArray("85 02 00 4c 52 45 30 35 03");
     QTest::newRow("Keyboard Prefix A") << hexOf(wsetup("Keyboard Prefix", "A")) << QByteArray("00 4b 50 30 36 35");
-    QTest::newRow("Set Reader Address 7") << hexOf(wsetup("Set Reader Address", "7"))
-                                          << QByteArray("00 49 41 30 30 37");
+    QTest::newRow("Set Reader Address 7")
+        << hexOf(wsetup("Set Reader Address", "7")) << QByteArray("00 49 41 30 30 37");
     QTest::newRow("Set Date/Time Mon 5 Mar 2001 14:07:09")
         << setDateTimeText(QDateTime(QDate(2001, 3, 5), QTime(14, 7, 9))) << QByteArray("+0103051407091");
     QTest::newRow("Kelt ID 1 AB") << hexOf(keltIds("AB", "").at(0).text) << QByteArray("00 31 41 42 20 20 20");
@@ -322,9 +322,10 @@ void TestCommands::multiCommandButtons_data()
     QTest::newRow("Barcode: Code 39 and Codabar")
         << onOffSteps(symbologies(), {true, false, false, false, false, false, true})
         << QByteArrayList{nul("AO"), nul("HF"), nul("GF"), nul("NF"), nul("EF"), nul("BF"), nul("CO")} << A;
-    QTest::newRow("Barcode: all on")
-        << onOffSteps(symbologies(), {true, true, true, true, true, true, true})
-        << QByteArrayList{nul("AO"), nul("HO"), nul("GO"), nul("NO"), nul("EO"), nul("BO"), nul("CO")} << A;
+    QTest::newRow("Barcode: all on") << onOffSteps(symbologies(), {true, true, true, true, true, true, true})
+                                     << QByteArrayList{nul("AO"), nul("HO"), nul("GO"), nul("NO"),
+                                                       nul("EO"), nul("BO"), nul("CO")}
+                                     << A;
     QTest::newRow("Track 2") << trackCommands(Tracks::Track2) << QByteArrayList{nul("M1F"), nul("M2O")} << A;
     QTest::newRow("Track 1") << trackCommands(Tracks::Track1) << QByteArrayList{nul("M2F"), nul("M1O")} << A;
     QTest::newRow("Tracks 1/2 or none") << trackCommands(Tracks::Both) << QByteArrayList{nul("M2O"), nul("M1O")} << A;
@@ -356,8 +357,8 @@ void TestCommands::dateTime_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("Monday") << QDateTime(QDate(2001, 3, 5), QTime(14, 7, 9)) << QByteArray("+0103051407091");
     QTest::newRow("Sunday") << QDateTime(QDate(2001, 3, 11), QTime(0, 0, 0)) << QByteArray("+0103110000007");
-    QTest::newRow("end of the century year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))
-                                             << QByteArray("+9912312359595");
+    QTest::newRow("end of the century year")
+        << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) << QByteArray("+9912312359595");
 }
 
 void TestCommands::dateTime()

@@ -79,8 +79,8 @@ void TestDateTime::text_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("5 March 2001") << Monday << "03/05/2001  14:07:09";
     QTest::newRow("single digits") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)) << "01/02/2026  03:04:05";
-    QTest::newRow("last second of a year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))
-                                           << "12/31/1999  23:59:59";
+    QTest::newRow("last second of a year")
+        << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) << "12/31/1999  23:59:59";
 }
 
 void TestDateTime::text()
@@ -134,10 +134,14 @@ void TestDateTime::readerText_data()
     QTest::newRow("short") << QByteArray("0103051407") << "";
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("not digits") << QByteArray("01030514O709") << "";
-    QTest::newRow("noise before the digits dropped") << QByteArray("\x02\x00" "010305140709", 14)
+    QTest::newRow("noise before the digits dropped") << QByteArray("\x02\x00"
+                                                                   "010305140709",
+                                                                   14)
                                                      << "03/05/2001  14:07:09";
     QTest::newRow("a blank before them is no noise") << QByteArray(" 010305140709") << "";
-    QTest::newRow("noise inside refused") << QByteArray("010305\x02" "140709") << "";
+    QTest::newRow("noise inside refused") << QByteArray("010305\x02"
+                                                        "140709")
+                                          << "";
 }
 
 void TestDateTime::readerText()
@@ -288,8 +292,8 @@ void TestDateTime::readRefusals_data()
                                    << "Reader is not Connected";
     QTest::newRow("PX, no reader") << false << 0 << true << true << "Command79" << QByteArray("t\r")
                                    << "error reading from reader";
-    QTest::newRow("PX, no reader, on") << true << 5 << true << true << "Command79"
-                                       << QByteArray::fromHex("85027403") << "error reading from reader";
+    QTest::newRow("PX, no reader, on") << true << 5 << true << true << "Command79" << QByteArray::fromHex("85027403")
+                                       << "error reading from reader";
     QTest::newRow("port closed") << false << 0 << false << false << "Command6" << QByteArray()
                                  << "Comm port is not open";
 }
@@ -334,12 +338,10 @@ void TestDateTime::accessibleNames()
 {
     Rig rig;
     const QList<std::pair<const char*, const char*>> names = {
-        {"Label8", "Current Date/Time"}, {"Label10", "Reader Date/Time"},
-        {"Label59", "Current Date/Time"}, {"Label61", "Reader Date/Time"},
-        {"Label2", "Current Date/Time"}, {"Label3", "Reader Date/Time"},
-        {"Command3", "Set Date/Time"}, {"Command6", "Read Date/Time"},
-        {"Command78", "Set Date/Time"}, {"Command79", "Read Date/Time"},
-        {"Command88", "Set Date/Time"}, {"Command89", "Read Date/Time"},
+        {"Label8", "Current Date/Time"}, {"Label10", "Reader Date/Time"}, {"Label59", "Current Date/Time"},
+        {"Label61", "Reader Date/Time"}, {"Label2", "Current Date/Time"}, {"Label3", "Reader Date/Time"},
+        {"Command3", "Set Date/Time"},   {"Command6", "Read Date/Time"},  {"Command78", "Set Date/Time"},
+        {"Command79", "Read Date/Time"}, {"Command88", "Set Date/Time"},  {"Command89", "Read Date/Time"},
     };
     for (const auto& [object, name] : names) {
         QWidget* w = rig.find(QString::fromLatin1(object));

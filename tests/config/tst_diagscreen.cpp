@@ -54,14 +54,26 @@ private Q_SLOTS:
 void TestDiagScreen::controls()
 {
     ScreenRig rig(reader(false, 0), 0, QStringLiteral("diag"));
-    const QStringList expected = {
-        "Command18 Reader Identification", "Command14 Reset Reader", "Command22 Test Display",
-        "Command23 Test Clock Display", "Command24 Red Led On", "Command27 Red Led Off",
-        "Command28 Green Led On", "Command29 Green Led Off", "Command30 Test Relay",
-        "Command31 Test Speaker", "Command33 Blink Red Led", "Command34 Blink Green Led",
-        "Command35 W Mode", "Command36 QN Mode", "Command37 QNR Mode", "Command38 Accum Mode",
-        "Command32 Auto Sense Inputs", "Command39 No Auto Sense Inputs", "Command40 Protocol Mode",
-        "Command41 No Protocol Mode"};
+    const QStringList expected = {"Command18 Reader Identification",
+                                  "Command14 Reset Reader",
+                                  "Command22 Test Display",
+                                  "Command23 Test Clock Display",
+                                  "Command24 Red Led On",
+                                  "Command27 Red Led Off",
+                                  "Command28 Green Led On",
+                                  "Command29 Green Led Off",
+                                  "Command30 Test Relay",
+                                  "Command31 Test Speaker",
+                                  "Command33 Blink Red Led",
+                                  "Command34 Blink Green Led",
+                                  "Command35 W Mode",
+                                  "Command36 QN Mode",
+                                  "Command37 QNR Mode",
+                                  "Command38 Accum Mode",
+                                  "Command32 Auto Sense Inputs",
+                                  "Command39 No Auto Sense Inputs",
+                                  "Command40 Protocol Mode",
+                                  "Command41 No Protocol Mode"};
     for (const QString& e : expected) {
         const QString name = e.section(' ', 0, 0);
         const QString caption = e.section(' ', 1);
@@ -259,16 +271,17 @@ void TestDiagScreen::identificationPartialReply_data()
     QTest::addColumn<QByteArray>("partial");  // what the reader sends to the second "V"
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("off: 20 characters, then silence") << false << QByteArray("W READER 1.00 REV 7A") << "W READER 1.00 REV 7A"
-                                                      << QStringList();
+    QTest::newRow("off: 20 characters, then silence")
+        << false << QByteArray("W READER 1.00 REV 7A") << "W READER 1.00 REV 7A" << QStringList();
     QTest::newRow("on: shown as it came, lead character in front")
         << true << QByteArray("\x06\x02W READER 1.0") << "^BW READER 1.0" << QStringList();
     QTest::newRow("off: 3 characters are enough") << false << QByteArray("W R") << "W R" << QStringList();
     QTest::newRow("off: 2 characters are a communication error")
         << false << QByteArray("W ") << QString()
         << QStringList{"Error communicating with reader\rMake sure reader is connected and powered"};
-    QTest::newRow("on: an ACK and STX only") << true << QByteArray("\x06\x02") << QString()
-                                             << QStringList{"Error communicating with reader\rMake sure reader is connected and powered"};
+    QTest::newRow("on: an ACK and STX only")
+        << true << QByteArray("\x06\x02") << QString()
+        << QStringList{"Error communicating with reader\rMake sure reader is connected and powered"};
 }
 
 void TestDiagScreen::identificationPartialReply()

@@ -61,13 +61,30 @@ void TestGxSetup::accessibleNames()
 {
     Rig rig;
     const QList<std::pair<const char*, const char*>> names = {
-        {"Text26", "Age 1"}, {"Text27", "Age 2"}, {"Command91", "Set"}, {"Check17", "Logging On"},
-        {"Check16", "Print On"}, {"Command90", "Set"}, {"Check3", "Code 39"}, {"Check4", "I 2 of 5"},
-        {"Check5", "2 of 5"}, {"Check6", "Upca"}, {"Check7", "Ean13"}, {"Check8", "Code128"},
-        {"Check9", "Codabar"}, {"Command81", "Set"}, {"Option38", "Track 2"}, {"Option39", "Track 1"},
-        {"Option40", "Tracks 1/2"}, {"Command82", "Set"}, {"Check14", "Track 1 Start/Stop"},
-        {"Check15", "Track 1 T2 Char Set"}, {"Check10", "Track 2 Start/Stop"}, {"Check11", "Track 2 \"C\" Start"},
-        {"Check12", "Xmit T2 First"}, {"Command85", "Set"},
+        {"Text26", "Age 1"},
+        {"Text27", "Age 2"},
+        {"Command91", "Set"},
+        {"Check17", "Logging On"},
+        {"Check16", "Print On"},
+        {"Command90", "Set"},
+        {"Check3", "Code 39"},
+        {"Check4", "I 2 of 5"},
+        {"Check5", "2 of 5"},
+        {"Check6", "Upca"},
+        {"Check7", "Ean13"},
+        {"Check8", "Code128"},
+        {"Check9", "Codabar"},
+        {"Command81", "Set"},
+        {"Option38", "Track 2"},
+        {"Option39", "Track 1"},
+        {"Option40", "Tracks 1/2"},
+        {"Command82", "Set"},
+        {"Check14", "Track 1 Start/Stop"},
+        {"Check15", "Track 1 T2 Char Set"},
+        {"Check10", "Track 2 Start/Stop"},
+        {"Check11", "Track 2 \"C\" Start"},
+        {"Check12", "Xmit T2 First"},
+        {"Command85", "Set"},
     };
     for (const auto& [object, name] : names) {
         QWidget* w = rig.find(QString::fromLatin1(object));
@@ -82,15 +99,14 @@ void TestGxSetup::groups_data()
     QTest::addColumn<QStringList>("set");  // "Check3", "Option39", "Text26=21", "~Check8" (grey)
     QTest::addColumn<Texts>("commands");
     QTest::newRow("GX general, both clear") << "Command90" << QStringList{} << Texts{n("+0"), n("=0")};
-    QTest::newRow("GX general, logging; print grey") << "Command90" << QStringList{"Check17", "~Check16"}
-                                                     << Texts{n("+1"), n("=0")};
+    QTest::newRow("GX general, logging; print grey")
+        << "Command90" << QStringList{"Check17", "~Check16"} << Texts{n("+1"), n("=0")};
     QTest::newRow("GX general, print") << "Command90" << QStringList{"Check16"} << Texts{n("+0"), n("=1")};
     QTest::newRow("ages 21 and 18") << "Command91" << QStringList{"Text26=21", "Text27=18"}
                                     << Texts{n("(21"), n("(18")};
     QTest::newRow("age 7") << "Command91" << QStringList{"Text26=7", "Text27=65"} << Texts{n("(07"), n("(65")};
     QTest::newRow("empty ages send 00") << "Command91" << QStringList{} << Texts{n("(00"), n("(00")};
-    QTest::newRow("barcode: Code 39 and Codabar") << "Command81" << QStringList{"Check3", "Check9"}
-                                                  << BarcodeExample;
+    QTest::newRow("barcode: Code 39 and Codabar") << "Command81" << QStringList{"Check3", "Check9"} << BarcodeExample;
     QTest::newRow("barcode: all, Code128 grey")
         << "Command81" << QStringList{"Check3", "Check4", "Check5", "Check6", "Check7", "~Check8", "Check9"}
         << Texts{n("AO"), n("HO"), n("GO"), n("NO"), n("EO"), n("BF"), n("CO")};
@@ -142,8 +158,7 @@ void TestGxSetup::unacknowledgedStops_data()
     QTest::newRow("barcode, first") << "Command81" << 1 << BarcodeExample.mid(0, 1);
     QTest::newRow("barcode, last") << "Command81" << 7 << BarcodeExample;
     QTest::newRow("tracks, first") << "Command82" << 1 << Texts{n("M2O")};
-    QTest::newRow("track options, fourth") << "Command85" << 4
-                                           << Texts{n("M1SD"), n("M1C1"), n("M2SD"), n("M2CF")};
+    QTest::newRow("track options, fourth") << "Command85" << 4 << Texts{n("M1SD"), n("M1C1"), n("M2SD"), n("M2CF")};
     QTest::newRow("GX general, first") << "Command90" << 1 << Texts{n("+0")};
     QTest::newRow("ages, first") << "Command91" << 1 << Texts{n("(00")};
 }

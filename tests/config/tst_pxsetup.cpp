@@ -68,14 +68,33 @@ void TestPxSetup::accessibleNames()
 {
     Rig rig;
     const QList<std::pair<const char*, const char*>> names = {
-        {"Text21", "Record Length"}, {"Text20", "Max Records"}, {"Option6", "Time Stamping On"},
-        {"Option10", "Time Stamping Off"}, {"Command20", "Set"}, {"Text19", "Record Length"},
-        {"Option12", "Time Stamping On"}, {"Option11", "Time Stamping Off"}, {"Check1", "ID 1 On"},
-        {"Check2", "ID 2 On"}, {"Command72", "Set"}, {"Option26", "RS232 Logging On"},
-        {"Option15", "RS232 Logging Off"}, {"Command73", "Set"}, {"Option27", "Duplicate Read On"},
-        {"Option33", "Duplicate Read Off"}, {"Command74", "Set"}, {"Option35", "Comma Delimited On"},
-        {"Option34", "Comma Delimited Off"}, {"Command75", "Set"}, {"Text22", "ID 1"}, {"Text23", "ID 2"},
-        {"Command76", "Set"}, {"Command77", "Read"}, {"Option36", "W"}, {"Option37", "PX"}, {"Command80", "Set"},
+        {"Text21", "Record Length"},
+        {"Text20", "Max Records"},
+        {"Option6", "Time Stamping On"},
+        {"Option10", "Time Stamping Off"},
+        {"Command20", "Set"},
+        {"Text19", "Record Length"},
+        {"Option12", "Time Stamping On"},
+        {"Option11", "Time Stamping Off"},
+        {"Check1", "ID 1 On"},
+        {"Check2", "ID 2 On"},
+        {"Command72", "Set"},
+        {"Option26", "RS232 Logging On"},
+        {"Option15", "RS232 Logging Off"},
+        {"Command73", "Set"},
+        {"Option27", "Duplicate Read On"},
+        {"Option33", "Duplicate Read Off"},
+        {"Command74", "Set"},
+        {"Option35", "Comma Delimited On"},
+        {"Option34", "Comma Delimited Off"},
+        {"Command75", "Set"},
+        {"Text22", "ID 1"},
+        {"Text23", "ID 2"},
+        {"Command76", "Set"},
+        {"Command77", "Read"},
+        {"Option36", "W"},
+        {"Option37", "PX"},
+        {"Command80", "Set"},
     };
     for (const auto& [object, name] : names) {
         QWidget* w = rig.find(QString::fromLatin1(object));
@@ -93,14 +112,15 @@ void TestPxSetup::vorm_data()
     QTest::addColumn<bool>("stampOff");
     QTest::addColumn<QList<QByteArray>>("commands");
     QTest::addColumn<int>("pausedMs");
-    QTest::newRow("off") << false << 0 << "150" << "2000" << false
-                         << QList<QByteArray>{"V", "\\1501", "r02000"} << 200;
-    QTest::newRow("on, reader 5") << true << 5 << "150" << "2000" << false
-                                  << QList<QByteArray>{"V", "\\1501", "r02000"} << 0;
-    QTest::newRow("on, 127: no presence check, pauses") << true << 127 << "4" << "32767" << true
-                                                        << QList<QByteArray>{"\\0040", "r32767"} << 200;
-    QTest::newRow("empty max records") << false << 0 << "12" << "" << true
-                                       << QList<QByteArray>{"V", "\\0120", "r00000"} << 200;
+    QTest::newRow("off") << false << 0 << "150"
+                         << "2000" << false << QList<QByteArray>{"V", "\\1501", "r02000"} << 200;
+    QTest::newRow("on, reader 5") << true << 5 << "150"
+                                  << "2000" << false << QList<QByteArray>{"V", "\\1501", "r02000"} << 0;
+    QTest::newRow("on, 127: no presence check, pauses")
+        << true << 127 << "4"
+        << "32767" << true << QList<QByteArray>{"\\0040", "r32767"} << 200;
+    QTest::newRow("empty max records") << false << 0 << "12"
+                                       << "" << true << QList<QByteArray>{"V", "\\0120", "r00000"} << 200;
 }
 
 void TestPxSetup::vorm()
@@ -139,10 +159,9 @@ void TestPxSetup::kelt_data()
     QTest::newRow("off") << false << 0 << false << int(Qt::Checked) << int(Qt::Unchecked) << QByteArray("\\012110");
     QTest::newRow("on, reader 5") << true << 5 << false << int(Qt::Checked) << int(Qt::Unchecked)
                                   << QByteArray("\\012110");
-    QTest::newRow("on, 127") << true << 127 << true << int(Qt::Unchecked) << int(Qt::Checked)
-                             << QByteArray("\\012001");
-    QTest::newRow("grey counts as clear") << false << 0 << true << int(Qt::PartiallyChecked)
-                                          << int(Qt::Checked) << QByteArray("\\012001");
+    QTest::newRow("on, 127") << true << 127 << true << int(Qt::Unchecked) << int(Qt::Checked) << QByteArray("\\012001");
+    QTest::newRow("grey counts as clear")
+        << false << 0 << true << int(Qt::PartiallyChecked) << int(Qt::Checked) << QByteArray("\\012001");
 }
 
 void TestPxSetup::kelt()
@@ -226,7 +245,10 @@ void TestPxSetup::oneSetting_data()
     };
     for (const auto& [net, address] : {std::pair{false, 0}, std::pair{true, 5}, std::pair{true, 127}}) {
         for (const auto& r : rows) {
-            QTest::addRow("%s %s, %s", r.button, r.text, !net ? "off" : address == 127 ? "127" : "reader 5")
+            QTest::addRow("%s %s, %s", r.button, r.text,
+                          !net             ? "off"
+                          : address == 127 ? "127"
+                                           : "reader 5")
                 << net << address << r.button << r.option << QByteArray(r.text);
         }
     }
@@ -258,9 +280,12 @@ void TestPxSetup::ids_data()
     QTest::addColumn<QString>("id2");
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
-    QTest::newRow("off") << false << 0 << "AB" << "12345" << NUL + "1AB   " << NUL + "212345";
-    QTest::newRow("on, reader 5") << true << 5 << "AB" << "12345" << NUL + "1AB   " << NUL + "212345";
-    QTest::newRow("on, 127") << true << 127 << "" << "x y" << NUL + "1     " << NUL + "2x y  ";
+    QTest::newRow("off") << false << 0 << "AB"
+                         << "12345" << NUL + "1AB   " << NUL + "212345";
+    QTest::newRow("on, reader 5") << true << 5 << "AB"
+                                  << "12345" << NUL + "1AB   " << NUL + "212345";
+    QTest::newRow("on, 127") << true << 127 << ""
+                             << "x y" << NUL + "1     " << NUL + "2x y  ";
 }
 
 void TestPxSetup::ids()

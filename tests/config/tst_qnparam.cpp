@@ -62,11 +62,15 @@ void TestQnParam::accessibleNames()
 {
     Rig rig;
     const QList<std::pair<const char*, const char*>> names = {
-        {"Option7", "W Mode"}, {"Option8", "QN Mode"}, {"Option9", "QNR Mode"}, {"Option5", "Accum Mode"},
-        {"Command11", "Set Mode"}, {"Option3", "On"}, {"Option4", "Off"}, {"Command15", "Set"},
-        {"Option13", "On"}, {"Option14", "Off"}, {"Command16", "Set"},
-        {"Text2", "Record Length"}, {"Text3", "Relay Time"}, {"Text5", "Red Led Time"}, {"Command2", "Set"},
-        {"Text15", "Current Password"}, {"Text16", "New Password"}, {"Command5", "Set Password"},
+        {"Option7", "W Mode"},      {"Option8", "QN Mode"},
+        {"Option9", "QNR Mode"},    {"Option5", "Accum Mode"},
+        {"Command11", "Set Mode"},  {"Option3", "On"},
+        {"Option4", "Off"},         {"Command15", "Set"},
+        {"Option13", "On"},         {"Option14", "Off"},
+        {"Command16", "Set"},       {"Text2", "Record Length"},
+        {"Text3", "Relay Time"},    {"Text5", "Red Led Time"},
+        {"Command2", "Set"},        {"Text15", "Current Password"},
+        {"Text16", "New Password"}, {"Command5", "Set Password"},
     };
     for (const auto& [object, name] : names) {
         QWidget* w = rig.find(QString::fromLatin1(object));
@@ -86,16 +90,25 @@ void TestQnParam::general_data()
     QTest::addColumn<QList<QByteArray>>("commands");
     QTest::addColumn<QList<int>>("gapsMs");  // time between the frames of the three commands
     const QList<QByteArray> example = {"V", "\\08", "\"03", "'15"};
-    QTest::newRow("off") << false << 0 << "8" << "3" << "15" << example << QList<int>{100, 100};
-    QTest::newRow("on, reader 5") << true << 5 << "8" << "3" << "15" << example << QList<int>{};
-    QTest::newRow("on, 127: no presence check") << true << 127 << "8" << "3" << "15"
-                                                << QList<QByteArray>{"\\08", "\"03", "'15"} << QList<int>{100, 100};
-    QTest::newRow("lowest") << false << 0 << "4" << "1" << "1" << QList<QByteArray>{"V", "\\04", "\"01", "'01"}
-                            << QList<int>{100, 100};
-    QTest::newRow("highest") << false << 0 << "40" << "99" << "15" << QList<QByteArray>{"V", "\\40", "\"99", "'15"}
-                             << QList<int>{100, 100};
-    QTest::newRow("leading zeros typed") << false << 0 << "008" << "00003" << "015" << example
-                                         << QList<int>{100, 100};
+    QTest::newRow("off") << false << 0 << "8"
+                         << "3"
+                         << "15" << example << QList<int>{100, 100};
+    QTest::newRow("on, reader 5") << true << 5 << "8"
+                                  << "3"
+                                  << "15" << example << QList<int>{};
+    QTest::newRow("on, 127: no presence check")
+        << true << 127 << "8"
+        << "3"
+        << "15" << QList<QByteArray>{"\\08", "\"03", "'15"} << QList<int>{100, 100};
+    QTest::newRow("lowest") << false << 0 << "4"
+                            << "1"
+                            << "1" << QList<QByteArray>{"V", "\\04", "\"01", "'01"} << QList<int>{100, 100};
+    QTest::newRow("highest") << false << 0 << "40"
+                             << "99"
+                             << "15" << QList<QByteArray>{"V", "\\40", "\"99", "'15"} << QList<int>{100, 100};
+    QTest::newRow("leading zeros typed") << false << 0 << "008"
+                                         << "00003"
+                                         << "015" << example << QList<int>{100, 100};
 }
 
 void TestQnParam::general()
@@ -219,14 +232,14 @@ void TestQnParam::logging_data()
     QTest::addColumn<QString>("message");
     for (const auto& [net, address] : {std::pair{false, 0}, std::pair{true, 5}, std::pair{true, 127}}) {
         const char* mode = !net ? "off" : address == 127 ? "on, 127" : "on, reader 5";
-        QTest::addRow("RS232 on, %s", mode) << net << address << "Command15" << "Option3" << QByteArray("s1")
-                                          << " RS232 Logging Option is On ";
-        QTest::addRow("RS232 off, %s", mode) << net << address << "Command15" << "Option4" << QByteArray("s0")
-                                           << " RS232 Logging Option is Off ";
-        QTest::addRow("bad on, %s", mode) << net << address << "Command16" << "Option13" << QByteArray(":1")
-                                        << " Bad Logging Option Set ";
-        QTest::addRow("bad off, %s", mode) << net << address << "Command16" << "Option14" << QByteArray(":0")
-                                         << " Bad Logging Option Reset ";
+        QTest::addRow("RS232 on, %s", mode) << net << address << "Command15"
+                                            << "Option3" << QByteArray("s1") << " RS232 Logging Option is On ";
+        QTest::addRow("RS232 off, %s", mode) << net << address << "Command15"
+                                             << "Option4" << QByteArray("s0") << " RS232 Logging Option is Off ";
+        QTest::addRow("bad on, %s", mode) << net << address << "Command16"
+                                          << "Option13" << QByteArray(":1") << " Bad Logging Option Set ";
+        QTest::addRow("bad off, %s", mode) << net << address << "Command16"
+                                           << "Option14" << QByteArray(":0") << " Bad Logging Option Reset ";
     }
 }
 

@@ -51,29 +51,69 @@ void TestRefusals::keyFilters_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     // W Setup
-    QTest::newRow("W: delay: letters discarded") << "Text10" << "1a2" << "12";
-    QTest::newRow("W: red time: at most two digits") << "Text12" << "345" << "34";
-    QTest::newRow("W: green time: blank discarded") << "Text13" << " 9" << "9";
-    QTest::newRow("W: relay: signs discarded") << "Text14" << "-+5" << "5";
-    QTest::newRow("W: speaker: dot discarded") << "Text17" << "4.9" << "49";
-    QTest::newRow("W: address: digits only, three at most") << "Text18" << "1x2y6 7" << "126";
-    QTest::newRow("W: prefix: any key") << "Text11" << "%" << "%";
-    QTest::newRow("W: prefix: one character") << "Text11" << "AB" << "A";
+    QTest::newRow("W: delay: letters discarded") << "Text10"
+                                                 << "1a2"
+                                                 << "12";
+    QTest::newRow("W: red time: at most two digits") << "Text12"
+                                                     << "345"
+                                                     << "34";
+    QTest::newRow("W: green time: blank discarded") << "Text13"
+                                                    << " 9"
+                                                    << "9";
+    QTest::newRow("W: relay: signs discarded") << "Text14"
+                                               << "-+5"
+                                               << "5";
+    QTest::newRow("W: speaker: dot discarded") << "Text17"
+                                               << "4.9"
+                                               << "49";
+    QTest::newRow("W: address: digits only, three at most") << "Text18"
+                                                            << "1x2y6 7"
+                                                            << "126";
+    QTest::newRow("W: prefix: any key") << "Text11"
+                                        << "%"
+                                        << "%";
+    QTest::newRow("W: prefix: one character") << "Text11"
+                                              << "AB"
+                                              << "A";
     // QN/QNR Setup
-    QTest::newRow("QN: record length: digits, at most 3") << "Text2" << "4x0-12" << "401";
-    QTest::newRow("QN: relay time: at most 5") << "Text3" << "1234567" << "12345";
-    QTest::newRow("QN: red led time") << "Text5" << "1 5a" << "15";
-    QTest::newRow("QN: password takes any key") << "Text15" << "a!1 Zq" << "a!1 Z";
-    QTest::newRow("QN: new password") << "Text16" << "xy" << "xy";
+    QTest::newRow("QN: record length: digits, at most 3") << "Text2"
+                                                          << "4x0-12"
+                                                          << "401";
+    QTest::newRow("QN: relay time: at most 5") << "Text3"
+                                               << "1234567"
+                                               << "12345";
+    QTest::newRow("QN: red led time") << "Text5"
+                                      << "1 5a"
+                                      << "15";
+    QTest::newRow("QN: password takes any key") << "Text15"
+                                                << "a!1 Zq"
+                                                << "a!1 Z";
+    QTest::newRow("QN: new password") << "Text16"
+                                      << "xy"
+                                      << "xy";
     // PX Setup
-    QTest::newRow("PX: Vorm record length") << "Text21" << "1a5-0 9" << "150";
-    QTest::newRow("PX: max records") << "Text20" << "2x00001" << "20000";
-    QTest::newRow("PX: Kelt record length") << "Text19" << "3.12" << "31";
-    QTest::newRow("PX: ID 1 takes any key") << "Text22" << "A b-1Z" << "A b-1";
-    QTest::newRow("PX: ID 2") << "Text23" << "12345" << "12345";
+    QTest::newRow("PX: Vorm record length") << "Text21"
+                                            << "1a5-0 9"
+                                            << "150";
+    QTest::newRow("PX: max records") << "Text20"
+                                     << "2x00001"
+                                     << "20000";
+    QTest::newRow("PX: Kelt record length") << "Text19"
+                                            << "3.12"
+                                            << "31";
+    QTest::newRow("PX: ID 1 takes any key") << "Text22"
+                                            << "A b-1Z"
+                                            << "A b-1";
+    QTest::newRow("PX: ID 2") << "Text23"
+                              << "12345"
+                              << "12345";
     // GX Setup
-    QTest::newRow("GX: age 1: digits, at most 2") << "Text26" << "a1-8 9" << "18";
-    QTest::newRow("GX: age 2: digits, at most 2") << "Text27" << "a1-8 9" << "18";
+    QTest::newRow("GX: age 1: digits, at most 2") << "Text26"
+                                                  << "a1-8 9"
+                                                  << "18";
+    QTest::newRow("GX: age 2: digits, at most 2") << "Text27"
+                                                  << "a1-8 9"
+                                                  << "18";
 }
 
 void TestRefusals::keyFilters()
@@ -129,8 +169,8 @@ void TestRefusals::valueRefusals_data()
     const QString relay = QStringLiteral("Relay time must be between 1 and 99");
     const QString red = QStringLiteral("Red led time must be between 1 and 15");
     auto qn = [&](const char* name, const char* r, const char* l, const char* d, const QString& message) {
-        row(name, "Command2", {QStringLiteral("Text2=") + r, QStringLiteral("Text3=") + l, QStringLiteral("Text5=") + d},
-            message);
+        row(name, "Command2",
+            {QStringLiteral("Text2=") + r, QStringLiteral("Text3=") + l, QStringLiteral("Text5=") + d}, message);
     };
     qn("QN: record 3", "3", "1", "1", rec);
     qn("QN: record 41", "41", "1", "1", rec);
@@ -232,8 +272,8 @@ void TestRefusals::linkRefusals()
     ScreenRig rig(readers(net, {net ? 5 : 0}), net ? 5 : 0);
     QVERIFY(showScreenOf(rig, button));
     // Values every screen takes, so that only the link can refuse.
-    for (const auto& [field, value] : {std::pair{"Text2", "8"}, {"Text3", "3"}, {"Text5", "15"},
-                                       {"Text21", "40"}, {"Text19", "10"}})
+    for (const auto& [field, value] :
+         {std::pair{"Text2", "8"}, {"Text3", "3"}, {"Text5", "15"}, {"Text21", "40"}, {"Text19", "10"}})
         QVERIFY(type(rig, field, QString::fromLatin1(value)));
     QVERIFY(rig.setAddressText(address));
     if (!portOpen)
@@ -252,14 +292,15 @@ void TestRefusals::secondClickDuringAnExchange_data()
     QTest::addColumn<QList<QByteArray>>("commands");  // what the reader receives
     // The second click lands while the first button's command is on its way
     // and its acknowledgement (or pause) is awaited.
-    QTest::newRow("Diagnostics: a command, then another")
-        << "Command22" << "Command23" << QList<QByteArray>{"D1234ABCD"};
+    QTest::newRow("Diagnostics: a command, then another") << "Command22"
+                                                          << "Command23" << QList<QByteArray>{"D1234ABCD"};
     QTest::newRow("Diagnostics: a command, then Reader Identification")
-        << "Command22" << "Command18" << QList<QByteArray>{"D1234ABCD"};
-    QTest::newRow("Diagnostics: Reader Identification, then a command")
-        << "Command18" << "Command22" << QList<QByteArray>{"V", "V"};
-    QTest::newRow("QN/QNR Setup: Set Date/Time, then Read Date/Time")
-        << "Command3" << "Command6" << QList<QByteArray>{};
+        << "Command22"
+        << "Command18" << QList<QByteArray>{"D1234ABCD"};
+    QTest::newRow("Diagnostics: Reader Identification, then a command") << "Command18"
+                                                                        << "Command22" << QList<QByteArray>{"V", "V"};
+    QTest::newRow("QN/QNR Setup: Set Date/Time, then Read Date/Time") << "Command3"
+                                                                      << "Command6" << QList<QByteArray>{};
 }
 
 void TestRefusals::secondClickDuringAnExchange()

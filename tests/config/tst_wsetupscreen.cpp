@@ -145,13 +145,12 @@ void TestWSetupScreen::commands_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QByteArray>("text");     // the command text, unframed
-    QTest::addColumn<QByteArray>("key");      // the reader's setting it changes
+    QTest::addColumn<QByteArray>("text");  // the command text, unframed
+    QTest::addColumn<QByteArray>("key");   // the reader's setting it changes
     QTest::addColumn<QByteArray>("value");
     auto row = [](const char* name, const char* button, const char* field, const char* typed, const QByteArray& text,
-                  const QByteArray& key, const QByteArray& value) {
-        QTest::newRow(name) << button << field << typed << text << key << value;
-    };
+                  const QByteArray& key,
+                  const QByteArray& value) { QTest::newRow(name) << button << field << typed << text << key << value; };
     row("Sense 1 Auto", "Command42", "", "", nul("DA1"), nul("DA1"), "1");
     row("Sense 2 Auto", "Command46", "", "", nul("DA2"), nul("DA2"), "1");
     row("Sense Inputs Off", "Command44", "", "", nul("DA0"), nul("DA1"), "0");

@@ -67,12 +67,18 @@ void TestLogFile::notAFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file";
-    QTest::newRow("named pipe without a reader") << "fifo" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("named pipe with a reader") << "fifo+reader" << "It is a named pipe (FIFO), not a file";
-    QTest::newRow("device") << "device" << "It is a device, not a file";
-    QTest::newRow("socket") << "socket" << "It is a socket, not a file";
-    QTest::newRow("links in a loop") << "loop" << "Its symbolic links lead in a loop";
+    QTest::newRow("folder") << "folder"
+                            << "It is a folder, not a file";
+    QTest::newRow("named pipe without a reader") << "fifo"
+                                                 << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("named pipe with a reader") << "fifo+reader"
+                                              << "It is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device"
+                            << "It is a device, not a file";
+    QTest::newRow("socket") << "socket"
+                            << "It is a socket, not a file";
+    QTest::newRow("links in a loop") << "loop"
+                                     << "Its symbolic links lead in a loop";
 }
 
 // Refused by open() with the reason, before anything is written and without

@@ -232,7 +232,8 @@ void TestSafeFile::targetChangedWhileWriting_data()
                                              "it is a folder, not a file";
     QTest::newRow("replaced by another file") << true << "file" << another;
     QTest::newRow("made while writing") << false << "file" << another;
-    QTest::newRow("removed") << true << "remove" << "The file was removed while it was being written";
+    QTest::newRow("removed") << true << "remove"
+                             << "The file was removed while it was being written";
 }
 
 void TestSafeFile::targetChangedWhileWriting()

@@ -2,9 +2,9 @@
 // pseudo-terminal served by the orv-sim program.
 
 #include "link/link.h"
+#include "link/linkstate.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "link/linkstate.h"
 #include "simprocess.h"
 
 #include <QElapsedTimer>
@@ -27,7 +27,8 @@ int baudByOs(qintptr handle)
     termios t{};
     if (handle < 0 || tcgetattr(int(handle), &t) != 0)
         return -1;
-    const std::pair<speed_t, int> speeds[] = {{B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}};
+    const std::pair<speed_t, int> speeds[] = {
+        {B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}};
     for (const auto& [code, rate] : speeds) {
         if (cfgetospeed(&t) == code)
             return rate;
@@ -171,15 +172,16 @@ void TestE2ELink::openFailureCarriesTheOsReason()
     QStringList present;
     for (const PortInfo& p : presentPorts())
         present << p.device;
-    QCOMPARE(prompter.shown,
-             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-e2e-port.\r"
-                         + (present.isEmpty() ? QStringLiteral("No serial ports are present.")
-                                              : QStringLiteral("Ports present: ") + present.join(QStringLiteral(", ")))});
+    QCOMPARE(prompter.shown, QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-e2e-port.\r"
+                                         + (present.isEmpty() ? QStringLiteral("No serial ports are present.")
+                                                              : QStringLiteral("Ports present: ")
+                                                                    + present.join(QStringLiteral(", ")))});
     QCOMPARE(link.lastError().failure, OpenFailure::Missing);
     QCOMPARE(link.lastError().what, LinkError::What::Open);
     QCOMPARE(link.lastError().device, QStringLiteral("/nonexistent/orv-e2e-port"));
     QCOMPARE(link.lastError().reason, QStringLiteral("No such file or directory"));
-    QCOMPARE(link.lastError().text(), QStringLiteral("Cannot open /nonexistent/orv-e2e-port: No such file or directory"));
+    QCOMPARE(link.lastError().text(),
+             QStringLiteral("Cannot open /nonexistent/orv-e2e-port: No such file or directory"));
 }
 
 void TestE2ELink::lostLineCarriesTheOsReason()

@@ -15,14 +15,14 @@
 // side by side.
 
 #include "config/commands.h"
-#include "config/readersearch.h"
 #include "config/readerclock.h"
-#include "files/accesslist.h"
-#include "link/exchange.h"
-#include "simline.h"
+#include "config/readersearch.h"
 #include "cputime.h"
+#include "files/accesslist.h"
 #include "fulldisk.h"
+#include "link/exchange.h"
 #include "ser2net.h"
+#include "simline.h"
 #include "simprocess.h"
 #include "skip.h"
 #include "testtools/hardwaretest.h"
@@ -48,8 +48,7 @@ namespace {
 // What the user is told, exactly as shown.
 const QString NotConnected = QStringLiteral("Reader is not Connected");
 const QString NoAck = QStringLiteral("Reader does not acknowledge command");
-const QString CommError =
-    QStringLiteral("Error communicating with reader\rMake sure reader is connected and powered");
+const QString CommError = QStringLiteral("Error communicating with reader\rMake sure reader is connected and powered");
 const QString SetNoAck = QStringLiteral("Error communicating with reader");
 const QString DateTimeSet = QStringLiteral("Date/Time set in reader");
 const QString ErrorReading = QStringLiteral("error reading from reader");
@@ -154,7 +153,7 @@ struct Outcome {
     QByteArray shown;          ///< identification, clock reading, progress, upload file, cmd_ok
     QList<QByteArray> stored;  ///< the reader's access records (its schedules for a schedule download) at the end
     Timing timing = Timing::InTime;
-    bool calm = true;          ///< no spin: CPU per wall second of the wait under SpinCpuPerSecond
+    bool calm = true;  ///< no spin: CPU per wall second of the wait under SpinCpuPerSecond
     QString note;
 
     bool operator==(const Outcome& o) const
@@ -172,13 +171,14 @@ char* toString(const Outcome& o)
     QStringList stored;
     for (const QByteArray& r : o.stored)
         stored << QString::fromLatin1(r.toHex(' '));
-    const QString text = QStringLiteral("messages [%1], shown \"%2\", stored [%3], %4, %5 %6")
-                             .arg(messages.join(QLatin1String(", ")),
-                                  QString::fromLatin1(o.shown.toPercentEncoding(" /:")), stored.join(QLatin1String(" | ")),
-                                  QLatin1String(o.timing == Timing::InTime     ? "in time"
-                                                : o.timing == Timing::TooEarly ? "ended before its waits"
-                                                                               : "hung (the watchdog ended it)"),
-                                  QLatin1String(o.calm ? "calm" : "busy"), o.note);
+    const QString text =
+        QStringLiteral("messages [%1], shown \"%2\", stored [%3], %4, %5 %6")
+            .arg(messages.join(QLatin1String(", ")), QString::fromLatin1(o.shown.toPercentEncoding(" /:")),
+                 stored.join(QLatin1String(" | ")),
+                 QLatin1String(o.timing == Timing::InTime     ? "in time"
+                               : o.timing == Timing::TooEarly ? "ended before its waits"
+                                                              : "hung (the watchdog ended it)"),
+                 QLatin1String(o.calm ? "calm" : "busy"), o.note);
     return qstrdup(text.toUtf8().constData());
 }
 
@@ -262,8 +262,8 @@ void TestFaultMatrix::row(const QString& tag, const QString& op, bool net, const
                           const QStringList& messages, const QByteArray& shown, const QList<QByteArray>& stored,
                           int boundMs, int waitsMs, const QString& via, bool fullDisk)
 {
-    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs << waitsMs
-                                   << via << fullDisk;
+    QTest::newRow(qPrintable(tag)) << op << net << faults << messages << shown << stored << boundMs << waitsMs << via
+                                   << fullDisk;
 }
 
 void TestFaultMatrix::answering_data()
@@ -291,8 +291,8 @@ void TestFaultMatrix::answering_data()
         const QStringList junk{"--junk-before-reply"};
         // Identification shows what came, the stray byte included (Diagnostics
         // shows it in caret notation): the reader's reply, not a fault of ours.
-        row("ident" + m + " junk", "ident", net, junk, {}, (net ? QByteArray("\x02") : QByteArray(1, '\0')) + Ident,
-            {}, 1500);
+        row("ident" + m + " junk", "ident", net, junk, {}, (net ? QByteArray("\x02") : QByteArray(1, '\0')) + Ident, {},
+            1500);
         row("command" + m + " junk", "command", net, junk, {}, "cmd_ok", {}, 1500);
         row("clock" + m + " junk", "clock", net, junk, {DateTimeSet}, SetAtText, {}, 1500);
         row("download" + m + " junk", "download", net, junk, {DownloadComplete}, progress(3, 0), Sent, 3000, 750);
@@ -419,15 +419,13 @@ void TestFaultMatrix::stopping_data()
     const int recordTimeout = 5000;
     row("download on stops", "download", true, after(2), {TimedOut}, progress(2, 0), {Sent[0]}, 7500, recordTimeout);
     row("schedules on stops", "schedules", true, after(2), {TimedOut}, progress(2, 0), Monday, 6500, recordTimeout);
-    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), Monday, 6500,
-        recordTimeout);
+    row("schedules off stops", "schedules", false, after(2), {TimedOut}, progress(2, 0), Monday, 6500, recordTimeout);
     // "ur" unacknowledged: nothing was received, so the previous file stays whole.
     row("upload on stops before ur", "upload", true, after(1), {Timeout + UploadFileLeft}, Previous, Held, 2000);
     row("clear on stops", "clear", true, after(1), {TimedOut}, "", Held, 7500, recordTimeout);
     // A direct line awaits nothing after "cd": the program cannot tell.
     row("clear off stops", "clear", false, after(1), {Cleared}, "", Held, 1500);
-    row("log upload on stops before lr", "logupload", true, after(1), {Timeout + UploadFileLeft}, Previous, {},
-        2000);
+    row("log upload on stops before lr", "logupload", true, after(1), {Timeout + UploadFileLeft}, Previous, {}, 2000);
     row("log clear on stops", "logclear", true, after(1), {TimedOut}, "", {}, 7500, recordTimeout);
     row("log clear off stops", "logclear", false, after(1), {LogCleared}, "", {}, 1500);
     row("poll on stops", "poll", true, after(1), {}, "Unit 005^B^DOK^C|Unit 005 TIMEOUT|Unit 005 TIMEOUT", {}, 1500);
@@ -500,9 +498,12 @@ void TestFaultMatrix::cell()
     }
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
     if (net)
-        options << "--network" << "--address" << "5";
+        options << "--network"
+                << "--address"
+                << "5";
     if (op == QLatin1String("upload") || op == QLatin1String("clear"))
-        options << "--records" << "201:1,202:2";
+        options << "--records"
+                << "201:1,202:2";
     if (op.startsWith(QLatin1String("log")))
         options << "--log" << HeldLog;
     SimProcess sim(options + faults);
@@ -521,7 +522,8 @@ void TestFaultMatrix::cell()
     Link& link = *sim.link;
 
     const QString list = dir_.filePath(QStringLiteral("list.txt"));
-    const QString upload = disk ? disk->file(QStringLiteral("upload.txt")) : dir_.filePath(QStringLiteral("upload.txt"));
+    const QString upload =
+        disk ? disk->file(QStringLiteral("upload.txt")) : dir_.filePath(QStringLiteral("upload.txt"));
     const QString schedules = dir_.filePath(QStringLiteral("schedule.txt"));
     {
         QFile f(list);
@@ -633,8 +635,8 @@ void TestFaultMatrix::cell()
         p.command = {"V", "T5678"};
         p.wait = {"200", "100"};
         QVERIFY(link.setnetaddr());
-        const QMetaObject::Connection tick = connect(&sim.port, &SerialPort::readyRead, this,
-                                                     [&] { actual.shown += drainPort(sim.port); });
+        const QMetaObject::Connection tick =
+            connect(&sim.port, &SerialPort::readyRead, this, [&] { actual.shown += drainPort(sim.port); });
         HardwareTest(sim.state, link, {}).run(p, 0);
         disconnect(tick);
     } else {
@@ -645,9 +647,7 @@ void TestFaultMatrix::cell()
     watchdog.stop();
 
     // What the waiting cost: no spin, beyond the work itself.
-    actual.timing = overrun                           ? Timing::Hung
-                    : ms < waitsMs - TimerToleranceMs ? Timing::TooEarly
-                                                      : Timing::InTime;
+    actual.timing = overrun ? Timing::Hung : ms < waitsMs - TimerToleranceMs ? Timing::TooEarly : Timing::InTime;
     actual.calm = cpu <= SpinCpuPerSecond * double(ms) / 1000.0 + WorkCpuSeconds;
     actual.note = QStringLiteral("(%1 ms, %2 ms CPU)").arg(ms).arg(qRound(cpu * 1000));
     for (const QString& text : std::as_const(sim.prompter.shown))

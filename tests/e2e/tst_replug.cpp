@@ -11,10 +11,10 @@
 // option) opens it again, without a restart.
 
 #include "config/commands.h"
+#include "cputime.h"
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "simline.h"
-#include "cputime.h"
 #include "simprocess.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
@@ -153,8 +153,8 @@ void TestReplug::pulledMidTransfer_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<bool>("net");
-    QTest::addColumn<int>("answers");     ///< answers before the line goes
-    QTest::addColumn<QByteArray>("file"); ///< the upload file after the loss
+    QTest::addColumn<int>("answers");               ///< answers before the line goes
+    QTest::addColumn<QByteArray>("file");           ///< the upload file after the loss
     QTest::addColumn<QList<QByteArray>>("stored");  ///< what the reader holds after the loss
 
     const QList<QByteArray> held{record("201", 1), record("202", 2)};
@@ -175,13 +175,19 @@ void TestReplug::pulledMidTransfer()
     QFETCH(QByteArray, file);
     QFETCH(QList<QByteArray>, stored);
 
-    const QString name = dir_.filePath(QStringLiteral("usb-reader-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records",
-                        "--link", name, "--replug-after", "1500", "--hang-up-after", QString::number(answers)};
+    const QString name =
+        dir_.filePath(QStringLiteral("usb-reader-")
+                      + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QStringList options{
+        "--baud", "19200",          "--ident", QString::fromLatin1(Ident), "--dump-records",        "--link",
+        name,     "--replug-after", "1500",    "--hang-up-after",          QString::number(answers)};
     if (net)
-        options << "--network" << "--address" << "5";
+        options << "--network"
+                << "--address"
+                << "5";
     if (op == QLatin1String("upload"))
-        options << "--records" << "201:1,202:2";
+        options << "--records"
+                << "201:1,202:2";
     SimProcess sim(options);
     QVERIFY(!sim.device.isEmpty());
     QCOMPARE(QFileInfo(name).symLinkTarget(), sim.device);
@@ -271,7 +277,9 @@ void TestReplug::pulledWhileIdle()
     // No --replug-after: the line comes back at the second signal.
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--link", name};
     if (net)
-        options << "--network" << "--address" << "5";
+        options << "--network"
+                << "--address"
+                << "5";
     SimProcess sim(options);
     QVERIFY(!sim.device.isEmpty());
     sim.device = name;

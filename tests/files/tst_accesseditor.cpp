@@ -1,9 +1,9 @@
 // The access list editor (access) and the employee dialog (modaccess) as widgets.
 
-#include "files/ui/accesseditor.h"
-#include "files/accesslist.h"
-#include "files/ui/modaccess.h"
 #include "disk/pathkind.h"
+#include "files/accesslist.h"
+#include "files/ui/accesseditor.h"
+#include "files/ui/modaccess.h"
 #include "fulldisk.h"
 #include "qnrutilwindow.h"
 #include "specialfiles.h"
@@ -16,9 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableView>
 
 using namespace orv;
 using namespace orv::test;
@@ -239,10 +239,12 @@ void TestAccessEditor::unholdableCharacterRefused()
     const char* button = adding ? "Command1" : "Command2";
     QTest::mouseClick(e.button(button), Qt::LeftButton);
 
-    const QString label = field == QLatin1String("Text1") ? QStringLiteral("Employee ID") : QStringLiteral("Employee Name");
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("The ") + label
-                                               + QStringLiteral(" holds a character an access list file cannot hold: \"")
-                                               + character + QLatin1Char('"')});
+    const QString label =
+        field == QLatin1String("Text1") ? QStringLiteral("Employee ID") : QStringLiteral("Employee Name");
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("The ") + label
+                         + QStringLiteral(" holds a character an access list file cannot hold: \"") + character
+                         + QLatin1Char('"')});
     QVERIFY(e.dialog->isVisible());
     QCOMPARE(box->text(), text);
     QCOMPARE(e.dialog->focusWidget(), box);
@@ -283,8 +285,8 @@ void TestAccessEditor::fieldKeys()
         Qt::Key key;
         QLineEdit* to;
     };
-    const Move moves[] = {{t1, Qt::Key_Return, t2}, {t2, Qt::Key_Up, t1},    {t1, Qt::Key_Down, t2},
-                          {t2, Qt::Key_Enter, t3},  {t3, Qt::Key_Up, t2},    {t2, Qt::Key_Down, t3},
+    const Move moves[] = {{t1, Qt::Key_Return, t2}, {t2, Qt::Key_Up, t1}, {t1, Qt::Key_Down, t2},
+                          {t2, Qt::Key_Enter, t3},  {t3, Qt::Key_Up, t2}, {t2, Qt::Key_Down, t3},
                           {t3, Qt::Key_Down, t3},   {t1, Qt::Key_Up, t1}};
     for (const Move& m : moves) {
         m.from->setFocus();
@@ -413,9 +415,9 @@ void TestAccessEditor::closingQuestion()
     e.editor->close();
 
     QVERIFY(!e.editor->isVisible());
-    const QString question = opened ? QStringLiteral("Access File ") + path
-                                          + QStringLiteral(" has changed\rDo you wish to replace it")
-                                    : QStringLiteral("The access list has changed\rDo you wish to save it");
+    const QString question =
+        opened ? QStringLiteral("Access File ") + path + QStringLiteral(" has changed\rDo you wish to replace it")
+               : QStringLiteral("The access list has changed\rDo you wish to save it");
     QCOMPARE(e.rig.prompter.shown, QStringList{question});
     QCOMPARE(e.rig.prompter.unexpected, QStringList());
     const QByteArray added = access::formLine("42", "NEW", "7");
@@ -568,7 +570,8 @@ void TestAccessEditor::saveOntoNoFileRefused()
     const disk::PathKind before = disk::pathKind(path);
     e.rig.prompter.files << path;
     e.action("fsave")->trigger();
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason});
     QCOMPARE(disk::pathKind(path), before);
     unlockSpecial(e.dir);
     QVERIFY(e.editor->filechanged);
@@ -591,7 +594,8 @@ void TestAccessEditor::fullDiskKeepsOldFile()
     e.rig.prompter.files << path;
     e.action("fsave")->trigger();
     disk.empty();
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + disk.reason()});
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + disk.reason()});
     QCOMPARE(e.read(path), threeRows());
     QCOMPARE(disk.entries(), QStringList{QStringLiteral("list.txt")});
     QVERIFY(e.editor->filechanged);
@@ -609,7 +613,7 @@ void TestAccessEditor::sortByHeader()
 {
     Editor e;
     e.openFile(e.file("ids.txt", access::formLine("999", "B", "1") + access::formLine("abc", "A", "2")
-                                      + access::formLine("1234", "D", "3") + access::formLine("50", "C", "4")));
+                                     + access::formLine("1234", "D", "3") + access::formLine("50", "C", "4")));
     const QList<QByteArray> fileOrder = e.ids();
     e.clickHeader(0);
     QCOMPARE(e.ids(), (QList<QByteArray>{"50" + sp(38), "999" + sp(37), "1234" + sp(36), "abc" + sp(37)}));
@@ -667,7 +671,7 @@ void TestAccessEditor::selectionFollowsItsRow()
 
 void TestAccessEditor::editsTouchOneRow_data()
 {
-    QTest::addColumn<int>("row");  // the row changed or deleted; -1 adds one
+    QTest::addColumn<int>("row");     // the row changed or deleted; -1 adds one
     QTest::addColumn<QString>("id");  // empty: DELETE
     QTest::addColumn<QStringList>("signals");
     // The list sorted by ID: 50, 777, 1234.
@@ -675,7 +679,8 @@ void TestAccessEditor::editsTouchOneRow_data()
     QTest::newRow("ADD, first") << -1 << QStringLiteral("1") << QStringList{"inserted 0-0"};
     QTest::newRow("CHANGE, moves down") << 0 << QStringLiteral("5000")
                                         << QStringList{"moved 0 before 3", "changed 2-2 0-2"};
-    QTest::newRow("CHANGE, moves up") << 2 << QStringLiteral("60") << QStringList{"moved 2 before 1", "changed 1-1 0-2"};
+    QTest::newRow("CHANGE, moves up") << 2 << QStringLiteral("60")
+                                      << QStringList{"moved 2 before 1", "changed 1-1 0-2"};
     QTest::newRow("CHANGE, stays") << 1 << QStringLiteral("778") << QStringList{"changed 1-1 0-2"};
     QTest::newRow("DELETE") << 1 << QString() << QStringList{"removed 1-1"};
 }
@@ -697,9 +702,10 @@ void TestAccessEditor::editsTouchOneRow()
             [&](const QModelIndex&, int first, int last) { seen << "inserted " + range(first, last); });
     connect(model, &QAbstractItemModel::rowsRemoved, model,
             [&](const QModelIndex&, int first, int last) { seen << "removed " + range(first, last); });
-    connect(model, &QAbstractItemModel::rowsMoved, model, [&](const QModelIndex&, int first, int, const QModelIndex&, int to) {
-        seen << QStringLiteral("moved %1 before %2").arg(first).arg(to);
-    });
+    connect(model, &QAbstractItemModel::rowsMoved, model,
+            [&](const QModelIndex&, int first, int, const QModelIndex&, int to) {
+                seen << QStringLiteral("moved %1 before %2").arg(first).arg(to);
+            });
     connect(model, &QAbstractItemModel::dataChanged, model, [&](const QModelIndex& a, const QModelIndex& b) {
         seen << "changed " + range(a.row(), b.row()) + ' ' + range(a.column(), b.column());
     });
@@ -809,13 +815,13 @@ void TestAccessEditor::editKeepsSortOrder()
 
     // Lines with the schedule columns as they stand, blank ones included.
     const auto line = [](const QByteArray& i, const QByteArray& n, const QByteArray& s) {
-        return i.leftJustified(access::IdWidth, ' ', true) + n.leftJustified(access::NameEnd - access::IdWidth, ' ', true)
-               + s + "\r\n";
+        return i.leftJustified(access::IdWidth, ' ', true)
+               + n.leftJustified(access::NameEnd - access::IdWidth, ' ', true) + s + "\r\n";
     };
     Editor e;
     e.openFile(e.file("fixture.txt", line("50", "Lee", "3") + line("abc", "Adams", "12") + line("999", "smith", "03")
-                                          + line("ABC", "adams", "5") + line("1234", "Smith", "")
-                                          + line("0050", "Zed", "3")));
+                                         + line("ABC", "adams", "5") + line("1234", "Smith", "")
+                                         + line("0050", "Zed", "3")));
     if (column >= 0)
         e.clickHeader(column);
     if (descending)
@@ -975,7 +981,8 @@ void TestAccessEditor::openNoFileRefused()
     e.openFile(path);
     unlockSpecial(e.dir);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
     QCOMPARE(e.rowCount(), 3);
     QCOMPARE(e.editor->accessfile(), good);
 }

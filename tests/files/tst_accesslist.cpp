@@ -82,14 +82,14 @@ void TestAccessList::formLine_data()
                                   << "1234" + sp(36) + "SMITH" + sp(25) + "05\r\n";
     QTest::newRow("empty schedule") << QByteArray("1") << QByteArray("A") << QByteArray()
                                     << "1" + sp(39) + "A" + sp(29) + "00\r\n";
-    QTest::newRow("schedule not a number") << QByteArray("1") << QByteArray("A") << QByteArray("x7")
-                                           << "1" + sp(39) + "A" + sp(29) + "00\r\n";
-    QTest::newRow("schedule with blanks") << QByteArray("1") << QByteArray() << QByteArray(" 7")
-                                          << "1" + sp(69) + "07\r\n";
-    QTest::newRow("schedule rounds a half to even") << QByteArray("1") << QByteArray() << QByteArray("2.5")
-                                                    << "1" + sp(69) + "02\r\n";
-    QTest::newRow("schedule rounds up past a half") << QByteArray("1") << QByteArray() << QByteArray("3.5")
-                                                    << "1" + sp(69) + "04\r\n";
+    QTest::newRow("schedule not a number")
+        << QByteArray("1") << QByteArray("A") << QByteArray("x7") << "1" + sp(39) + "A" + sp(29) + "00\r\n";
+    QTest::newRow("schedule with blanks")
+        << QByteArray("1") << QByteArray() << QByteArray(" 7") << "1" + sp(69) + "07\r\n";
+    QTest::newRow("schedule rounds a half to even")
+        << QByteArray("1") << QByteArray() << QByteArray("2.5") << "1" + sp(69) + "02\r\n";
+    QTest::newRow("schedule rounds up past a half")
+        << QByteArray("1") << QByteArray() << QByteArray("3.5") << "1" + sp(69) + "04\r\n";
     QTest::newRow("45-character ID cut to 40")
         << QByteArray("ABCDEFGHIJ").repeated(4) + "KLMNO" << QByteArray("N") << QByteArray("12")
         << QByteArray("ABCDEFGHIJ").repeated(4) + "N" + sp(29) + "12\r\n";
@@ -98,12 +98,11 @@ void TestAccessList::formLine_data()
         << "7" + sp(39) + QByteArray("abcdefghij").repeated(3) + "99\r\n";
     QTest::newRow("name with a comma unchanged") << QByteArray("42") << QByteArray("SMITH, JOHN") << QByteArray("3")
                                                  << "42" + sp(38) + "SMITH, JOHN" + sp(19) + "03\r\n";
-    QTest::newRow("inner and leading spaces kept") << QByteArray(" 12 34") << QByteArray(" A") << QByteArray("1")
-                                                   << " 12 34" + sp(34) + " A" + sp(28) + "01\r\n";
-    QTest::newRow("bytes outside ASCII unchanged") << QByteArray("\xE9\x00\xFF", 3) << QByteArray("\x80")
-                                                   << QByteArray("9")
-                                                   << QByteArray("\xE9\x00\xFF", 3) + sp(37) + "\x80" + sp(29)
-                                                          + "09\r\n";
+    QTest::newRow("inner and leading spaces kept")
+        << QByteArray(" 12 34") << QByteArray(" A") << QByteArray("1") << " 12 34" + sp(34) + " A" + sp(28) + "01\r\n";
+    QTest::newRow("bytes outside ASCII unchanged")
+        << QByteArray("\xE9\x00\xFF", 3) << QByteArray("\x80") << QByteArray("9")
+        << QByteArray("\xE9\x00\xFF", 3) + sp(37) + "\x80" + sp(29) + "09\r\n";
 }
 
 void TestAccessList::formLine()
@@ -124,10 +123,14 @@ void TestAccessList::readLine_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("schedule");
     QTest::newRow("ID alone") << QByteArray("1234") << QByteArray("1234") << QByteArray() << QByteArray();
-    QTest::newRow("1234, 66 spaces, 12") << "1234" + sp(66) + "12" << "1234" + sp(36) << sp(30) << QByteArray("12");
-    QTest::newRow("ends inside the name") << "1" + sp(39) + "SMI" << "1" + sp(39) << QByteArray("SMI") << QByteArray();
-    QTest::newRow("ends inside the schedule") << "1" + sp(69) + "5" << "1" + sp(39) << sp(30) << QByteArray("5");
-    QTest::newRow("past column 72 ignored") << "1" + sp(69) + "05EXTRA" << "1" + sp(39) << sp(30) << QByteArray("05");
+    QTest::newRow("1234, 66 spaces, 12") << "1234" + sp(66) + "12"
+                                         << "1234" + sp(36) << sp(30) << QByteArray("12");
+    QTest::newRow("ends inside the name") << "1" + sp(39) + "SMI"
+                                          << "1" + sp(39) << QByteArray("SMI") << QByteArray();
+    QTest::newRow("ends inside the schedule") << "1" + sp(69) + "5"
+                                              << "1" + sp(39) << sp(30) << QByteArray("5");
+    QTest::newRow("past column 72 ignored") << "1" + sp(69) + "05EXTRA"
+                                            << "1" + sp(39) << sp(30) << QByteArray("05");
     QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
 }
 
@@ -149,14 +152,16 @@ void TestAccessList::roundTrip_data()
     QTest::addColumn<QByteArray>("saved");
     const QByteArray full = "1234" + sp(36) + "SMITH" + sp(25) + "05\r\n";
     QTest::newRow("72-character lines stay as they are") << full + full << full + full;
-    QTest::newRow("hand-made short line gets full columns") << QByteArray("1234\r\n")
-                                                            << "1234" + sp(66) + "00\r\n";
-    QTest::newRow("CR-only line ends become CR LF") << QByteArray("1\r2\r") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
-    QTest::newRow("LF-only line ends become CR LF") << QByteArray("1\n2\n") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
-    QTest::newRow("blank lines are left out") << QByteArray("1\r\n\r\n    \r\n2\r\n\r\n")
-                                              << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
+    QTest::newRow("hand-made short line gets full columns") << QByteArray("1234\r\n") << "1234" + sp(66) + "00\r\n";
+    QTest::newRow("CR-only line ends become CR LF")
+        << QByteArray("1\r2\r") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
+    QTest::newRow("LF-only line ends become CR LF")
+        << QByteArray("1\n2\n") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
+    QTest::newRow("blank lines are left out")
+        << QByteArray("1\r\n\r\n    \r\n2\r\n\r\n") << "1" + sp(69) + "00\r\n2" + sp(69) + "00\r\n";
     QTest::newRow("last line without a line end") << QByteArray("9") << "9" + sp(69) + "00\r\n";
-    QTest::newRow("past column 72 dropped") << "1" + sp(69) + "07XYZ\r\n" << "1" + sp(69) + "07\r\n";
+    QTest::newRow("past column 72 dropped") << "1" + sp(69) + "07XYZ\r\n"
+                                            << "1" + sp(69) + "07\r\n";
     QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
 }
 
@@ -188,12 +193,12 @@ void TestAccessList::splitLines_data()
     QTest::newRow("CR only") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"} << 0;
     QTest::newRow("LF only") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"} << 0;
     QTest::newRow("all three in one file") << QByteArray("a\r\nb\nc\rd") << QList<QByteArray>{"a", "b", "c", "d"} << 0;
-    QTest::newRow("LF after CR LF ends an empty line") << QByteArray("a\r\n\nb\r\n") << QList<QByteArray>{"a", "b"}
-                                                       << 1;
+    QTest::newRow("LF after CR LF ends an empty line")
+        << QByteArray("a\r\n\nb\r\n") << QList<QByteArray>{"a", "b"} << 1;
     QTest::newRow("LF then CR: two line ends") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "b"} << 1;
     QTest::newRow("empty lines") << QByteArray("\r\n\r\r\n\n") << QList<QByteArray>{} << 4;
-    QTest::newRow("blank lines: spaces, a tab") << QByteArray("a\r\n   \r\n\t \r\nb\r\n") << QList<QByteArray>{"a", "b"}
-                                                << 2;
+    QTest::newRow("blank lines: spaces, a tab")
+        << QByteArray("a\r\n   \r\n\t \r\nb\r\n") << QList<QByteArray>{"a", "b"} << 2;
     QTest::newRow("blank line at the end") << orv::access::formLine("1", "", "2") + "\r\n"
                                            << QList<QByteArray>{"1" + sp(69) + "02"} << 1;
     QTest::newRow("blank up to column 72, text after it") << sp(72) + "X\r\n" << QList<QByteArray>{} << 1;
@@ -201,8 +206,8 @@ void TestAccessList::splitLines_data()
     QTest::newRow("blank ID with a schedule is a line") << sp(70) + "05" << QList<QByteArray>{sp(70) + "05"} << 0;
     QTest::newRow("no line end at the end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"} << 0;
     QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{} << 0;
-    QTest::newRow("NUL is an ordinary byte") << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)}
-                                             << 0;
+    QTest::newRow("NUL is an ordinary byte")
+        << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)} << 0;
 }
 
 void TestAccessList::splitLines()
@@ -225,7 +230,8 @@ void TestAccessList::streamingMatchesWholeFile_data()
     QTest::newRow("binary garbage") << garbage;
     QByteArray crlf;
     for (int i = 0; i < 3000; ++i)
-        crlf += orv::access::formLine(QByteArray::number(i), "NAME " + QByteArray::number(i), QByteArray::number(i % 100));
+        crlf +=
+            orv::access::formLine(QByteArray::number(i), "NAME " + QByteArray::number(i), QByteArray::number(i % 100));
     QTest::newRow("CR LF lines") << crlf;
     // A CR as the last byte of a read chunk and its LF as the first of the next.
     QByteArray boundary = QByteArray(64 * 1024 - 1, 'x') + "\r\n" + "tail\r\n";
@@ -304,23 +310,23 @@ void TestAccessList::recordCommand_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("all");
     QTest::addColumn<QByteArray>("command");
-    QTest::newRow("size 10, 1234, schedule 05") << orv::access::formLine("1234", "SMITH", "5") << 10 << false
-                                                << QByteArray("AC0051234      ");
-    QTest::newRow("all readers") << orv::access::formLine("1234", "SMITH", "5") << 10 << true << QByteArray("AN0051234      ");
-    QTest::newRow("size 4 cuts a 7-character ID") << orv::access::formLine("ABCDEFG", "", "12") << 4 << false
-                                                  << QByteArray("AC012ABCD");
+    QTest::newRow("size 10, 1234, schedule 05")
+        << orv::access::formLine("1234", "SMITH", "5") << 10 << false << QByteArray("AC0051234      ");
+    QTest::newRow("all readers") << orv::access::formLine("1234", "SMITH", "5") << 10 << true
+                                 << QByteArray("AN0051234      ");
+    QTest::newRow("size 4 cuts a 7-character ID")
+        << orv::access::formLine("ABCDEFG", "", "12") << 4 << false << QByteArray("AC012ABCD");
     QTest::newRow("size 18") << orv::access::formLine("123456789012345678901", "", "99") << 18 << false
                              << QByteArray("AC099123456789012345678");
     QTest::newRow("blank schedule columns") << "1234" + sp(66) + "  " << 4 << false << QByteArray("AC0001234");
     QTest::newRow("schedule not a number") << "1234" + sp(66) + "x1" << 4 << false << QByteArray("AC0001234");
-    QTest::newRow("short line ends before column 71") << QByteArray("1234") << 6 << false
-                                                      << QByteArray("AC0001234  ");
-    QTest::newRow("ID with a leading blank keeps its schedule") << orv::access::formLine(" 987", "LEE", "7") << 6 << false
-                                                                << QByteArray("AC007 987  ");
-    QTest::newRow("name with a comma is not a record of its own") << orv::access::formLine("55", "SMITH, JOHN", "4") << 5
-                                                                  << false << QByteArray("AC00455   ");
-    QTest::newRow("quoted ID keeps its quotes") << orv::access::formLine("\"12\"", "", "2") << 5 << false
-                                                << QByteArray("AC002\"12\" ");
+    QTest::newRow("short line ends before column 71") << QByteArray("1234") << 6 << false << QByteArray("AC0001234  ");
+    QTest::newRow("ID with a leading blank keeps its schedule")
+        << orv::access::formLine(" 987", "LEE", "7") << 6 << false << QByteArray("AC007 987  ");
+    QTest::newRow("name with a comma is not a record of its own")
+        << orv::access::formLine("55", "SMITH, JOHN", "4") << 5 << false << QByteArray("AC00455   ");
+    QTest::newRow("quoted ID keeps its quotes")
+        << orv::access::formLine("\"12\"", "", "2") << 5 << false << QByteArray("AC002\"12\" ");
 }
 
 void TestAccessList::recordCommand()

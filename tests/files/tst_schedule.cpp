@@ -55,8 +55,7 @@ void TestSchedule::dayEntries_data()
     QTest::newRow("sunday cut short") << Week.left(60) << 7 << QByteArray("1234") << QByteArray("23");
     QTest::newRow("sunday missing") << Week.left(54) << 7 << QByteArray() << QByteArray();
     // Hand-edited values are read as they stand, nothing is checked here.
-    QTest::newRow("monday as typed") << QByteArray("01 00 ab9-2400") << 1 << QByteArray("ab9-")
-                                     << QByteArray("2400");
+    QTest::newRow("monday as typed") << QByteArray("01 00 ab9-2400") << 1 << QByteArray("ab9-") << QByteArray("2400");
 }
 
 void TestSchedule::dayEntries()
@@ -100,10 +99,10 @@ void TestSchedule::reading_data()
     QTest::newRow("new file") << full << QList<QByteArray>{templateLine(1), templateLine(2)} << QList<int>{} << 0;
     QByteArray withWeek = full;
     withWeek.replace(4 * 64, 62, Week);
-    QTest::newRow("fifth line as held") << withWeek
-                                        << QList<QByteArray>{templateLine(1), templateLine(2), templateLine(3),
-                                                             templateLine(4), Week, templateLine(6)}
-                                        << QList<int>{} << 0;
+    QTest::newRow("fifth line as held")
+        << withWeek
+        << QList<QByteArray>{templateLine(1), templateLine(2), templateLine(3), templateLine(4), Week, templateLine(6)}
+        << QList<int>{} << 0;
     QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{templateLine(1)} << all << 99;
     QTest::newRow("one line, CR LF") << Week + "\r\n" << QList<QByteArray>{Week, templateLine(2)} << from2 << 98;
     QTest::newRow("line ends CR, LF, none")
@@ -111,8 +110,8 @@ void TestSchedule::reading_data()
     QTest::newRow("blank line keeps its position")
         << Week + "\r\n\r\n" + Week + "\r\n"
         << QList<QByteArray>{Week, templateLine(2), Week, templateLine(4)} << QList<int>{2} + from4 << 96;
-    QTest::newRow("long line cut at column 62")
-        << Week + "tail\r\n" << QList<QByteArray>{Week, templateLine(2)} << from2 << 98;
+    QTest::newRow("long line cut at column 62") << Week + "tail\r\n"
+                                                << QList<QByteArray>{Week, templateLine(2)} << from2 << 98;
     QByteArray longer = full + Week + "\r\n";
     QTest::newRow("lines past 99 ignored") << longer << QList<QByteArray>{templateLine(1)} << QList<int>{} << 0;
 
@@ -120,17 +119,17 @@ void TestSchedule::reading_data()
     // a field cut short or missing is that of a new file, and its number is
     // its position, never a number pieced together from two.
     QTest::newRow("number cut short is the position")
-        << Week + "\r\n2\r\n" << QList<QByteArray>{Week, templateLine(2), templateLine(3)} << from2 << 97;
+        << Week + "\r\n2\r\n"
+        << QList<QByteArray>{Week, templateLine(2), templateLine(3)} << from2 << 97;
     QTest::newRow("number alone") << QByteArray("09\n") << QList<QByteArray>{templateLine(1)} << all << 98;
     QTest::newRow("another schedule's number is the position")
-        << QByteArray("05 07 0800\r\n") << QList<QByteArray>{"01 07 0800" + Zeros56.left(52), templateLine(2)}
-        << all << 98;
-    QTest::newRow("associated cut short")
-        << QByteArray("01 4") << QList<QByteArray>{templateLine(1)} << all << 98;
-    QTest::newRow("time cut short")
-        << full.left(64) + "02 03 08001\r\n"
-        << QList<QByteArray>{templateLine(1), "02 03 08000000" + Zeros56.left(48), templateLine(3)} << from2
-        << 97;
+        << QByteArray("05 07 0800\r\n") << QList<QByteArray>{"01 07 0800" + Zeros56.left(52), templateLine(2)} << all
+        << 98;
+    QTest::newRow("associated cut short") << QByteArray("01 4") << QList<QByteArray>{templateLine(1)} << all << 98;
+    QTest::newRow("time cut short") << full.left(64) + "02 03 08001\r\n"
+                                    << QList<QByteArray>{templateLine(1), "02 03 08000000" + Zeros56.left(48),
+                                                         templateLine(3)}
+                                    << from2 << 97;
     QTest::newRow("Sunday end cut short")
         << full.left(128) + Week.left(60)
         << QList<QByteArray>{templateLine(1), templateLine(2), "03 07" + Week.mid(5, 53) + "0000"} << from3 << 96;
@@ -160,18 +159,15 @@ void TestSchedule::commands_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QList<QByteArray>>("expected");  // seven day commands, then the schedule command
     QTest::newRow("new file, schedule 1")
-        << templateLine(1)
-        << QList<QByteArray>{"SA001100000000", "SA001200000000", "SA001300000000", "SA001400000000",
-                             "SA001500000000", "SA001600000000", "SA001700000000", "SS001000"};
-    QTest::newRow("week")
-        << Week
-        << QList<QByteArray>{"SA005108001700", "SA005209001800", "SA005300000000", "SA005400000000",
-                             "SA005500000000", "SA005600000000", "SA005712342359", "SS005007"};
+        << templateLine(1) << QList<QByteArray>{"SA001100000000", "SA001200000000", "SA001300000000", "SA001400000000",
+                                                "SA001500000000", "SA001600000000", "SA001700000000", "SS001000"};
+    QTest::newRow("week") << Week
+                          << QList<QByteArray>{"SA005108001700", "SA005209001800", "SA005300000000", "SA005400000000",
+                                               "SA005500000000", "SA005600000000", "SA005712342359", "SS005007"};
     // A short line gives shorter commands; nothing is padded.
-    QTest::newRow("short line")
-        << QByteArray("12 03 0800170009")
-        << QList<QByteArray>{"SA012108001700", "SA012209", "SA0123", "SA0124", "SA0125", "SA0126", "SA0127",
-                             "SS012003"};
+    QTest::newRow("short line") << QByteArray("12 03 0800170009")
+                                << QList<QByteArray>{"SA012108001700", "SA012209", "SA0123", "SA0124",
+                                                     "SA0125",         "SA0126",   "SA0127", "SS012003"};
 }
 
 void TestSchedule::commands()

@@ -1,7 +1,7 @@
 // The schedule editor (schedule) as widgets, opened from the QN/QNR Utilities screen.
 
-#include "files/ui/scheduleeditor.h"
 #include "disk/pathkind.h"
+#include "files/ui/scheduleeditor.h"
 #include "fulldisk.h"
 #include "qnrutilwindow.h"
 #include "specialfiles.h"
@@ -9,13 +9,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
-#include <QFontMetrics>
-#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -494,18 +494,30 @@ void TestScheduleEditor::updateRefuses_data()
     QTest::addColumn<int>("box");  // 0-6 start, 7-13 end
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("message");
-    QTest::newRow("associated equal") << "5" << "5" << 0 << "0800" << UpdateAssociated;
-    QTest::newRow("associated below") << "05" << "04" << 0 << "0800" << UpdateAssociated;
-    QTest::newRow("associated empty") << "05" << "" << 0 << "0800" << UpdateAssociated;
-    QTest::newRow("associated letters") << "05" << "ab" << 0 << "0800" << UpdateAssociated;
-    QTest::newRow("Sunday start 2400") << "05" << "00" << 6 << "2400" << BadTime;
-    QTest::newRow("Monday end 9999") << "05" << "06" << 7 << "9999" << BadTime;
-    QTest::newRow("letters in a time") << "05" << "00" << 3 << "ab00" << BadTime;
-    QTest::newRow("a sign in a time") << "05" << "00" << 10 << "-100" << BadTime;
-    QTest::newRow("a blank in a time") << "05" << "00" << 1 << "08 0" << BadTime;
-    QTest::newRow("schedule 0") << "0" << "00" << 0 << "0800" << BadNumber;
-    QTest::newRow("schedule 00") << "00" << "07" << 0 << "0800" << BadNumber;
-    QTest::newRow("schedule empty") << "" << "07" << 0 << "0800" << BadNumber;
+    QTest::newRow("associated equal") << "5"
+                                      << "5" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("associated below") << "05"
+                                      << "04" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("associated empty") << "05"
+                                      << "" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("associated letters") << "05"
+                                        << "ab" << 0 << "0800" << UpdateAssociated;
+    QTest::newRow("Sunday start 2400") << "05"
+                                       << "00" << 6 << "2400" << BadTime;
+    QTest::newRow("Monday end 9999") << "05"
+                                     << "06" << 7 << "9999" << BadTime;
+    QTest::newRow("letters in a time") << "05"
+                                       << "00" << 3 << "ab00" << BadTime;
+    QTest::newRow("a sign in a time") << "05"
+                                      << "00" << 10 << "-100" << BadTime;
+    QTest::newRow("a blank in a time") << "05"
+                                       << "00" << 1 << "08 0" << BadTime;
+    QTest::newRow("schedule 0") << "0"
+                                << "00" << 0 << "0800" << BadNumber;
+    QTest::newRow("schedule 00") << "00"
+                                 << "07" << 0 << "0800" << BadNumber;
+    QTest::newRow("schedule empty") << ""
+                                    << "07" << 0 << "0800" << BadNumber;
 }
 
 void TestScheduleEditor::updateRefuses()
@@ -535,10 +547,14 @@ void TestScheduleEditor::updateAccepts_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QByteArray>("line");
     const QByteArray zeros(56, '0');
-    QTest::newRow("Sunday start 2359") << "00" << 6 << "2359" << "05 00 " + zeros.left(48) + "23590000";
-    QTest::newRow("minutes not tested") << "6" << 7 << "0960" << "05 06 0000" + QByteArray("0960") + zeros.left(48);
-    QTest::newRow("associated 0") << "0" << 0 << "0000" << "05 00 " + zeros;
-    QTest::newRow("associated 99") << "99" << 13 << "1" << "05 99 " + zeros.left(52) + "1000";
+    QTest::newRow("Sunday start 2359") << "00" << 6 << "2359"
+                                       << "05 00 " + zeros.left(48) + "23590000";
+    QTest::newRow("minutes not tested") << "6" << 7 << "0960"
+                                        << "05 06 0000" + QByteArray("0960") + zeros.left(48);
+    QTest::newRow("associated 0") << "0" << 0 << "0000"
+                                  << "05 00 " + zeros;
+    QTest::newRow("associated 99") << "99" << 13 << "1"
+                                   << "05 99 " + zeros.left(52) + "1000";
 }
 
 void TestScheduleEditor::updateAccepts()
@@ -667,9 +683,8 @@ void TestScheduleEditor::saveWithNonNumericAssociated()
     const QString other = e.dir.filePath(QStringLiteral("other.txt"));
     e.rig.prompter.files << other;
     e.action("fsave")->trigger();
-    QCOMPARE(e.rig.prompter.shown,
-             QStringList{QStringLiteral("Associated Schedule # does not hold a number, so ") + other
-                         + QStringLiteral(" was not written")});
+    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Associated Schedule # does not hold a number, so ")
+                                               + other + QStringLiteral(" was not written")});
     QVERIFY(!QFile::exists(other));
     QCOMPARE(e.read(path), newFile());
     QVERIFY(e.editor->filechanged());
@@ -773,10 +788,10 @@ void TestScheduleEditor::closingYesThatCannotSave()
     Editor::retype(e.editor->associatedBox(), QStringLiteral("?"));
     e.rig.prompter.choices << Answer::Yes;
     QTest::keyClick(e.editor->associatedBox(), Qt::Key_Escape);
-    QCOMPARE(e.rig.prompter.shown,
-             (QStringList{QStringLiteral("Schedule File ") + path + QStringLiteral(" has changed\rDo you wish to save it"),
-                          QStringLiteral("Associated Schedule # does not hold a number, so ") + path
-                              + QStringLiteral(" was not written")}));
+    QCOMPARE(e.rig.prompter.shown, (QStringList{QStringLiteral("Schedule File ") + path
+                                                    + QStringLiteral(" has changed\rDo you wish to save it"),
+                                                QStringLiteral("Associated Schedule # does not hold a number, so ")
+                                                    + path + QStringLiteral(" was not written")}));
     QVERIFY(e.editor->isVisible());
     QCOMPARE(e.read(path), newFile());
     QCOMPARE(e.editor->associatedBox()->text(), QStringLiteral("?"));
@@ -838,8 +853,8 @@ void TestScheduleEditor::newAndOpenAsk()
     if (leaves) {
         QCOMPARE(e.editor->schedfile(), other);
         QVERIFY(!e.editor->filechanged());
-        QCOMPARE(e.editor->startBox(1)->text(), action == QLatin1String("nfile") ? QStringLiteral("0000")
-                                                                                  : QStringLiteral("0900"));
+        QCOMPARE(e.editor->startBox(1)->text(),
+                 action == QLatin1String("nfile") ? QStringLiteral("0000") : QStringLiteral("0900"));
     } else {
         QCOMPARE(e.editor->schedfile(), path);
         QVERIFY(e.editor->filechanged());
@@ -951,7 +966,8 @@ void TestScheduleEditor::openNoFileRefused()
     e.action("fopen")->trigger();
     unlockSpecial(e.dir);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
     QCOMPARE(e.editor->schedfile(), good);
     QCOMPARE(e.editor->schedules(), linesOf(firstLineFile()));
 }
@@ -983,7 +999,8 @@ void TestScheduleEditor::writeOntoNoFileRefused()
     const disk::PathKind before = disk::pathKind(path);
     e.rig.prompter.files << path;
     e.action(qPrintable(action))->trigger();
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + reason});
     QCOMPARE(disk::pathKind(path), before);
     unlockSpecial(e.dir);
     QCOMPARE(e.editor->schedfile(), good);
@@ -1015,7 +1032,8 @@ void TestScheduleEditor::fullDiskKeepsOldFile()
     e.rig.prompter.files << path;
     e.action(qPrintable(action))->trigger();
     disk.empty();
-    QCOMPARE(e.rig.prompter.shown, QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + disk.reason()});
+    QCOMPARE(e.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to write file ") + path + QLatin1Char('\r') + disk.reason()});
     QCOMPARE(e.read(path), firstLineFile());
     QCOMPARE(disk.entries(), QStringList{QStringLiteral("sched.txt")});
     QCOMPARE(e.editor->windowTitle().startsWith(QStringLiteral("Schedule File: ") + e.dir.path()), true);

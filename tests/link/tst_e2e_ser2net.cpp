@@ -52,12 +52,18 @@ int deviceBaud(const QString& device)
     if (!ok)
         return -1;
     switch (cfgetospeed(&t)) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    default: return 0;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    default:
+        return 0;
     }
 }
 
@@ -100,7 +106,9 @@ void TestE2ESer2Net::exchanges()
     QFETCH(bool, net);
     QStringList options{"--baud", "19200", "--ident", "W READER 1"};
     if (net)
-        options << "--network" << "--address" << "5";
+        options << "--network"
+                << "--address"
+                << "5";
     // The reader holds a record with schedule 255: its upload brings 0xFF in.
     SimProcess sim(options + QStringList{"--records", "901:255"});
     QVERIFY(!sim.device.isEmpty());
@@ -181,8 +189,11 @@ void TestE2ESer2Net::settingsReachTheServer()
         char parity;
         int bits;
         const char* expected;
-    } steps[] = {{2400, 'N', 8, "2400,N,8,1"}, {2400, 'E', 8, "2400,E,8,1"}, {2400, 'E', 7, "2400,E,7,1"},
-                 {1200, 'O', 7, "1200,O,7,1"}, {19200, 'N', 8, "19200,N,8,1"}};
+    } steps[] = {{2400, 'N', 8, "2400,N,8,1"},
+                 {2400, 'E', 8, "2400,E,8,1"},
+                 {2400, 'E', 7, "2400,E,7,1"},
+                 {1200, 'O', 7, "1200,O,7,1"},
+                 {19200, 'N', 8, "19200,N,8,1"}};
     for (const auto& s : steps) {
         sim.state.comm.baud = s.baud;
         sim.state.comm.parity = s.parity;

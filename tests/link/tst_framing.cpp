@@ -32,8 +32,8 @@ void TestFraming::frame_data()
     QTest::newRow("lead NUL, off") << QByteArray("\0LRE05", 6) << false << 0x80
                                    << QByteArray::fromHex("004c52453035 0d");
     QTest::newRow("global address") << QByteArray("|1") << true << 0xFF << QByteArray::fromHex("ff027c3103");
-    QTest::newRow("high bytes unchanged") << QByteArray("\xE9\xFF") << true << 0x80
-                                          << QByteArray::fromHex("8002e9ff03");
+    QTest::newRow("high bytes unchanged")
+        << QByteArray("\xE9\xFF") << true << 0x80 << QByteArray::fromHex("8002e9ff03");
 }
 
 void TestFraming::frame()

@@ -64,8 +64,8 @@ void TestLink::sendCommandFrames_data()
     QTest::newRow("on, reader 5") << true << "5" << QByteArray("V") << QByteArray::fromHex("85025603");
     QTest::newRow("off, reader 5") << false << "5" << QByteArray("V") << QByteArray::fromHex("560d");
     QTest::newRow("on, reader 127") << true << "127" << QByteArray("}00") << QByteArray::fromHex("ff027d303003");
-    QTest::newRow("off, address 127 is no obstacle") << false << "127" << QByteArray("}00")
-                                                      << QByteArray::fromHex("7d30300d");
+    QTest::newRow("off, address 127 is no obstacle")
+        << false << "127" << QByteArray("}00") << QByteArray::fromHex("7d30300d");
 }
 
 void TestLink::sendCommandFrames()
@@ -92,8 +92,8 @@ void TestLink::sendCommandRefusals_data()
     QTest::newRow("empty address") << "" << true << QStringList{"A Network address has not been set"};
     QTest::newRow("128") << "128" << true << QStringList{"A Network address has not been set"};
     QTest::newRow("port closed") << "0" << false << QStringList{"Comm port is not open"};
-    QTest::newRow("both: the address is tested first") << "" << false
-                                                       << QStringList{"A Network address has not been set"};
+    QTest::newRow("both: the address is tested first")
+        << "" << false << QStringList{"A Network address has not been set"};
 }
 
 void TestLink::sendCommandRefusals()
@@ -191,22 +191,19 @@ void TestLink::getinput_data()
         << false << QByteArray("AB") + CR + CR << 100 << true << true << true << QByteArray("AB") + CR << QByteArray();
     QTest::newRow("off: other byte after CR is discarded")
         << false << QByteArray("AB") + CR + "Q" << 100 << true << true << true << QByteArray("AB") << QByteArray();
-    QTest::newRow("off: numchars cut")
-        << false << QByteArray("ABCDEFG") + CR << 5 << true << false << true << QByteArray("ABCDE") << QByteArray();
+    QTest::newRow("off: numchars cut") << false << QByteArray("ABCDEFG") + CR << 5 << true << false << true
+                                       << QByteArray("ABCDE") << QByteArray();
     QTest::newRow("on: doubled ETX inside a reply, the reply goes on")
         << true << ACK + STX + "AB" + ETX + ETX + "CD" + ETX << 100 << true << true << true
         << QByteArray("AB") + ETX + "CD" << ACK;
     QTest::newRow("on: data ending in a doubled ETX, then the frame's ETX")
-        << true << ACK + STX + "AB" + ETX + ETX + ETX << 100 << true << true << true << QByteArray("AB") + ETX
-        << ACK;
-    QTest::newRow("on: two data ETX in a row")
-        << true << ACK + STX + "A" + ETX + ETX + ETX + ETX + "B" + ETX << 100 << true << true << true
-        << QByteArray("A") + ETX + ETX + "B" << ACK;
+        << true << ACK + STX + "AB" + ETX + ETX + ETX << 100 << true << true << true << QByteArray("AB") + ETX << ACK;
+    QTest::newRow("on: two data ETX in a row") << true << ACK + STX + "A" + ETX + ETX + ETX + ETX + "B" + ETX << 100
+                                               << true << true << true << QByteArray("A") + ETX + ETX + "B" << ACK;
     QTest::newRow("on: numchars reached at a doubled ETX")
         << true << ACK + STX + "A" + ETX + ETX + "BC" + ETX << 3 << true << true << true << QByteArray("A") << ACK;
     QTest::newRow("on: doubled ETX inside, without dobinary ends at the first")
-        << true << ACK + STX + "AB" + ETX + ETX + "CD" + ETX << 100 << true << false << true << QByteArray("AB")
-        << ACK;
+        << true << ACK + STX + "AB" + ETX + ETX + "CD" + ETX << 100 << true << false << true << QByteArray("AB") << ACK;
     QTest::newRow("off: doubled CR inside a reply, the reply goes on")
         << false << QByteArray("AB") + CR + CR + "CD" + CR << 100 << true << true << true
         << QByteArray("AB") + CR + "CD" << QByteArray();
@@ -340,8 +337,7 @@ void TestLink::presence_data()
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("on, 12 characters") << true << QByteArray("W READER 1.0") << true
                                        << QByteArray::fromHex("85025603 06");
-    QTest::newRow("on, 9 characters") << true << QByteArray("W READER ") << false
-                                      << QByteArray::fromHex("85025603 06");
+    QTest::newRow("on, 9 characters") << true << QByteArray("W READER ") << false << QByteArray::fromHex("85025603 06");
     QTest::newRow("off, 10 characters") << false << QByteArray("W READER 1") << true << QByteArray("V\r");
     QTest::newRow("off, 9 characters") << false << QByteArray("W READER ") << false << QByteArray("V\r");
 }
@@ -391,8 +387,7 @@ void TestLink::oneShotFiresOnce()
     QVERIFY(!rig.state.pollTimer4(rig.pump));
     QVERIFY(rig.state.Timer4.active());
     // A waiting loop sleeps until the timer is due (its remaining time is the wait's limit).
-    QVERIFY(rig.pump.waitUntil([&] { return rig.state.pollTimer4(rig.pump); },
-                               rig.state.Timer4.remainingMs(rig.pump)));
+    QVERIFY(rig.pump.waitUntil([&] { return rig.state.pollTimer4(rig.pump); }, rig.state.Timer4.remainingMs(rig.pump)));
     QCOMPARE(rig.pump.nowMs() - t0, qint64(5000));
     QVERIFY(!rig.state.Timer4.active());
     rig.state.timer4_fired = false;
@@ -403,9 +398,9 @@ void TestLink::oneShotFiresOnce()
 void TestLink::replyWait_data()
 {
     QTest::addColumn<bool>("answering");
-    QTest::addColumn<bool>("allReaders");   // Timer4 not armed
-    QTest::addColumn<int>("switchOffAt");   // Timer4 switched off by another handler (ms, -1: never)
-    QTest::addColumn<int>("abortAt");       // the program ends (ms, -1: never)
+    QTest::addColumn<bool>("allReaders");  // Timer4 not armed
+    QTest::addColumn<int>("switchOffAt");  // Timer4 switched off by another handler (ms, -1: never)
+    QTest::addColumn<int>("abortAt");      // the program ends (ms, -1: never)
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("elapsedMs");
     const int arrived = int(ReplyWait::Arrived);
@@ -465,8 +460,9 @@ void TestLink::restoreReportsFailure()
     rig.link.restorecomm();
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
-    QCOMPARE(rig.prompter.shown,
-             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
+    QCOMPARE(
+        rig.prompter.shown,
+        QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
     QCOMPARE(rig.link.lastError().what, LinkError::What::Open);
     QCOMPARE(rig.link.lastError().text(),
              QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));

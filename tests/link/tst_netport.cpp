@@ -199,11 +199,15 @@ void TestNetPort::openErrors_data()
                              << QStringLiteral("Connection refused by 127.0.0.1:%1").arg(p);
     QTest::newRow("refused rfc2217") << QStringLiteral("rfc2217://127.0.0.1:%1").arg(p) << "9600,N,8,1"
                                      << QStringLiteral("Connection refused by 127.0.0.1:%1").arg(p);
-    QTest::newRow("unknown host") << "tcp://no-such-host.invalid:4000" << "9600,N,8,1"
+    QTest::newRow("unknown host") << "tcp://no-such-host.invalid:4000"
+                                  << "9600,N,8,1"
                                   << "Unknown host no-such-host.invalid";
-    QTest::newRow("no port") << "rfc2217://127.0.0.1" << "9600,N,8,1"
+    QTest::newRow("no port") << "rfc2217://127.0.0.1"
+                             << "9600,N,8,1"
                              << "Not a network address (tcp://HOST:PORT or rfc2217://HOST:PORT): rfc2217://127.0.0.1";
-    QTest::newRow("bad settings") << "tcp://127.0.0.1:4000" << "9600,X,8,1" << "Bad line settings \"9600,X,8,1\"";
+    QTest::newRow("bad settings") << "tcp://127.0.0.1:4000"
+                                  << "9600,X,8,1"
+                                  << "Bad line settings \"9600,X,8,1\"";
 }
 
 void TestNetPort::openErrors()

@@ -121,10 +121,11 @@ void TestOpenErrors::noPermission_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("advice");  // %1: the device
     // The group may read and write: joining it is the answer.
-    QTest::newRow("group dialout") << 20 << 0660
-                                   << "No permission to use %1: it belongs to the group dialout, which you are not a "
-                                      "member of.\rJoin the group with \"sudo usermod -aG dialout $USER\", then log out "
-                                      "and log in again.";
+    QTest::newRow("group dialout")
+        << 20 << 0660
+        << "No permission to use %1: it belongs to the group dialout, which you are not a "
+           "member of.\rJoin the group with \"sudo usermod -aG dialout $USER\", then log out "
+           "and log in again.";
     // Joining would not help: the group may not read it, or it is the superuser's.
     QTest::newRow("group may only write") << 20 << 0620
                                           << "No permission to use %1.\rAsk the administrator of this computer for "
@@ -248,9 +249,8 @@ void TestOpenErrors::unusableDeviceName()
     QFETCH(QString, device);
     QFETCH(QString, reason);
     OpenFailure failure = OpenFailure::None;
-    QCOMPARE(openMessage(device, &failure),
-             QStringLiteral("Unable to open comm port\rCannot open ") + device
-                 + QStringLiteral(": The device name is not usable: ") + reason);
+    QCOMPARE(openMessage(device, &failure), QStringLiteral("Unable to open comm port\rCannot open ") + device
+                                                + QStringLiteral(": The device name is not usable: ") + reason);
     QCOMPARE(failure, OpenFailure::Other);
 }
 

@@ -3,9 +3,9 @@
 // stays whole when the program is killed in the middle of a transfer.
 
 #include "files/accesslist.h"
+#include "linerig.h"
 #include "link/linetrace.h"
 #include "link/porttap.h"
-#include "linerig.h"
 #include "simprocess.h"
 #include "transfer/accessdownload.h"
 
@@ -217,17 +217,16 @@ void TestPortTap::rows_data()
     // Events: "t_ms dir hex", dir t (sent), r (received), e (event: hex is the note).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("Network Mode On identification") << QStringList{
-        "0.0 e open", "10.0 t 85025603", "12.1 r 06", "13.2 r 02", "14.0 r 4f", "16.0 r 4b03", "16.5 t 06"}
+    QTest::newRow("Network Mode On identification")
+        << QStringList{"0.0 e open", "10.0 t 85025603", "12.1 r 06", "13.2 r 02",
+                       "14.0 r 4f",  "16.0 r 4b03",     "16.5 t 06"}
         << QStringList{
-               "12:00:00.000  +0.0ms  --    open",
-               "12:00:00.010  +10.0ms  TX  85 02 56 03  <85> STX V ETX",
-               "12:00:00.012  +2.1ms  RX  06  ACK",
-               "12:00:00.013  +1.1ms  RX  02 4F 4B 03  STX OK ETX",
+               "12:00:00.000  +0.0ms  --    open",  "12:00:00.010  +10.0ms  TX  85 02 56 03  <85> STX V ETX",
+               "12:00:00.012  +2.1ms  RX  06  ACK", "12:00:00.013  +1.1ms  RX  02 4F 4B 03  STX OK ETX",
                "12:00:00.016  +3.3ms  TX  06  ACK",
            };
-    QTest::newRow("Network Mode Off upload record, doubled CR") << QStringList{
-        "0.0 t 55310d", "30.0 r 31323334", "31.0 r 20303035", "32.0 r 0d0d", "32.5 r 31", "45.0 r 32"}
+    QTest::newRow("Network Mode Off upload record, doubled CR")
+        << QStringList{"0.0 t 55310d", "30.0 r 31323334", "31.0 r 20303035", "32.0 r 0d0d", "32.5 r 31", "45.0 r 32"}
         << QStringList{
                "12:00:00.000  +0.0ms  TX  55 31 0D  U1^M",
                "12:00:00.030  +30.0ms  RX  31 32 33 34 20 30 30 35 0D 0D  1234 005^M^M",

@@ -4,11 +4,11 @@
 // event of the line tap and of the trace. A block read gives the bytes and the
 // line events that reading byte by byte gives.
 
+#include "linerig.h"
 #include "link/lineport.h"
 #include "link/linetrace.h"
 #include "link/porttap.h"
 #include "link/qtserialport.h"
-#include "linerig.h"
 #include "ptypair.h"
 
 #include <QFile>
@@ -151,8 +151,9 @@ void TestReadBuffer::streamNothingReadsKeepsTheBound()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), events.size() + 1);
-    QCOMPARE(lines[1], "{\"t_us\":" + QByteArray::number(events[1].t_us)
-                           + ",\"dir\":\"event\",\"hex\":\"\",\"note\":\"100 bytes dropped: nothing was reading the line\"}");
+    QCOMPARE(lines[1],
+             "{\"t_us\":" + QByteArray::number(events[1].t_us)
+                 + ",\"dir\":\"event\",\"hex\":\"\",\"note\":\"100 bytes dropped: nothing was reading the line\"}");
 }
 
 void TestReadBuffer::blockReadIsByteReads_data()
@@ -175,7 +176,8 @@ void TestReadBuffer::blockReadIsByteReads()
     const auto run = [&](bool blocks) {
         VirtualPump pump;
         sim::Line line(readers(false));
-        sim::SimSerialPort port(line, [&] { return pump.nowUs(); }, false);
+        sim::SimSerialPort port(
+            line, [&] { return pump.nowUs(); }, false);
         PortTap tap(port);
         tap.setClock([&] { return pump.nowUs(); });
         QList<LineEvent> events;
@@ -233,7 +235,8 @@ void TestReadBuffer::blockReadOnThePty()
     std::thread writer([&] {
         qsizetype at = 0;
         while (at < data.size()) {
-            const ssize_t n = ::write(pty.master, data.constData() + at, size_t(qMin<qsizetype>(777, data.size() - at)));
+            const ssize_t n =
+                ::write(pty.master, data.constData() + at, size_t(qMin<qsizetype>(777, data.size() - at)));
             if (n > 0)
                 at += n;
             else if (errno != EAGAIN && errno != EINTR)

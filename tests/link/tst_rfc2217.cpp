@@ -30,9 +30,10 @@ namespace QTest {
 template <>
 char* toString(const Event& e)
 {
-    return qstrdup(e.kind == Event::Kind::Negotiation
-                       ? QByteArray("nego " + QByteArray::number(e.verb) + " " + QByteArray::number(e.option)).constData()
-                       : QByteArray("sub " + e.payload.toHex(' ')).constData());
+    return qstrdup(
+        e.kind == Event::Kind::Negotiation
+            ? QByteArray("nego " + QByteArray::number(e.verb) + " " + QByteArray::number(e.option)).constData()
+            : QByteArray("sub " + e.payload.toHex(' ')).constData());
 }
 }  // namespace QTest
 
@@ -72,15 +73,16 @@ void TestRfc2217::lineRequests_data()
         for (const auto& [parity, parityHex] : parities) {
             for (const int bits : {7, 8}) {
                 const QString s = QStringLiteral("%1,%2,%3,1").arg(baud).arg(QLatin1Char(parity)).arg(bits);
-                const QByteArray expected = "fffa2c01" + QByteArray(baudHex) + "fff0" + "fffa2c020" + QByteArray::number(bits)
-                                            + "fff0" + "fffa2c03" + parityHex + "fff0" + "fffa2c0401fff0" + "fffa2c0501fff0";
+                const QByteArray expected = "fffa2c01" + QByteArray(baudHex) + "fff0" + "fffa2c020"
+                                            + QByteArray::number(bits) + "fff0" + "fffa2c03" + parityHex + "fff0"
+                                            + "fffa2c0401fff0" + "fffa2c0501fff0";
                 QTest::newRow(qPrintable(s)) << s << hex(expected.constData());
             }
         }
     }
     // A baud rate with 0xFF among its bytes has it doubled inside the request.
-    QTest::newRow("255 baud") << QStringLiteral("255,N,8,2")
-                              << hex("fffa2c01000000ffff fff0 fffa2c0208fff0 fffa2c0301fff0 fffa2c0402fff0 fffa2c0501fff0");
+    QTest::newRow("255 baud") << QStringLiteral(
+        "255,N,8,2") << hex("fffa2c01000000ffff fff0 fffa2c0208fff0 fffa2c0301fff0 fffa2c0402fff0 fffa2c0501fff0");
 }
 
 void TestRfc2217::lineRequests()
@@ -132,14 +134,13 @@ void TestRfc2217::decoder_data()
         << Events{sub(hex("2c6bff"))};
     // NOP, data mark, break, go-ahead, are-you-there, a stray SE, and IAC
     // before a byte that is no command: nothing of them is data.
-    QTest::newRow("other commands") << QList<QByteArray>{hex("41fff1fff242fff3fff9fff6fff043ff41")}
-                                    << QByteArray("ABC") << Events{};
+    QTest::newRow("other commands") << QList<QByteArray>{hex("41fff1fff242fff3fff9fff6fff043ff41")} << QByteArray("ABC")
+                                    << Events{};
     // A subnegotiation a server left without its SE ends at the next command.
     QTest::newRow("subnegotiation without se") << QList<QByteArray>{hex("fffa2c6b30fffb0141")} << QByteArray("A")
                                                << Events{sub(hex("2c6b30")), nego(tn::WILL, 1)};
-    QTest::newRow("long subnegotiation")
-        << QList<QByteArray>{hex("fffa") + QByteArray(100, 'x') + hex("fff0") + "A"} << QByteArray("A")
-        << Events{sub(QByteArray(Decoder::MaxPayload, 'x'))};
+    QTest::newRow("long subnegotiation") << QList<QByteArray>{hex("fffa") + QByteArray(100, 'x') + hex("fff0") + "A"}
+                                         << QByteArray("A") << Events{sub(QByteArray(Decoder::MaxPayload, 'x'))};
 }
 
 void TestRfc2217::decoder()
@@ -184,29 +185,28 @@ void TestRfc2217::negotiationAnswers_data()
     // Options we do not speak are refused once on each side; a repeated
     // request is not answered again, so two sides never loop.
     QTest::newRow("refuses echo once") << hex("fffb01fffb01fffd18fffd18") << hex("fffe01fffc18") << false;
-    QTest::newRow("refuses each side once") << hex("fffd01fffb01fffd01fffb01fffe01fffc01") << hex("fffc01fffe01")
-                                            << false;
+    QTest::newRow("refuses each side once")
+        << hex("fffd01fffb01fffd01fffb01fffe01fffc01") << hex("fffc01fffe01") << false;
     // Refusing what the greeting asked for is an answer: nothing goes back.
     // Offered after all, each side is agreed to once.
-    QTest::newRow("binary refused, then offered") << hex("fffe00fffe00fffd00fffc00fffb00fffb00")
-                                                  << hex("fffb00fffd00") << false;
+    QTest::newRow("binary refused, then offered")
+        << hex("fffe00fffe00fffd00fffc00fffb00fffb00") << hex("fffb00fffd00") << false;
     // Agreed, withdrawn and offered again: each change is answered once.
-    QTest::newRow("withdrawn and offered again") << hex("fffd2cfffe2cfffe2cfffd2cfffb03fffc03fffb03fffb03")
-                                                 << hex("fffc2cfffb2cfffe03fffd03") << false;
+    QTest::newRow("withdrawn and offered again")
+        << hex("fffd2cfffe2cfffe2cfffd2cfffb03fffc03fffb03fffb03") << hex("fffc2cfffb2cfffe03fffd03") << false;
     QTest::newRow("timing mark") << hex("fffd06fffd06") << hex("fffc06") << false;
     // A server toggling options in a loop: each change is answered once
     // until MaxChanges (16), and then nothing more.
     QByteArray toggles;
     for (int i = 0; i < 10; ++i)
         toggles += hex("fffd2c fffe2c fffb00 fffc00");
-    QTest::newRow("toggling in a loop")
-        << toggles
-        << hex("fffc2c fffe00"                // 1 and 2: ours agreed to, then withdrawn
-               "fffb2c fffc2c fffd00 fffe00"  // 3 to 6
-               "fffb2c fffc2c fffd00 fffe00"  // 7 to 10
-               "fffb2c fffc2c fffd00 fffe00"  // 11 to 14
-               "fffb2c fffc2c")               // 15 and 16
-        << true;
+    QTest::newRow("toggling in a loop") << toggles
+                                        << hex("fffc2c fffe00"                // 1 and 2: ours agreed to, then withdrawn
+                                               "fffb2c fffc2c fffd00 fffe00"  // 3 to 6
+                                               "fffb2c fffc2c fffd00 fffe00"  // 7 to 10
+                                               "fffb2c fffc2c fffd00 fffe00"  // 11 to 14
+                                               "fffb2c fffc2c")               // 15 and 16
+                                        << true;
 }
 
 void TestRfc2217::negotiationAnswers()

@@ -1,10 +1,10 @@
 // Start-up, shutdown and the Communication screen, as widgets on a simulated line.
 
-#include "screens/comscreen.h"
 #include "link/qteventpump.h"
+#include "rig.h"
+#include "screens/comscreen.h"
 #include "widgets/fields.h"
 #include "widgets/qtprompter.h"
-#include "rig.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -114,8 +114,9 @@ void TestMainWindow::startUpWithUnavailablePortIsSilent()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     click(port2);
-    QCOMPARE(rig.prompter.shown,
-             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port2.\rPorts present: sim1"});
+    QCOMPARE(
+        rig.prompter.shown,
+        QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port2.\rPorts present: sim1"});
     click(port1);
     QVERIFY(rig.state.comopen);
 }
@@ -140,8 +141,9 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
 {
     Rig rig;
     click(option(rig, "Option18"));  // port 3 does not exist
-    QCOMPARE(rig.prompter.shown,
-             QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
+    QCOMPARE(
+        rig.prompter.shown,
+        QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
     QVERIFY(!rig.state.comopen);
     QVERIFY(!rig.port.isOpen());
     QVERIFY(option(rig, "Option18")->isChecked());  // the screen keeps the new choice
@@ -188,7 +190,8 @@ void TestMainWindow::adapterPluggedInAfterStartUpOpensOnReclick()
     rig.port.unplug();  // not there: the port closes
     QVERIFY(!rig.state.comopen);
     click(option(rig, "Option16"));
-    QCOMPARE(rig.prompter.shown, QStringList{"Unable to open comm port\rThere is no device sim1.\rNo serial ports are present."});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{"Unable to open comm port\rThere is no device sim1.\rNo serial ports are present."});
     QVERIFY(!rig.state.comopen);
     // Plugged in: a click on the port already chosen opens it.
     rig.prompter.clear();
@@ -302,7 +305,8 @@ void TestMainWindow::closingClosesPortAndEndsWaits()
     });
     QVERIFY(rig.click(QStringLiteral("Command17")));
     // The clear was under way: the presence check and the "cd" went out.
-    QVERIFY(rig.written().contains(QByteArray("\x83\x02" "cd\x03")));
+    QVERIFY(rig.written().contains(QByteArray("\x83\x02"
+                                              "cd\x03")));
     QVERIFY(closedAt >= t0 + 1000);
     // The wait ended at the close, not at its 5 s limit, and the handler
     // unwound without a message or another byte.

@@ -1,11 +1,11 @@
 // The menu: choosing screens by mouse and keyboard, the busy guards, the
 // highlights, the function keys and the set-up steps of each screen.
 
-#include "link/receivetimer.h"
-#include "widgets/screen.h"
 #include "app/screens.h"
+#include "link/receivetimer.h"
 #include "mainwin/menucolumn.h"
 #include "rig.h"
+#include "widgets/screen.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -39,8 +39,10 @@ QString colours(Rig& rig)
     QString s;
     for (int i = 0; i < 14; ++i) {
         const QColor c = colourOf(rig, i);
-        s += c == Green ? QLatin1Char('G') : c == Blue ? QLatin1Char('B') : c == Black ? QLatin1Char('.')
-                                                                                       : QLatin1Char('?');
+        s += c == Green   ? QLatin1Char('G')
+             : c == Blue  ? QLatin1Char('B')
+             : c == Black ? QLatin1Char('.')
+                          : QLatin1Char('?');
     }
     return s;
 }
@@ -174,10 +176,10 @@ void TestNavigation::everyEntryShowsItsScreen_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("heading");
-    const char* headings[14] = {"Communication Setup", "W Setup", "QN/QNR Setup", "PX Setup",
-                                "GX Setup", "Terminal Mode", "Protocol Test", "W Hardware Test",
-                                "Barcode/Mag Setup", "Diagnostics", "QN/QNR Utilities",
-                                "PX/GX Utilities", "ASCII Chart", "General Info"};
+    const char* headings[14] = {
+        "Communication Setup", "W Setup",         "QN/QNR Setup",    "PX Setup",          "GX Setup",
+        "Terminal Mode",       "Protocol Test",   "W Hardware Test", "Barcode/Mag Setup", "Diagnostics",
+        "QN/QNR Utilities",    "PX/GX Utilities", "ASCII Chart",     "General Info"};
     for (int i = 0; i < 14; ++i)
         QTest::newRow(qPrintable(rows()[i].caption)) << i << QString::fromLatin1(headings[i]);
 }
@@ -199,8 +201,7 @@ void TestNavigation::everyEntryShowsItsScreen()
     for (int i = 0; i < 14; ++i)
         visible += rig.window->screen(rows()[i].container)->isVisible();
     QCOMPARE(visible, 1);
-    QCOMPARE(rig.window->currentScreen()->mapTo(rig.window, QPoint(0, 0)),
-             QPoint(MenuColumn::WidthPx, 0));
+    QCOMPARE(rig.window->currentScreen()->mapTo(rig.window, QPoint(0, 0)), QPoint(MenuColumn::WidthPx, 0));
     QCOMPARE(rig.prompter.shown, QStringList());
 }
 
@@ -211,10 +212,9 @@ void TestNavigation::busyGuardsRefuse_data()
     QTest::addColumn<bool>("uploading");
     QTest::addColumn<QString>("message");
     const QString poll = QStringLiteral("Polling must be stopped before changing screens");
-    const QString down = QStringLiteral(
-        "You are currently downloading and the download must finish before changing screens");
-    const QString up = QStringLiteral(
-        "You are currently uploading and the upload must finish before changing screens");
+    const QString down =
+        QStringLiteral("You are currently downloading and the download must finish before changing screens");
+    const QString up = QStringLiteral("You are currently uploading and the upload must finish before changing screens");
     QTest::newRow("polling") << true << false << false << poll;
     QTest::newRow("downloading") << false << true << false << down;
     QTest::newRow("uploading") << false << false << true << up;
@@ -316,13 +316,20 @@ void TestNavigation::pointerOverScreen_data()
     QTest::addColumn<bool>("clears");
     // Controls inside a screen leave the highlight; the screen's own background
     // and the protocol test's drawing area remove it.
-    QTest::newRow("field") << "com" << "Text6" << false;
-    QTest::newRow("option") << "com" << "Option22" << false;
-    QTest::newRow("group frame") << "com" << "baudGroup" << false;
-    QTest::newRow("button") << "diag" << "Command18" << false;
-    QTest::newRow("heading") << "diag" << "diag_heading" << false;
-    QTest::newRow("protocol display") << "prottest" << "protdisp" << true;
-    QTest::newRow("screen background") << "diag" << "" << true;
+    QTest::newRow("field") << "com"
+                           << "Text6" << false;
+    QTest::newRow("option") << "com"
+                            << "Option22" << false;
+    QTest::newRow("group frame") << "com"
+                                 << "baudGroup" << false;
+    QTest::newRow("button") << "diag"
+                            << "Command18" << false;
+    QTest::newRow("heading") << "diag"
+                             << "diag_heading" << false;
+    QTest::newRow("protocol display") << "prottest"
+                                      << "protdisp" << true;
+    QTest::newRow("screen background") << "diag"
+                                       << "" << true;
 }
 
 void TestNavigation::pointerOverScreen()
@@ -421,8 +428,9 @@ void TestNavigation::enterIsGuarded()
     key(rig, Qt::Key_Down);
     rig.state.uploading = true;
     key(rig, Qt::Key_Return);
-    QCOMPARE(rig.prompter.shown, QStringList{QStringLiteral(
-                                     "You are currently uploading and the upload must finish before changing screens")});
+    QCOMPARE(
+        rig.prompter.shown,
+        QStringList{QStringLiteral("You are currently uploading and the upload must finish before changing screens")});
     QCOMPARE(shownContainer(rig), QStringLiteral("com"));
     QCOMPARE(rig.state.new_screen, 1);
     QCOMPARE(colours(rig), mark(1, QLatin1Char('B')));
@@ -599,8 +607,10 @@ void TestNavigation::progressLabelsHidden_data()
 {
     QTest::addColumn<QString>("container");
     QTest::addColumn<QString>("label");
-    QTest::newRow("PX/GX Utilities") << "pxutil" << "Label45(72)";
-    QTest::newRow("QN/QNR Utilities") << "qnrutil" << "Label28";
+    QTest::newRow("PX/GX Utilities") << "pxutil"
+                                     << "Label45(72)";
+    QTest::newRow("QN/QNR Utilities") << "qnrutil"
+                                      << "Label28";
 }
 
 void TestNavigation::progressLabelsHidden()
@@ -624,8 +634,12 @@ void TestNavigation::valueLabelsReadTheirValue_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    QTest::newRow("PX/GX log upload progress") << "Label45(72)" << "Progress" << "Records Uploaded: 00012";
-    QTest::newRow("hardware test steps") << "Label27" << "Test Steps" << "Beep\r\nRed Led On\r\n";
+    QTest::newRow("PX/GX log upload progress") << "Label45(72)"
+                                               << "Progress"
+                                               << "Records Uploaded: 00012";
+    QTest::newRow("hardware test steps") << "Label27"
+                                         << "Test Steps"
+                                         << "Beep\r\nRed Led On\r\n";
 }
 
 void TestNavigation::valueLabelsReadTheirValue()
@@ -682,23 +696,40 @@ void TestNavigation::accessibleNames_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Barcode/Mag Setup") << "Label38(8)" << "Barcode/Mag Setup";
-    QTest::newRow("General Info") << "Label38(13)" << "General Info";
-    QTest::newRow("Text8") << "Text8" << "Addresses to Poll";
-    QTest::newRow("Text9") << "Text9" << "thru";
-    QTest::newRow("Text24") << "Text24" << "Poll Delay (ms)";
-    QTest::newRow("Text25") << "Text25" << "Poll Timeout (ms)";
-    QTest::newRow("Check13") << "Check13" << "Show all Polls";
-    QTest::newRow("Command86") << "Command86" << "F1 Start";
-    QTest::newRow("Command92") << "Command92" << "Reset All Readers";
-    QTest::newRow("Command25") << "Command25" << "F1  Start";
-    QTest::newRow("Text28") << "Text28" << "Continuous Test Delay";
-    QTest::newRow("Text7") << "Text7" << "Terminal";
-    QTest::newRow("Text1") << "Text1" << "Reader";
-    QTest::newRow("Command21") << "Command21" << "Full  Screen";
-    QTest::newRow("Command84") << "Command84" << "Upload";
-    QTest::newRow("Command83") << "Command83" << "Clear";
-    QTest::newRow("RichTextBox1") << "RichTextBox1" << "General Info";
+    QTest::newRow("Barcode/Mag Setup") << "Label38(8)"
+                                       << "Barcode/Mag Setup";
+    QTest::newRow("General Info") << "Label38(13)"
+                                  << "General Info";
+    QTest::newRow("Text8") << "Text8"
+                           << "Addresses to Poll";
+    QTest::newRow("Text9") << "Text9"
+                           << "thru";
+    QTest::newRow("Text24") << "Text24"
+                            << "Poll Delay (ms)";
+    QTest::newRow("Text25") << "Text25"
+                            << "Poll Timeout (ms)";
+    QTest::newRow("Check13") << "Check13"
+                             << "Show all Polls";
+    QTest::newRow("Command86") << "Command86"
+                               << "F1 Start";
+    QTest::newRow("Command92") << "Command92"
+                               << "Reset All Readers";
+    QTest::newRow("Command25") << "Command25"
+                               << "F1  Start";
+    QTest::newRow("Text28") << "Text28"
+                            << "Continuous Test Delay";
+    QTest::newRow("Text7") << "Text7"
+                           << "Terminal";
+    QTest::newRow("Text1") << "Text1"
+                           << "Reader";
+    QTest::newRow("Command21") << "Command21"
+                               << "Full  Screen";
+    QTest::newRow("Command84") << "Command84"
+                               << "Upload";
+    QTest::newRow("Command83") << "Command83"
+                               << "Clear";
+    QTest::newRow("RichTextBox1") << "RichTextBox1"
+                                  << "General Info";
 }
 
 void TestNavigation::accessibleNames()
@@ -720,29 +751,38 @@ void TestNavigation::fieldsTakeOnlyWhatTheyAccept_data()
     QTest::addColumn<QString>("expected");  // from a field holding "7"
     // The digits-only fields of every screen, the Reader Address among them,
     // with their maximum lengths.
-    const std::pair<const char*, int> digitsOnly[] = {
-        {"Text6", 32767}, {"Text12", 2}, {"Text18", 3}, {"Text2", 3}, {"Text3", 5},  {"Text5", 3},
-        {"Text21", 3},    {"Text20", 5}, {"Text19", 2}, {"Text26", 2}, {"Text27", 2}, {"Text8", 5},
-        {"Text9", 5},     {"Text24", 5}, {"Text25", 5}};
+    const std::pair<const char*, int> digitsOnly[] = {{"Text6", 32767}, {"Text12", 2}, {"Text18", 3}, {"Text2", 3},
+                                                      {"Text3", 5},     {"Text5", 3},  {"Text21", 3}, {"Text20", 5},
+                                                      {"Text19", 2},    {"Text26", 2}, {"Text27", 2}, {"Text8", 5},
+                                                      {"Text9", 5},     {"Text24", 5}, {"Text25", 5}};
     for (const auto& [f, max] : digitsOnly) {
         // What does not fit is cut off first, as in any field; the rest is
         // taken only when the field then holds nothing but digits.
         const QString fits = max >= 4 ? QStringLiteral("7") : QStringLiteral("712").left(max);
         QTest::addRow("%s, paste 12a", f) << f << true << false << "12a" << fits;
-        QTest::addRow("%s, paste a12", f) << f << true << false << "a12" << "7";
-        QTest::addRow("%s, paste abc", f) << f << true << false << "abc" << "7";
-        QTest::addRow("%s, paste a digit", f) << f << true << false << "3" << "73";
-        QTest::addRow("%s, paste letters over all", f) << f << true << true << "ab" << "7";
-        QTest::addRow("%s, paste digits over all", f) << f << true << true << "42" << "42";
-        QTest::addRow("%s, input method letter", f) << f << false << false << "x" << "7";
-        QTest::addRow("%s, input method digit", f) << f << false << false << "4" << "74";
+        QTest::addRow("%s, paste a12", f) << f << true << false << "a12"
+                                          << "7";
+        QTest::addRow("%s, paste abc", f) << f << true << false << "abc"
+                                          << "7";
+        QTest::addRow("%s, paste a digit", f) << f << true << false << "3"
+                                              << "73";
+        QTest::addRow("%s, paste letters over all", f) << f << true << true << "ab"
+                                                       << "7";
+        QTest::addRow("%s, paste digits over all", f) << f << true << true << "42"
+                                                      << "42";
+        QTest::addRow("%s, input method letter", f) << f << false << false << "x"
+                                                    << "7";
+        QTest::addRow("%s, input method digit", f) << f << false << false << "4"
+                                                   << "74";
         QTest::addRow("%s, input method other script's digit", f)
             << f << false << false << QStringLiteral("\u0663") << "7";
     }
     // Fields that take any key take anything else too.
     for (const char* f : {"Text15", "Text22", "Text28"}) {
-        QTest::addRow("%s, paste", f) << f << true << false << "a1" << "7a1";
-        QTest::addRow("%s, input method", f) << f << false << false << "x" << "7x";
+        QTest::addRow("%s, paste", f) << f << true << false << "a1"
+                                      << "7a1";
+        QTest::addRow("%s, input method", f) << f << false << false << "x"
+                                             << "7x";
     }
 }
 
@@ -796,7 +836,9 @@ void TestNavigation::generalInfoDocument()
                                            "QN/QNR File Formats", "Terminal Mode", "W Hardware Test", "Diagnostics",
                                            "Protocol Test", "Line Monitor"}));
     // A new user learns there how the line monitor opens.
-    QVERIFY(box->toPlainText().contains(QStringLiteral("Press F12 on any screen to open the line monitor, in the terminals too (there Ctrl+M sends a CR like every other Ctrl+letter).")));
+    QVERIFY(
+        box->toPlainText().contains(QStringLiteral("Press F12 on any screen to open the line monitor, in the terminals "
+                                                   "too (there Ctrl+M sends a CR like every other Ctrl+letter).")));
 }
 
 QTEST_MAIN(TestNavigation)

@@ -4,12 +4,12 @@
 
 #include "app/screens.h"
 #include "fulldisk.h"
-#include "pathidentity.h"
-#include "specialfiles.h"
 #include "monitor/linemonitor.h"
+#include "pathidentity.h"
 #include "rig.h"
-#include "testtools/ui/fullterm.h"
+#include "specialfiles.h"
 #include "tempfiles.h"
+#include "testtools/ui/fullterm.h"
 #include "transfer/readerclear.h"
 
 #include <QAbstractButton>
@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
-
 
 using namespace orv;
 using namespace orv::test;
@@ -213,7 +212,8 @@ void TestLineMonitor::saveAsTextAndJsonLines()
 void TestLineMonitor::saveThatCannotBeWritten_data()
 {
     addSpecialRows();
-    QTest::newRow("full disk") << "full" << "";  // the reason: the full disk's
+    QTest::newRow("full disk") << "full"
+                               << "";  // the reason: the full disk's
 }
 
 // A save that cannot be written says why, and what was at the path stays as it

@@ -1,16 +1,16 @@
 // The ASCII Chart: the rows exactly, the OEM glyphs of the upper half, and the
 // screen that prints it afresh at each showing.
 
-#include "text/asciichart.h"
-#include "screens/asciichartscreen.h"
-#include "text/oemglyphs.h"
 #include "rig.h"
+#include "screens/asciichartscreen.h"
+#include "text/asciichart.h"
+#include "text/oemglyphs.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace orv;
 using namespace orv::test;

@@ -2,8 +2,8 @@
 // number stands for, picked from the ports present or typed, applied with a
 // reopen, and kept between runs.
 
-#include "link/portmemory.h"
 #include "app/program.h"
+#include "link/portmemory.h"
 #include "ptypair.h"
 #include "rig.h"
 #include "screens/comscreen.h"
@@ -127,9 +127,9 @@ void TestDeviceChoice::listsThePortsPresent()
     QVERIFY(field);
     // The list is read when it opens: the ports present now.
     field->showPopup();
-    QCOMPARE(listRows(field), (QStringList{
-        "/dev/serial/by-id/usb-Maker_USB_Serial_A1B2-if00-port0 | USB Serial | Maker | A1B2",
-        "sim1 | Simulated line |  | "}));
+    QCOMPARE(listRows(field),
+             (QStringList{"/dev/serial/by-id/usb-Maker_USB_Serial_A1B2-if00-port0 | USB Serial | Maker | A1B2",
+                          "sim1 | Simulated line |  | "}));
     QCOMPARE(field->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Description"));
     QCOMPARE(field->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Serial number"));
     // The row of the chosen port's device is the current one.
@@ -177,11 +177,11 @@ void TestDeviceChoice::typedDevice_data()
     const QString url = QStringLiteral("rfc2217://192.0.2.7:4001");
     QTest::newRow("URL, Enter") << url << int(Qt::Key_Return) << true << url << QStringList();
     QTest::newRow("URL, leaving the field") << url << int(Qt::Key_Tab) << true << url << QStringList();
-    QTest::newRow("blanks around the name") << "  " + url + " " << int(Qt::Key_Return) << true << url
-                                            << QStringList();
+    QTest::newRow("blanks around the name") << "  " + url + " " << int(Qt::Key_Return) << true << url << QStringList();
     QTest::newRow("missing device") << "/dev/ttyUSB7" << int(Qt::Key_Return) << false << "/dev/ttyUSB7"
                                     << QStringList{"Unable to open comm port\rThere is no device /dev/ttyUSB7.\r"
-                                                   "Ports present: " + url + ", sim1"};
+                                                   "Ports present: "
+                                                   + url + ", sim1"};
     // Enter on the device already there reopens, as a click on the port option does.
     QTest::newRow("same device, Enter") << "sim1" << int(Qt::Key_Return) << true << "sim1" << QStringList();
 }

@@ -175,11 +175,16 @@ void TestFindReaders::choosingSetsTheAddress_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("address");
-    QTest::newRow("double click") << "double click" << "7";
-    QTest::newRow("Enter") << "Enter" << "7";
-    QTest::newRow("OK") << "OK" << "7";
-    QTest::newRow("OK on the first") << "OK first" << "3";
-    QTest::newRow("Cancel") << "Cancel" << "0";
+    QTest::newRow("double click") << "double click"
+                                  << "7";
+    QTest::newRow("Enter") << "Enter"
+                           << "7";
+    QTest::newRow("OK") << "OK"
+                        << "7";
+    QTest::newRow("OK on the first") << "OK first"
+                                     << "3";
+    QTest::newRow("Cancel") << "Cancel"
+                            << "0";
 }
 
 void TestFindReaders::choosingSetsTheAddress()
@@ -226,8 +231,7 @@ void TestFindReaders::cancelInTheMiddle_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("lines");
     // Cancelled while reader 5 is checked: 5 is finished, 6 is never asked.
-    QTest::newRow("button, one found") << 5 << "button" << QStringList{}
-                                       << QStringList{"Address 3: W READER AT 3"};
+    QTest::newRow("button, one found") << 5 << "button" << QStringList{} << QStringList{"Address 3: W READER AT 3"};
     QTest::newRow("Escape, both found") << 90 << "Escape" << QStringList{}
                                         << QStringList{"Address 3: W READER AT 3", "Address 7: QN READER^A 7"};
     QTest::newRow("button, none found") << 1 << "button"
@@ -301,7 +305,9 @@ void TestFindReaders::directLine()
     ScreenRig rig(readers(false, {0}, silentIf(silent)), 0, QStringLiteral("com"));
     rig.line.reader(0).ident = "W READER DIRECT";
     bool progressShown = false;
-    rig.line.onFrame = [&](const QByteArray&) { progressShown = progressShown || rig.find<QProgressDialog>(QStringLiteral("findReadersProgress")); };
+    rig.line.onFrame = [&](const QByteArray&) {
+        progressShown = progressShown || rig.find<QProgressDialog>(QStringLiteral("findReadersProgress"));
+    };
     QVERIFY(rig.click(QStringLiteral("findReaders")));
     QCOMPARE(queried(rig.line), asked);
     QCOMPARE(rig.prompter.shown, messages);

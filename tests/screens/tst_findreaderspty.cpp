@@ -3,8 +3,8 @@
 // an RS-422 line at 19200 baud, every address checked in real time.
 
 #include "app/program.h"
-#include "screens/readerlist.h"
 #include "cputime.h"
+#include "screens/readerlist.h"
 #include "simprocess.h"
 
 #include <QElapsedTimer>

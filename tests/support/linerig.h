@@ -46,7 +46,8 @@ struct BasicLineRig {
     /// it itself when it is built).
     explicit BasicLineRig(sim::Line::Config config = {}, bool openPort = true)
         : line(std::move(config)),
-          port(line, [this] { return pump.nowUs(); }, false),
+          port(
+              line, [this] { return pump.nowUs(); }, false),
           link(state, tap, prompter, pump, simPorts())
     {
         pump.addWakeSource([this] { return port.nextDueUs(); });

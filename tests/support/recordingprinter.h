@@ -21,13 +21,18 @@ public:
     /// Records into calls (a list of its own unless one is given).
     explicit RecordingPrinter(std::shared_ptr<QStringList> calls = std::make_shared<QStringList>(),
                               QString failure = {}, PrintTarget target = {PrintTarget::Kind::Printer, RecorderName})
-        : calls_(std::move(calls)), failure_(std::move(failure)), target_(std::move(target))
+        : calls_(std::move(calls)),
+          failure_(std::move(failure)),
+          target_(std::move(target))
     {
     }
 
     void setFont(const QString& family, int pointSize, bool bold) override
     {
-        *calls_ << QStringLiteral("font %1 %2 %3").arg(family).arg(pointSize).arg(bold ? QLatin1String("bold") : QLatin1String("regular"));
+        *calls_ << QStringLiteral("font %1 %2 %3")
+                       .arg(family)
+                       .arg(pointSize)
+                       .arg(bold ? QLatin1String("bold") : QLatin1String("regular"));
     }
     void print(const QString& text) override { *calls_ << QStringLiteral("text ") + text; }
     void newLine() override { *calls_ << QStringLiteral("newline"); }

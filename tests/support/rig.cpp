@@ -67,8 +67,7 @@ bool Rig::show(const QString& container)
     return false;
 }
 
-ScreenRig::ScreenRig(sim::Line::Config readers, int programAddress, const QString& container)
-    : Rig(std::move(readers))
+ScreenRig::ScreenRig(sim::Line::Config readers, int programAddress, const QString& container) : Rig(std::move(readers))
 {
     // A constructor cannot stop the test function; the failure is recorded at
     // once and the rig stays whole, so what the test does next cannot crash.

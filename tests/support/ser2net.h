@@ -46,15 +46,17 @@ public:
             error_ = QStringLiteral("cannot write the ser2net configuration");
             return;
         }
-        const QString connection = QStringLiteral(
-            "connection: &%1\n"
-            "    accepter: %2tcp,127.0.0.1,%3\n"
-            "    enable: on\n"
-            "    options:\n"
-            "      kickolduser: true\n"
-            "    connector: serialdev,%4,9600n81,local\n");
+        const QString connection = QStringLiteral("connection: &%1\n"
+                                                  "    accepter: %2tcp,127.0.0.1,%3\n"
+                                                  "    enable: on\n"
+                                                  "    options:\n"
+                                                  "      kickolduser: true\n"
+                                                  "    connector: serialdev,%4,9600n81,local\n");
         f.write(connection.arg(QStringLiteral("raw"), QString()).arg(rawPort_).arg(device).toUtf8());
-        f.write(connection.arg(QStringLiteral("telnet"), QStringLiteral("telnet(rfc2217),")).arg(telnetPort_).arg(device).toUtf8());
+        f.write(connection.arg(QStringLiteral("telnet"), QStringLiteral("telnet(rfc2217),"))
+                    .arg(telnetPort_)
+                    .arg(device)
+                    .toUtf8());
         f.close();
         proc_.setProgram(exe);
         proc_.setArguments({QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config});

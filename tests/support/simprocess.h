@@ -1,11 +1,11 @@
 #pragma once
 
-#include "link/link.h"
-#include "link/qteventpump.h"
-#include "link/lineport.h"
-#include "link/porttap.h"
-#include "link/linkstate.h"
 #include "helperwait.h"
+#include "link/lineport.h"
+#include "link/link.h"
+#include "link/linkstate.h"
+#include "link/porttap.h"
+#include "link/qteventpump.h"
 #include "scriptedprompter.h"
 
 #include <QElapsedTimer>

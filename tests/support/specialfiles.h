@@ -154,7 +154,10 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    bool fired() const { return fired_; }
+    bool fired() const
+    {
+        return fired_;
+    }
 
 private:
     QByteArray path_;

@@ -110,10 +110,9 @@ private Q_SLOTS:
 void TestHwTest::controls()
 {
     TestRig rig(false, 0);
-    const std::pair<const char*, const char*> named[] = {{"Command25", "F1  Start"}, {"Command93", "F2  Stop"},
-                                                         {"Command19", "Profiles"},  {"Command94", "Clear"},
-                                                         {"Text28", "Continuous Test Delay"},
-                                                         {"Text29", "Received Data"}};
+    const std::pair<const char*, const char*> named[] = {
+        {"Command25", "F1  Start"}, {"Command93", "F2  Stop"},           {"Command19", "Profiles"},
+        {"Command94", "Clear"},     {"Text28", "Continuous Test Delay"}, {"Text29", "Received Data"}};
     for (const auto& [name, label] : named) {
         auto* w = rig.find<QWidget>(QLatin1String(name));
         QVERIFY2(w, name);
@@ -137,8 +136,10 @@ void TestHwTest::stepBytes_data()
     QTest::newRow("V on, address 3") << true << QByteArray("V") << QStringList{"83 02 56 03"}
                                      << QByteArray("83 02 56 03");
     QTest::newRow("V off") << false << QByteArray("V") << QStringList{"56 0D"} << QByteArray("56 0D");
-    QTest::newRow("code 130 as NUL") << false << QByteArray("D\x82" "A") << QStringList{"44 00 41 0D"}
-                                     << QByteArray("44 00 41 0D");
+    QTest::newRow("code 130 as NUL") << false
+                                     << QByteArray("D\x82"
+                                                   "A")
+                                     << QStringList{"44 00 41 0D"} << QByteArray("44 00 41 0D");
     QTest::newRow("empty command on") << true << QByteArray() << QStringList{"83 02 03"} << QByteArray("83 02 03");
     QTest::newRow("empty command off") << false << QByteArray() << QStringList{"0D"} << QByteArray("0D");
 }
@@ -166,8 +167,12 @@ void TestHwTest::stepBytes()
 void TestHwTest::blankCaptionEndsThePass()
 {
     TestRig rig(false, 0);
-    rig.useProfile(steps({{"One", "A", "0"}, {"Two", "B", "0"}, {"Three", "C", "0"}, {"  ", "D", "0"},
-                          {"Five", "E", "0"}, {"Six", "F", "0"}}));
+    rig.useProfile(steps({{"One", "A", "0"},
+                          {"Two", "B", "0"},
+                          {"Three", "C", "0"},
+                          {"  ", "D", "0"},
+                          {"Five", "E", "0"},
+                          {"Six", "F", "0"}}));
     rig.run();
     QCOMPARE(hex(rig.written()), QByteArray("41 0D 42 0D 43 0D"));
     QCOMPARE(rig.stepsShown(), QStringLiteral("One\nTwo\nThree\n"));
@@ -190,8 +195,8 @@ void TestHwTest::waitsAndPasses()
     // Stop during the second pass's last wait: that pass still ends whole.
     rig.pump.at(rig.pump.nowMs() + 1520, [&] { QVERIFY(rig.click(QStringLiteral("Command93"))); });
     rig.run(QStringLiteral("1000"));
-    QCOMPARE(rig.timedFrames(), (QStringList{"0 41 0D", "250 42 0D", "250 43 0D",
-                                             "1263 41 0D", "1513 42 0D", "1513 43 0D"}));
+    QCOMPARE(rig.timedFrames(),
+             (QStringList{"0 41 0D", "250 42 0D", "250 43 0D", "1263 41 0D", "1513 42 0D", "1513 43 0D"}));
     QCOMPARE(rig.state.test_delay, 1000);
     QVERIFY(!rig.screen->running());
 }
@@ -242,7 +247,8 @@ void TestHwTest::refusals_data()
     QTest::addColumn<QString>("delay");
     QTest::addColumn<QString>("message");  // {path} stands for the profile's path
     const QByteArray good = profile::write(steps({{"A", "A", "0"}}));
-    QTest::newRow("missing profile") << QByteArray("<none>") << "0" << "Unable to read file {path}\r";
+    QTest::newRow("missing profile") << QByteArray("<none>") << "0"
+                                     << "Unable to read file {path}\r";
     QTest::newRow("short profile") << QByteArray("A\r\n").repeated(22) << "0"
                                    << "The profile {path} has 22 of the 30 lines a profile holds";
     QTest::newRow("negative wait") << profile::write(steps({{"A", "A", "0"}, {"B", "B", "-1"}})) << "0"
@@ -491,7 +497,8 @@ void TestHwTest::editorFailures()
 void TestHwTest::editorSaveThatCannotBeWritten_data()
 {
     addSpecialRows();
-    QTest::newRow("full disk") << "full" << "";  // the reason: the full disk's
+    QTest::newRow("full disk") << "full"
+                               << "";  // the reason: the full disk's
 }
 
 // A profile save that cannot be written says why; the earlier profile stays

@@ -58,9 +58,15 @@ void play(Printer& p, const Job& job)
 {
     for (const Call& c : job) {
         switch (c.kind) {
-        case Call::Font: p.setFont(Face, 12, c.bold); break;
-        case Call::Text: p.print(c.text); break;
-        case Call::NewLine: p.newLine(); break;
+        case Call::Font:
+            p.setFont(Face, 12, c.bold);
+            break;
+        case Call::Text:
+            p.print(c.text);
+            break;
+        case Call::NewLine:
+            p.newLine();
+            break;
         }
     }
 }
@@ -219,17 +225,17 @@ void TestPagePrinter::linesFitThePageWidth()
     QCOMPARE(pdfLines(pdf), (QStringList{line, "END"}));
     // pdftotext -bbox: the page's size and each word's box, in points.
     const QString boxes = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    const QRegularExpressionMatch page =
-        QRegularExpression(QStringLiteral("<page width=\"([\\d.]+)\"")).match(boxes);
+    const QRegularExpressionMatch page = QRegularExpression(QStringLiteral("<page width=\"([\\d.]+)\"")).match(boxes);
     QVERIFY2(page.hasMatch(), qPrintable(boxes));
     const double width = page.captured(1).toDouble();
     const QRegularExpressionMatch word =
-        QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>")
-                           + line + QStringLiteral("<"))
+        QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>") + line
+                           + QStringLiteral("<"))
             .match(boxes);
     QVERIFY2(word.hasMatch(), qPrintable(boxes));
-    QVERIFY2(word.captured(1).toDouble() > 0 && word.captured(2).toDouble() < width,
-             qPrintable(QStringLiteral("%1 to %2 on a page %3 wide").arg(word.captured(1), word.captured(2)).arg(width)));
+    QVERIFY2(
+        word.captured(1).toDouble() > 0 && word.captured(2).toDouble() < width,
+        qPrintable(QStringLiteral("%1 to %2 on a page %3 wide").arg(word.captured(1), word.captured(2)).arg(width)));
 }
 
 // A line that does not fit below the last one starts a page; every line comes
@@ -279,9 +285,12 @@ void TestPagePrinter::unwritableFile_data()
     QTest::addColumn<QString>("path");  // in the temporary folder
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("tooLarge");  // the file may grow to 4 kB only
-    QTest::newRow("no such folder") << "missing/out.pdf" << "No such file or directory" << false;
-    QTest::newRow("a file where the folder should be") << "plain/out.pdf" << "Not a directory" << false;
-    QTest::newRow("the disk takes no more") << "out.pdf" << "File too large" << true;
+    QTest::newRow("no such folder") << "missing/out.pdf"
+                                    << "No such file or directory" << false;
+    QTest::newRow("a file where the folder should be") << "plain/out.pdf"
+                                                       << "Not a directory" << false;
+    QTest::newRow("the disk takes no more") << "out.pdf"
+                                            << "File too large" << true;
 }
 
 // A PDF that cannot be written is named with the system's reason, and a file

@@ -63,7 +63,8 @@ void TestProfile::roundTripKeepsEveryByte()
 {
     profile::Profile p = filled();
     // Code 130, every high byte, leading and trailing blanks: all kept as they are.
-    p.command[0] = "D\x82" "A";
+    p.command[0] = "D\x82"
+                   "A";
     p.command[1] = "  V  ";
     QByteArray high;
     for (int b = 0x80; b <= 0xFF; ++b)
@@ -73,7 +74,8 @@ void TestProfile::roundTripKeepsEveryByte()
     const profile::Loaded back = profile::read(profile::write(p));
     QVERIFY(back.complete());
     QVERIFY(back.profile == p);
-    QCOMPARE(back.profile.command[0], QByteArray("D\x82" "A"));
+    QCOMPARE(back.profile.command[0], QByteArray("D\x82"
+                                                 "A"));
 
     TempFiles files;
     const QString path = files.file(QStringLiteral("p.txt"), profile::write(p));
@@ -99,8 +101,8 @@ void TestProfile::readByPosition_data()
     QTest::newRow("CR or LF alone ends a line")
         << QByteArray(lines(30)).replace("L1\r\n", "L1\r").replace("L11\r\n", "L11\n") << 30 << QByteArray("L1")
         << QByteArray("L11") << QByteArray("L30");
-    QTest::newRow("empty lines are lines") << QByteArray("\r\n").repeated(30) << 30 << QByteArray() << QByteArray()
-                                          << QByteArray();
+    QTest::newRow("empty lines are lines")
+        << QByteArray("\r\n").repeated(30) << 30 << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("short") << lines(12) << 12 << QByteArray("L1") << QByteArray("L11") << QByteArray();
     QTest::newRow("empty file") << QByteArray() << 0 << QByteArray() << QByteArray() << QByteArray();
 }
@@ -180,8 +182,9 @@ void TestProfile::stepWrites_data()
     using L = QList<QByteArray>;
     QTest::newRow("V on, address 3") << QByteArray("V") << true << L{"\x83", "\x02", "V", "\x03"};
     QTest::newRow("V off") << QByteArray("V") << false << L{"V", "\r"};
-    QTest::newRow("code 130 is NUL")
-        << QByteArray("D\x82" "A") << false << L{"D", QByteArray(1, '\0'), "A", "\r"};
+    QTest::newRow("code 130 is NUL") << QByteArray("D\x82"
+                                                   "A")
+                                     << false << L{"D", QByteArray(1, '\0'), "A", "\r"};
     QTest::newRow("empty command on") << QByteArray() << true << L{"\x83", "\x02", "\x03"};
     QTest::newRow("empty command off") << QByteArray() << false << L{"\r"};
     QTest::newRow("blanks kept") << QByteArray(" x ") << false << L{" ", "x", " ", "\r"};
@@ -207,7 +210,8 @@ void TestProfile::loadReportsUnreadableAndShortFiles()
 
     const QString shortFile = files.file(QStringLiteral("short.txt"), lines(29));
     QVERIFY(!profile::load(shortFile, &problem));
-    QCOMPARE(problem, QStringLiteral("The profile ") + shortFile + QStringLiteral(" has 29 of the 30 lines a profile holds"));
+    QCOMPARE(problem,
+             QStringLiteral("The profile ") + shortFile + QStringLiteral(" has 29 of the 30 lines a profile holds"));
 }
 
 void TestProfile::loadRefusesNoFile_data()

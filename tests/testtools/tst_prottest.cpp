@@ -139,10 +139,12 @@ void TestProtTest::controls()
 {
     PollRig rig(line({{1, sim::PollAnswer::Eot}}));
     const std::pair<const char*, const char*> named[] = {
-        {"Text8", "Addresses to Poll"}, {"Text9", "thru"},           {"Text24", "Poll Delay (ms)"},
-        {"Text25", "Poll Timeout (ms)"}, {"Check13", "Show all Polls"}, {"Command86", "F1 Start"},
-        {"Command87", "F2 Stop"},       {"Command92", "Reset All Readers"}, {"CommandCopy", "Copy"},
-        {"CheckFigures", "Figures per Address"}, {"protdisp", "Poll display"}, {"figures", "Figures per Address"}};
+        {"Text8", "Addresses to Poll"}, {"Text9", "thru"},
+        {"Text24", "Poll Delay (ms)"},  {"Text25", "Poll Timeout (ms)"},
+        {"Check13", "Show all Polls"},  {"Command86", "F1 Start"},
+        {"Command87", "F2 Stop"},       {"Command92", "Reset All Readers"},
+        {"CommandCopy", "Copy"},        {"CheckFigures", "Figures per Address"},
+        {"protdisp", "Poll display"},   {"figures", "Figures per Address"}};
     for (const auto& [name, label] : named) {
         auto* w = rig.find<QWidget>(QLatin1String(name));
         QVERIFY2(w, name);
@@ -162,8 +164,8 @@ void TestProtTest::pollFrameForOneAddress()
     // First 5, last 5: reader 5 again and again.
     PollRig rig(line({{5, sim::PollAnswer::Silent}}));
     rig.poll(5, 5, 0, 10, 3);
-    QCOMPARE(rig.frames, (QList<QByteArray>{"85 02 3F 03", "06", "06", "85 02 3F 03", "06", "06",
-                                            "85 02 3F 03", "06", "06"}));
+    QCOMPARE(rig.frames,
+             (QList<QByteArray>{"85 02 3F 03", "06", "06", "85 02 3F 03", "06", "06", "85 02 3F 03", "06", "06"}));
     QCOMPARE(rig.state.polling, false);
     QVERIFY(rig.prompter.shown.isEmpty());
 }
@@ -181,12 +183,12 @@ void TestProtTest::answers_data()
     for (const bool all : {false, true}) {
         const QString m = QLatin1String(all ? " all" : "");
         // Valid answers are always shown, with one ACK back.
-        QTest::newRow(qPrintable("EOT green" + m)) << int(A::Eot) << all << QStringList{"Unit 001^B^DOK^C"}
-                                                   << QStringList{Green} << frame + " 06";
-        QTest::newRow(qPrintable("SOH red" + m)) << int(A::Soh) << all << QStringList{"Unit 001^B^AOK^C"}
-                                                 << QStringList{Red} << frame + " 06";
-        QTest::newRow(qPrintable("other black" + m)) << int(A::Plain) << all << QStringList{"Unit 001^BAOK^C"}
-                                                     << QStringList{Black} << frame + " 06";
+        QTest::newRow(qPrintable("EOT green" + m))
+            << int(A::Eot) << all << QStringList{"Unit 001^B^DOK^C"} << QStringList{Green} << frame + " 06";
+        QTest::newRow(qPrintable("SOH red" + m))
+            << int(A::Soh) << all << QStringList{"Unit 001^B^AOK^C"} << QStringList{Red} << frame + " 06";
+        QTest::newRow(qPrintable("other black" + m))
+            << int(A::Plain) << all << QStringList{"Unit 001^BAOK^C"} << QStringList{Black} << frame + " 06";
     }
     // Not an answer: two ACKs; a line only with Show all Polls.
     QTest::newRow("ACK only") << int(A::AckOnly) << false << QStringList{} << QStringList{} << frame + " 06 06";
@@ -199,8 +201,7 @@ void TestProtTest::answers_data()
     QTest::newRow("silent") << int(A::Silent) << false << QStringList{} << QStringList{} << frame + " 06 06";
     QTest::newRow("silent all") << int(A::Silent) << true << QStringList{"Unit 001 TIMEOUT"} << QStringList{Black}
                                 << frame;
-    QTest::newRow("nobody there all") << -1 << true << QStringList{"Unit 001 TIMEOUT"} << QStringList{Black}
-                                      << frame;
+    QTest::newRow("nobody there all") << -1 << true << QStringList{"Unit 001 TIMEOUT"} << QStringList{Black} << frame;
 }
 
 void TestProtTest::answers()
@@ -242,9 +243,9 @@ void TestProtTest::pacing()
     using A = sim::PollAnswer;
     PollRig rig(line({{1, A::Silent}, {2, A::AckOnly}, {3, A::Eot}}));
     rig.poll(1, 3, 100, 200, 3);
-    QCOMPARE(rig.timedFrames(), (QStringList{"100 81 02 3F 03", "300 06", "300 06",          // time-out
-                                             "400 82 02 3F 03", "461 06", "461 06",          // ACK, 30 + 30 ms
-                                             "561 83 02 3F 03", "592 06"}));                 // answer, 30 ms
+    QCOMPARE(rig.timedFrames(), (QStringList{"100 81 02 3F 03", "300 06", "300 06",  // time-out
+                                             "400 82 02 3F 03", "461 06", "461 06",  // ACK, 30 + 30 ms
+                                             "561 83 02 3F 03", "592 06"}));         // answer, 30 ms
 }
 
 void TestProtTest::thirtyLinesThenAFreshDisplay()
@@ -291,8 +292,8 @@ void TestProtTest::guardAndSecondStartWhilePolling()
     rig.poll(1, 2, 100, 100, 4, true);
     QCOMPARE(rig.prompter.shown, QStringList{"Polling must be stopped before changing screens"});
     QCOMPARE(during, (QStringList{"7", "1"}));
-    QCOMPARE(rig.lines(), (QStringList{"Unit 001^B^DOK^C", "Unit 002 TIMEOUT", "Unit 001^B^DOK^C",
-                                       "Unit 002 TIMEOUT"}));
+    QCOMPARE(rig.lines(),
+             (QStringList{"Unit 001^B^DOK^C", "Unit 002 TIMEOUT", "Unit 001^B^DOK^C", "Unit 002 TIMEOUT"}));
     QCOMPARE(rig.screen->figuresModel()->stats().rows().value(0).polls, 2);
     QVERIFY(!rig.state.lineBusy());
     // Stopped: the menu works again.
@@ -309,8 +310,8 @@ void TestProtTest::rangeMessages_data()
     QTest::newRow("last 127") << QStringList{"0", "127", "100", "100"} << QStringLiteral("Address must be < 127");
     QTest::newRow("first empty") << QStringList{"", "2", "100", "100"}
                                  << QStringLiteral("Invalid Addresses selected for poll");
-    QTest::newRow("last too big for a number") << QStringList{"0", "99999", "100", "100"}
-                                               << QStringLiteral("Invalid Addresses selected for poll");
+    QTest::newRow("last too big for a number")
+        << QStringList{"0", "99999", "100", "100"} << QStringLiteral("Invalid Addresses selected for poll");
     QTest::newRow("delay empty") << QStringList{"0", "2", "", "100"}
                                  << QStringLiteral("Poll Delay (ms) must be a number from 0 to 32767");
     QTest::newRow("timeout too big") << QStringList{"0", "2", "100", "40000"}

@@ -1,8 +1,8 @@
 // The full-screen terminal's display rules and its printout, without widgets.
 
+#include "recordingprinter.h"
 #include "testtools/printer.h"
 #include "testtools/terminal.h"
-#include "recordingprinter.h"
 #include "text/oemglyphs.h"
 
 #include <QTest>
@@ -210,7 +210,7 @@ void TestTerminal::printoutBoldFollowsTheRuns()
     QVERIFY(DOPRINT(t.screen_text(), p));
     const QString nbsp(QChar(0x00A0));
     QCOMPARE(p.calls(), (QStringList{"font letter gothic 12 bold", "text AB", "font letter gothic 12 regular",
-                                 "text " + nbsp + "OK", "font letter gothic 12 bold", "text ^M", "end"}));
+                                     "text " + nbsp + "OK", "font letter gothic 12 bold", "text ^M", "end"}));
 
     // A transcript that starts with received text prints it regular.
     ScreenText received;
@@ -230,8 +230,8 @@ void TestTerminal::printoutLinesOf80Characters()
     test::RecordingPrinter p;
     QVERIFY(DOPRINT(s, p));
     QCOMPARE(p.calls(), (QStringList{"font letter gothic 12 bold", "text " + typed, "font letter gothic 12 regular",
-                                 "text " + QString(10, 'r'), "newline", "text " + QString(80, 'r'), "newline",
-                                 "text " + QString(10, 'r'), "end"}));
+                                     "text " + QString(10, 'r'), "newline", "text " + QString(80, 'r'), "newline",
+                                     "text " + QString(10, 'r'), "end"}));
 }
 
 void TestTerminal::printerFailureIsReported()

@@ -36,7 +36,8 @@ bool feed(sim::PtyPair& pty, const QByteArray& data, const std::function<bool()>
     std::thread writer([&] {
         qsizetype at = 0;
         while (at < data.size()) {
-            const ssize_t n = ::write(pty.master, data.constData() + at, size_t(qMin<qsizetype>(1000, data.size() - at)));
+            const ssize_t n =
+                ::write(pty.master, data.constData() + at, size_t(qMin<qsizetype>(1000, data.size() - at)));
             if (n > 0)
                 at += n;
             else if (errno != EAGAIN && errno != EINTR)

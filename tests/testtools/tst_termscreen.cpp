@@ -4,9 +4,9 @@
 #include "link/receivetimer.h"
 #include "rig.h"
 #include "tempfiles.h"
+#include "testtools/printer.h"
 #include "testtools/ui/fullterm.h"
 #include "testtools/ui/pageprinter.h"
-#include "testtools/printer.h"
 #include "testtools/ui/receivebox.h"
 #include "testtools/ui/termscreen.h"
 
@@ -56,16 +56,18 @@ void play(QWidget* w, const QString& script)
     const auto alt = Qt::AltModifier;
     const auto kp = Qt::AltModifier | Qt::KeypadModifier;
     static const QHash<QString, std::pair<int, QString>> named = {
-        {"Enter", {Qt::Key_Return, "\r"}},  {"Backspace", {Qt::Key_Backspace, "\b"}},
-        {"Tab", {Qt::Key_Tab, "\t"}},       {"Delete", {Qt::Key_Delete, QString(QChar(0x7F))}},
+        {"Enter", {Qt::Key_Return, "\r"}},    {"Backspace", {Qt::Key_Backspace, "\b"}},
+        {"Tab", {Qt::Key_Tab, "\t"}},         {"Delete", {Qt::Key_Delete, QString(QChar(0x7F))}},
         {"Escape", {Qt::Key_Escape, "\x1b"}}, {"F9", {Qt::Key_F9, {}}},
-        {"F10", {Qt::Key_F10, {}}},         {"F8", {Qt::Key_F8, {}}},
-        {"Left", {Qt::Key_Left, {}}},       {"é", {Qt::Key_Eacute, "é"}},
-        {"€", {Qt::Key_unknown, "€"}},     {"£", {Qt::Key_sterling, "£"}},
+        {"F10", {Qt::Key_F10, {}}},           {"F8", {Qt::Key_F8, {}}},
+        {"Left", {Qt::Key_Left, {}}},         {"é", {Qt::Key_Eacute, "é"}},
+        {"€", {Qt::Key_unknown, "€"}},        {"£", {Qt::Key_sterling, "£"}},
         {"Ω", {Qt::Key_unknown, "Ω"}},
     };
     static const QHash<QString, int> keypad = {
-        {"kpRight", Qt::Key_Right}, {"kpHome", Qt::Key_Home}, {"kpIns", Qt::Key_Insert},
+        {"kpRight", Qt::Key_Right},
+        {"kpHome", Qt::Key_Home},
+        {"kpIns", Qt::Key_Insert},
         {"kpClear", Qt::Key_Clear},
     };
     for (const QString& t : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -100,8 +102,7 @@ void play(QWidget* w, const QString& script)
         } else {
             Q_ASSERT(t.size() == 1);
             const QChar c = t[0];
-            click(w, c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - 'A') : c.unicode(), Qt::NoModifier,
-                  t);
+            click(w, c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - 'A') : c.unicode(), Qt::NoModifier, t);
         }
     }
 }
@@ -267,8 +268,8 @@ void TestTermScreen::receiveRule_data()
     QTest::newRow("CR breaks the line, LF is a caret") << QByteArray("A\r\nB") << "A\n^JB";
     QTest::newRow("NUL") << QByteArray(1, '\0') << "^@";
     QTest::newRow("ESC") << QByteArray("\x1b") << "^[";
-    QTest::newRow("128 to 255 are OEM glyphs") << QByteArray("\x80\x9b\xb0\xff")
-                                               << QString::fromUtf16(u"\u00C7\u00A2\u2591\u00A0");
+    QTest::newRow("128 to 255 are OEM glyphs")
+        << QByteArray("\x80\x9b\xb0\xff") << QString::fromUtf16(u"\u00C7\u00A2\u2591\u00A0");
     QTest::newRow("DEL") << QByteArray("\x7f") << QString(QChar(0x2302));
 }
 

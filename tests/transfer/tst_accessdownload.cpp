@@ -84,8 +84,8 @@ void TestAccessDownload::frames_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("off") << false << 0 << QList<int>{0}
-                         << QByteArray("V\r") + "AC0051234      \r" + "AC012ABCDEFGHIJ\r" << QStringList{Complete};
+    QTest::newRow("off") << false << 0 << QList<int>{0} << QByteArray("V\r") + "AC0051234      \r" + "AC012ABCDEFGHIJ\r"
+                         << QStringList{Complete};
     QTest::newRow("on, reader 5") << true << 5 << QList<int>{5}
                                   << onFrame(5, "V") + ACK + ACK + ACK + onFrame(5, "AC0051234      ") + ACK
                                          + onFrame(5, "AC012ABCDEFGHIJ") + ACK + ACK + ACK
@@ -145,22 +145,20 @@ void TestAccessDownload::preconditions_data()
                                  << QStringList{"Comm port is not open"} << none << 0;
     QTest::newRow("download running") << "10" << true << 1 << false << "0" << false << true << QStringList{} << none
                                       << 0;
-    QTest::newRow("upload running") << "10" << true << 2 << false << "0" << false << true << QStringList{} << none
-                                    << 0;
-    QTest::newRow("blank length") << "  " << true << 0 << false << "0" << false << true << QStringList{NotSet}
-                                  << none << 0;
-    QTest::newRow("length 0") << "0" << true << 0 << false << "0" << false << true << QStringList{NotSet} << none
-                              << 0;
-    QTest::newRow("pasted text") << "ab" << true << 0 << false << "0" << false << true << QStringList{NotSet}
-                                 << none << 0;
+    QTest::newRow("upload running") << "10" << true << 2 << false << "0" << false << true << QStringList{} << none << 0;
+    QTest::newRow("blank length") << "  " << true << 0 << false << "0" << false << true << QStringList{NotSet} << none
+                                  << 0;
+    QTest::newRow("length 0") << "0" << true << 0 << false << "0" << false << true << QStringList{NotSet} << none << 0;
+    QTest::newRow("pasted text") << "ab" << true << 0 << false << "0" << false << true << QStringList{NotSet} << none
+                                 << 0;
     QTest::newRow("length 19") << "19" << true << 0 << false << "0" << false << true << QStringList{TooBig} << none
                                << 0;
     QTest::newRow("pasted huge number") << "99999999999999999999" << true << 0 << false << "0" << false << true
                                         << QStringList{TooBig} << none << 0;
-    QTest::newRow("length 18, cancel, off") << "18" << true << 0 << false << "0" << false << false << QStringList{}
-                                            << none << 1;
-    QTest::newRow("cancel, on: two ACKs") << "10" << true << 0 << true << "5" << false << false << QStringList{}
-                                          << ACK + ACK << 1;
+    QTest::newRow("length 18, cancel, off")
+        << "18" << true << 0 << false << "0" << false << false << QStringList{} << none << 1;
+    QTest::newRow("cancel, on: two ACKs")
+        << "10" << true << 0 << true << "5" << false << false << QStringList{} << ACK + ACK << 1;
     QTest::newRow("on, address 128") << "10" << true << 0 << true << "128" << false << true
                                      << QStringList{"A Network address has not been set"} << none << 1;
     QTest::newRow("off, no address: then not connected")
@@ -251,11 +249,11 @@ void TestAccessDownload::recordLengthTexts_data()
     QTest::newRow("3: below what a reader is set to") << "3" << NotSet << none;
     // The field holds three characters: this arrives as 999.
     QTest::newRow("99999999999") << "99999999999" << TooBig << none;
-    QTest::newRow(" 10") << " 10" << Complete
-                         << QList<QByteArray>{"AC0051234      ", "AC012ABCDEFGHIJ"};
+    QTest::newRow(" 10") << " 10" << Complete << QList<QByteArray>{"AC0051234      ", "AC012ABCDEFGHIJ"};
     QTest::newRow("4") << "4" << Complete << QList<QByteArray>{"AC0051234", "AC012ABCD"};
     QTest::newRow("18") << "18" << Complete
-                        << QList<QByteArray>{"AC0051234" + QByteArray(14, ' '), "AC012ABCDEFGHIJKL" + QByteArray(6, ' ')};
+                        << QList<QByteArray>{"AC0051234" + QByteArray(14, ' '),
+                                             "AC012ABCDEFGHIJKL" + QByteArray(6, ' ')};
 }
 
 void TestAccessDownload::recordLengthTexts()
@@ -323,10 +321,9 @@ void TestAccessDownload::errorCountAndProgress()
     QCOMPARE(f.rig.prompter.shown, QStringList{Complete});
     QCOMPARE(f.rig.line.commands().count(), 6);  // the presence check and every record once
     // The count goes up as a record is written, its error once its reply is read.
-    QCOMPARE(progress.mid(1), (QStringList{"Records Downloaded: 00001  Errors: 00000",
-                                           "Records Downloaded: 00002  Errors: 00000",
-                                           "Records Downloaded: 00003  Errors: 00001",
-                                           "Records Downloaded: 00004  Errors: 00001"}));
+    QCOMPARE(progress.mid(1),
+             (QStringList{"Records Downloaded: 00001  Errors: 00000", "Records Downloaded: 00002  Errors: 00000",
+                          "Records Downloaded: 00003  Errors: 00001", "Records Downloaded: 00004  Errors: 00001"}));
     QCOMPARE(f.label28()->text(), QStringLiteral("Records Downloaded: 00005  Errors: 00002"));
     QCOMPARE(f.rig.line.reader(2).accessRecords.size(), 3);
     if (net) {
@@ -409,17 +406,17 @@ void TestAccessDownload::busyGuard()
     f.rig.pump.at(t0 + 300, [&] {
         QVERIFY(f.rig.state.downloading);
         QVERIFY(!f.label28()->isHidden());
-        QVERIFY(f.click("Command7"));   // a second download: nothing
-        QVERIFY(f.click("Command10"));  // an upload: nothing, not even its dialog
-        QVERIFY(f.click("Command17"));  // a clear: refused
+        QVERIFY(f.click("Command7"));                                   // a second download: nothing
+        QVERIFY(f.click("Command10"));                                  // an upload: nothing, not even its dialog
+        QVERIFY(f.click("Command17"));                                  // a clear: refused
         QTest::mouseClick(f.rig.window->menuEntry(9), Qt::LeftButton);  // Diagnostics
     });
     QVERIFY(f.click("Command7"));
 
-    QCOMPARE(f.rig.prompter.shown,
-             (QStringList{"Please wait until upload/download complete",
-                          "You are currently downloading and the download must finish before changing screens",
-                          Complete}));
+    QCOMPARE(
+        f.rig.prompter.shown,
+        (QStringList{"Please wait until upload/download complete",
+                     "You are currently downloading and the download must finish before changing screens", Complete}));
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     QCOMPARE(f.rig.line.commands(), (QList<QByteArray>{"V", "AC001ID1       ", "AC002ID2       ", "AC003ID3       "}));
     QCOMPARE(f.rig.state.cur_screen, 9);
@@ -435,8 +432,8 @@ void TestAccessDownload::linesAreRecords()
     // a leading blank in an ID and quotes are all part of their line.
     AccessFixture f(readers(false));
     f.rig.prompter.files << f.file("odd.txt", access::formLine("55", "SMITH, JOHN", "4")
-                                                   + access::formLine(" 987", "LEE", "7")
-                                                   + access::formLine("\"12\"", "O'NEIL", "9"));
+                                                  + access::formLine(" 987", "LEE", "7")
+                                                  + access::formLine("\"12\"", "O'NEIL", "9"));
     QVERIFY(f.click("Command7"));
     QCOMPARE(f.rig.line.commands(),
              (QList<QByteArray>{"V", "AC00455        ", "AC007 987      ", "AC009\"12\"      "}));
@@ -451,14 +448,16 @@ void TestAccessDownload::lineEndsAndBlankLines_data()
     QTest::addColumn<QString>("message");
     const QByteArray a = "1234" + QByteArray(36, ' ') + "SMITH" + QByteArray(25, ' ') + "05";
     const QByteArray b = "ABCDEFGHIJKL" + QByteArray(28, ' ') + "JONES" + QByteArray(25, ' ') + "12";
-    const QByteArray off = "AC0051234      \r" "AC012ABCDEFGHIJ\r";
-    const QByteArray on = ACK + ACK + onFrame(6, "AC0051234      ") + ACK + onFrame(6, "AC012ABCDEFGHIJ") + ACK + ACK + ACK;
+    const QByteArray off = "AC0051234      \r"
+                           "AC012ABCDEFGHIJ\r";
+    const QByteArray on =
+        ACK + ACK + onFrame(6, "AC0051234      ") + ACK + onFrame(6, "AC012ABCDEFGHIJ") + ACK + ACK + ACK;
     QTest::newRow("LF line ends") << false << a + "\n" + b + "\n" << off << Complete;
     QTest::newRow("LF line ends, on") << true << a + "\n" + b + "\n" << on << Complete;
-    QTest::newRow("blank line at the end") << false << a + "\r\n" + b + "\r\n\r\n" << off
-                                           << Complete + "\r1 blank line was not sent";
-    QTest::newRow("blank lines amid, LF, on") << true << a + "\n\n" + QByteArray(72, ' ') + "\n\t\n" + b << on
-                                              << Complete + "\r3 blank lines were not sent";
+    QTest::newRow("blank line at the end") << false << a + "\r\n" + b + "\r\n\r\n"
+                                           << off << Complete + "\r1 blank line was not sent";
+    QTest::newRow("blank lines amid, LF, on")
+        << true << a + "\n\n" + QByteArray(72, ' ') + "\n\t\n" + b << on << Complete + "\r3 blank lines were not sent";
     QTest::newRow("mixed line ends") << false << a + "\r" + b + "\n" << off << Complete;
 }
 
@@ -526,7 +525,7 @@ void TestAccessDownload::badFiles()
     QCOMPARE(commands.size(), expected.size());
     QCOMPARE(commands, expected);
     QCOMPARE(rig.prompter.shown,
-             QStringList{skipped == 0 ? Complete
+             QStringList{skipped == 0   ? Complete
                          : skipped == 1 ? Complete + "\r1 blank line was not sent"
                                         : Complete + QStringLiteral("\r%1 blank lines were not sent").arg(skipped)});
     QCOMPARE(progress, AccessDownload::progressText(int(lines.size()), 0));
@@ -574,7 +573,8 @@ void TestAccessDownload::noFileRefused()
     QVERIFY(f.click(qPrintable(button)));
     unlockSpecial(f.dir);
     QVERIFY(!watchdog.fired());
-    QCOMPARE(f.rig.prompter.shown, QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
+    QCOMPARE(f.rig.prompter.shown,
+             QStringList{QStringLiteral("Unable to read file ") + path + QLatin1Char('\r') + reason});
     QCOMPARE(hex(f.rig.written()), hex(onFrame(4, "V") + ACK + ACK + ACK));
     QVERIFY(!f.rig.state.downloading);
 }
@@ -604,7 +604,8 @@ void TestAccessDownload::lostPortEndsAtOnce_data()
     QTest::addColumn<int>("charDelayMs");
     // The adapter goes afterMs after the marker is on the line.
     QTest::newRow("download, in the record pause") << QByteArray("Command7") << false << QByteArray("AC") << 100 << 0;
-    QTest::newRow("download to a reader, in the pause") << QByteArray("Command7") << true << QByteArray("AC") << 100 << 0;
+    QTest::newRow("download to a reader, in the pause")
+        << QByteArray("Command7") << true << QByteArray("AC") << 100 << 0;
     QTest::newRow("upload, inside a reply") << QByteArray("Command10") << false << QByteArray("u\r") << 25 << 10;
     QTest::newRow("clear, in the pause") << QByteArray("Command17") << true << QByteArray("cd") << 100 << 0;
 }

@@ -4,14 +4,13 @@
 #include "accessfixture.h"
 #include "files/accesslist.h"
 #include "fulldisk.h"
-#include "pathidentity.h"
 #include "linerig.h"
+#include "pathidentity.h"
 #include "specialfiles.h"
 #include "transfer/accessupload.h"
 #include "transfer/upload.h"
 
 #include <QDir>
-
 
 using namespace orv;
 using namespace orv::test;
@@ -186,14 +185,14 @@ void TestAccessUpload::refusals_data()
     QTest::addColumn<int>("dialogs");
     QTest::newRow("download running") << 1 << true << false << 0 << false << QStringList{} << QByteArray() << 0;
     QTest::newRow("upload running") << 2 << true << false << 0 << false << QStringList{} << QByteArray() << 0;
-    QTest::newRow("port closed: after the dialog") << 0 << false << false << 0 << false
-                                                   << QStringList{"Comm port is not open"} << QByteArray() << 1;
+    QTest::newRow("port closed: after the dialog")
+        << 0 << false << false << 0 << false << QStringList{"Comm port is not open"} << QByteArray() << 1;
     QTest::newRow("on, address 127") << 0 << true << true << 127 << false
                                      << QStringList{"You cannot upload from address 127"} << QByteArray() << 1;
     QTest::newRow("on, address 128") << 0 << true << true << 128 << false
                                      << QStringList{"A Network address has not been set"} << QByteArray() << 1;
-    QTest::newRow("reader does not answer") << 0 << true << false << 0 << true
-                                            << QStringList{"Reader is not Connected"} << QByteArray("V\r") << 1;
+    QTest::newRow("reader does not answer")
+        << 0 << true << false << 0 << true << QStringList{"Reader is not Connected"} << QByteArray("V\r") << 1;
 }
 
 void TestAccessUpload::refusals()
@@ -306,8 +305,7 @@ void TestAccessUpload::busyGuard()
     QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown,
              (QStringList{"Please wait until upload/download complete",
-                          "You are currently uploading and the upload must finish before changing screens",
-                          Complete}));
+                          "You are currently uploading and the upload must finish before changing screens", Complete}));
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     QCOMPARE(f.read(path), linesOf(fiveRecords()));
     QCOMPARE(f.rig.window->currentScreen(), f.screen);
@@ -334,12 +332,18 @@ void TestAccessUpload::endRule_data()
     QTest::addColumn<bool>("end");
     QTest::newRow("END") << QByteArray("END") << true;
     QTest::newRow("NUL before") << QByteArray("\0END", 4) << true;
-    QTest::newRow("STX before (noise ahead of the frame)") << QByteArray("\x02" "END") << true;
+    QTest::newRow("STX before (noise ahead of the frame)") << QByteArray("\x02"
+                                                                         "END")
+                                                           << true;
     QTest::newRow("several controls before") << QByteArray("\r\n\x1F\0END", 7) << true;
     QTest::newRow("a space before is a record") << QByteArray(" END") << false;
-    QTest::newRow("DEL before is a record") << QByteArray("\x7F" "END") << false;
+    QTest::newRow("DEL before is a record") << QByteArray("\x7F"
+                                                          "END")
+                                            << false;
     QTest::newRow("a letter before is a record") << QByteArray("XEND") << false;
-    QTest::newRow("a byte above 127 before is a record") << QByteArray("\xC8" "END") << false;
+    QTest::newRow("a byte above 127 before is a record") << QByteArray("\xC8"
+                                                                       "END")
+                                                         << false;
     QTest::newRow("ID END, schedule 0") << QByteArray("END\0", 4) << false;
     QTest::newRow("ID END, schedule 5, behind noise") << QByteArray("\0END\x05", 5) << false;
     QTest::newRow("ID ENDX") << QByteArray("ENDX") << false;
@@ -376,8 +380,7 @@ void TestAccessUpload::noisyLine()
     AccessFixture f(readers(net, {5}, faults), 5);
     // The last record has no ID at all: its one byte is the schedule, and it
     // stays the schedule although it is a control byte.
-    const QList<QByteArray> records{QByteArray("1234      \x05"), QByteArray("\x01\x02X    \x07"),
-                                    QByteArray("\x09")};
+    const QList<QByteArray> records{QByteArray("1234      \x05"), QByteArray("\x01\x02X    \x07"), QByteArray("\x09")};
     f.rig.line.reader(5).accessRecords = records;
     const QString path = f.file("up.txt", "old\r\n");
     f.rig.prompter.files << path;
@@ -418,7 +421,8 @@ void TestAccessUpload::failureBeforeFirstRecordLeavesFile()
     f.rig.prompter.files << path;
     QVERIFY(f.click("Command10"));
 
-    const QString second = existing ? "The file " + path + " was left as it was" : QStringLiteral("No file was written");
+    const QString second =
+        existing ? "The file " + path + " was left as it was" : QStringLiteral("No file was written");
     QCOMPARE(f.rig.prompter.shown, QStringList{Timeout + "\r" + second});
     QCOMPARE(f.read(path), existing ? before : QByteArray("<missing>"));
     QCOMPARE(filesIn(f.dir), existing ? QStringList{"up.txt"} : QStringList());
@@ -515,7 +519,8 @@ void TestAccessUpload::fullDisk()
 void TestAccessUpload::targetNotAFile_data()
 {
     addSpecialRows();
-    QTest::newRow("link to a folder") << "link" << "It is a folder, not a file";
+    QTest::newRow("link to a folder") << "link"
+                                      << "It is a folder, not a file";
 }
 
 // A chosen file that is not a file is refused before the reader is asked, and
@@ -563,7 +568,8 @@ void TestAccessUpload::targetReplacedDuringUpload_data()
 {
     QTest::addColumn<bool>("folder");  // else another program's file
     QTest::addColumn<QString>("reason");
-    QTest::newRow("by a folder") << true << "The file was replaced while it was being written: it is a folder, not a file";
+    QTest::newRow("by a folder") << true
+                                 << "The file was replaced while it was being written: it is a folder, not a file";
     QTest::newRow("by another file") << false << "The file was replaced by another program while it was being written";
 }
 

@@ -5,12 +5,12 @@
 // downloads are asserted on virtual time (the link on a simulated line).
 
 #include "files/accesslist.h"
+#include "linerig.h"
 #include "link/exchange.h"
 #include "link/link.h"
+#include "link/linkstate.h"
 #include "link/qteventpump.h"
 #include "link/qtserialport.h"
-#include "link/linkstate.h"
-#include "linerig.h"
 #include "simprocess.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
@@ -288,8 +288,8 @@ void TestE2EAccess::windowRunsDuringDownload()
     QMap<int, int> loopWaits;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     QVERIFY(dispatcher);
-    const QMetaObject::Connection waits = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                                           [&] { ++loopWaits[sentIn(d.progress)]; });
+    const QMetaObject::Connection waits =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] { ++loopWaits[sentIn(d.progress)]; });
 
     clock.start();
     tick.start(50);
@@ -342,7 +342,8 @@ void TestE2EAccess::closeEndsDownloadAtOnce()
     QVERIFY(closedAt >= 0);
     // The window answers a close within 300 ms; nothing is left to wait for
     // after it, so all of that is room for a busy machine.
-    QVERIFY2(ended - closedAt < 300, qPrintable(QStringLiteral("closed at %1, ended at %2 ms").arg(closedAt).arg(ended)));
+    QVERIFY2(ended - closedAt < 300,
+             qPrintable(QStringLiteral("closed at %1, ended at %2 ms").arg(closedAt).arg(ended)));
     QVERIFY(sim.prompter.shown.isEmpty());
     QVERIFY(!sim.state.downloading);
     QCOMPARE(sentIn(d.progress), sentAtClose);
@@ -409,9 +410,10 @@ void TestE2EAccess::lostPortEndsDownloadAtOnce()
     // of one on a busy machine); waiting costs next to nothing.
     QVERIFY2(cpu / (ended / 1000.0) < 0.2, qPrintable(QStringLiteral("%1 s of CPU in %2 ms").arg(cpu).arg(ended)));
     QCOMPARE(sim.link->lastError().what, LinkError::What::Lost);
-    QCOMPARE(sim.prompter.shown,
-             QStringList{QStringLiteral("The comm port was lost\r") + sim.device
-                         + QStringLiteral(" stopped working: The device stopped delivering data (unplugged or closed)")});
+    QCOMPARE(
+        sim.prompter.shown,
+        QStringList{QStringLiteral("The comm port was lost\r") + sim.device
+                    + QStringLiteral(" stopped working: The device stopped delivering data (unplugged or closed)")});
     QVERIFY(!sim.state.comopen);
     QVERIFY(!sim.state.downloading);
 

@@ -36,7 +36,8 @@ const UtilScreen Px{"pxutil", "Command84", "Command83", "Label45(72)", true};
 
 struct LogFixture : TempFiles {
     LogFixture(const UtilScreen& s, sim::Line::Config config, int address = 0)
-        : screen(s), rig(std::move(config), address, QString::fromLatin1(s.container))
+        : screen(s),
+          rig(std::move(config), address, QString::fromLatin1(s.container))
     {
     }
     const UtilScreen& screen;
@@ -52,8 +53,13 @@ struct LogFixture : TempFiles {
 QList<QByteArray> records(bool net)
 {
     const char end = net ? 0x03 : 0x0D;
-    return {QByteArray("0101 IN  1234"), QByteArray("CR") + end + QByteArray("INSIDE"),
-            QByteArray("ENDS IN ") + end, QByteArray("\x80\xFF" "HIGH"), QByteArray(), QByteArray("END OF DAY")};
+    return {QByteArray("0101 IN  1234"),
+            QByteArray("CR") + end + QByteArray("INSIDE"),
+            QByteArray("ENDS IN ") + end,
+            QByteArray("\x80\xFF"
+                       "HIGH"),
+            QByteArray(),
+            QByteArray("END OF DAY")};
 }
 
 QByteArray linesOf(const QList<QByteArray>& recs)
@@ -236,16 +242,16 @@ void TestLogUpload::refusals_data()
     for (const UtilScreen* s : bothScreens()) {
         const QByteArray n(s->container);
         // The port test comes first, before the busy test and the dialog.
-        QTest::newRow(n + ": port closed") << s << 0 << false << false << 0
-                                           << QStringList{"Comm port is not open"} << 0;
-        QTest::newRow(n + ": port closed while uploading") << s << 2 << false << false << 0
-                                                           << QStringList{"Comm port is not open"} << 0;
+        QTest::newRow(n + ": port closed")
+            << s << 0 << false << false << 0 << QStringList{"Comm port is not open"} << 0;
+        QTest::newRow(n + ": port closed while uploading")
+            << s << 2 << false << false << 0 << QStringList{"Comm port is not open"} << 0;
         QTest::newRow(n + ": download running") << s << 1 << true << false << 0 << QStringList{} << 0;
         QTest::newRow(n + ": upload running") << s << 2 << true << false << 0 << QStringList{} << 0;
-        QTest::newRow(n + ": on, address 127") << s << 0 << true << true << 127
-                                               << QStringList{"You cannot upload from address 127"} << 1;
-        QTest::newRow(n + ": on, address 128") << s << 0 << true << true << 128
-                                               << QStringList{"A Network address has not been set"} << 1;
+        QTest::newRow(n + ": on, address 127")
+            << s << 0 << true << true << 127 << QStringList{"You cannot upload from address 127"} << 1;
+        QTest::newRow(n + ": on, address 128")
+            << s << 0 << true << true << 128 << QStringList{"A Network address has not been set"} << 1;
     }
 }
 
@@ -388,7 +394,7 @@ void TestLogUpload::replyThatIsNoRecordEnds()
     QVERIFY(f.label()->isHidden());
     QVERIFY(!f.rig.state.uploading);
     QVERIFY(!f.rig.written().contains(net ? onFrame(2, "l") + ACK + onFrame(2, "l") + ACK + onFrame(2, "l") + ACK
-                                                    + onFrame(2, "l")
+                                                + onFrame(2, "l")
                                           : QByteArray("l\rl\rl\rl\r")));
 }
 
@@ -495,8 +501,8 @@ void TestLogUpload::clear_data()
     // One reader: the answer is awaited, then one ACK.
     QTest::newRow("qnr on, reader 3") << &Qnr << true << 3 << QStringList{Cleared}
                                       << onFrame(3, "V") + ACK + ACK + ACK + onFrame(3, "cl") + ACK << 0;
-    QTest::newRow("px on, reader 3") << &Px << true << 3 << QStringList{Cleared}
-                                     << ACK + ACK + onFrame(3, "cl") + ACK << 0;
+    QTest::newRow("px on, reader 3") << &Px << true << 3 << QStringList{Cleared} << ACK + ACK + onFrame(3, "cl") + ACK
+                                     << 0;
     // All readers: the warning (the clear goes ahead), no answer awaited.
     for (const UtilScreen* s : bothScreens())
         QTest::newRow(QByteArray(s->container) + " on, all readers")

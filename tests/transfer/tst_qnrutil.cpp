@@ -1,8 +1,8 @@
 // The QN/QNR Utilities screen as widgets, and the access list Clear.
 
 #include "accessfixture.h"
-#include "files/ui/accesseditor.h"
 #include "files/accesslist.h"
+#include "files/ui/accesseditor.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -57,14 +57,30 @@ void TestQnrUtil::controls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("box");
-    QTest::newRow("Command1") << "Command1" << "Edit/Modify" << "Access List";
-    QTest::newRow("Command7") << "Command7" << "Download" << "Access List";
-    QTest::newRow("Command10") << "Command10" << "Upload" << "Access List";
-    QTest::newRow("Command17") << "Command17" << "Clear" << "Access List";
-    QTest::newRow("Command8") << "Command8" << "Upload" << "Log";
-    QTest::newRow("Command9") << "Command9" << "Clear" << "Log";
-    QTest::newRow("Command12") << "Command12" << "Edit/Modify" << "Schedules";
-    QTest::newRow("Command4") << "Command4" << "Download" << "Schedules";
+    QTest::newRow("Command1") << "Command1"
+                              << "Edit/Modify"
+                              << "Access List";
+    QTest::newRow("Command7") << "Command7"
+                              << "Download"
+                              << "Access List";
+    QTest::newRow("Command10") << "Command10"
+                               << "Upload"
+                               << "Access List";
+    QTest::newRow("Command17") << "Command17"
+                               << "Clear"
+                               << "Access List";
+    QTest::newRow("Command8") << "Command8"
+                              << "Upload"
+                              << "Log";
+    QTest::newRow("Command9") << "Command9"
+                              << "Clear"
+                              << "Log";
+    QTest::newRow("Command12") << "Command12"
+                               << "Edit/Modify"
+                               << "Schedules";
+    QTest::newRow("Command4") << "Command4"
+                              << "Download"
+                              << "Schedules";
 }
 
 void TestQnrUtil::controls()
@@ -123,8 +139,8 @@ void TestQnrUtil::progressLabelReadsItsValue()
     QVERIFY(f.click("Command7"));
     QCOMPARE(f.rig.prompter.shown, QStringList{QStringLiteral("        Download Complete         ")});
     // The first record goes out before the label shows anything.
-    QCOMPARE(heard.mid(1), (QStringList{"Records Downloaded: 00001  Errors: 00000",
-                                        "Records Downloaded: 00002  Errors: 00000"}));
+    QCOMPARE(heard.mid(1),
+             (QStringList{"Records Downloaded: 00001  Errors: 00000", "Records Downloaded: 00002  Errors: 00000"}));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Records Downloaded: 00003  Errors: 00000"));
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Progress"));
 }
@@ -187,8 +203,8 @@ void TestQnrUtil::clearRefusals_data()
     QTest::newRow("upload running") << 2 << true << false << QStringList{"Please wait until upload/download complete"}
                                     << QByteArray();
     QTest::newRow("port closed") << 0 << false << false << QStringList{"Comm port is not open"} << QByteArray();
-    QTest::newRow("reader does not answer") << 0 << true << true << QStringList{"Reader is not Connected"}
-                                            << QByteArray("V\r");
+    QTest::newRow("reader does not answer")
+        << 0 << true << true << QStringList{"Reader is not Connected"} << QByteArray("V\r");
 }
 
 void TestQnrUtil::clearRefusals()
@@ -321,10 +337,14 @@ void TestQnrUtil::clickDuringPresenceCheck_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("download, download") << "Command7" << "Command7";
-    QTest::newRow("download, upload") << "Command7" << "Command10";
-    QTest::newRow("upload, upload") << "Command10" << "Command10";
-    QTest::newRow("upload, download") << "Command10" << "Command7";
+    QTest::newRow("download, download") << "Command7"
+                                        << "Command7";
+    QTest::newRow("download, upload") << "Command7"
+                                      << "Command10";
+    QTest::newRow("upload, upload") << "Command10"
+                                    << "Command10";
+    QTest::newRow("upload, download") << "Command10"
+                                      << "Command7";
 }
 
 void TestQnrUtil::clickDuringPresenceCheck()
@@ -352,8 +372,8 @@ void TestQnrUtil::clickDuringPresenceCheck()
     QCOMPARE(f.rig.prompter.dialogs.size(), 1);
     QCOMPARE(f.rig.line.commands().count("V"), 1);
     QCOMPARE(f.rig.prompter.shown.size(), 1);
-    QCOMPARE(f.rig.prompter.shown.value(0),
-             first == QLatin1String("Command7") ? QStringLiteral("        Download Complete         ")
+    QCOMPARE(f.rig.prompter.shown.value(0), first == QLatin1String("Command7")
+                                                ? QStringLiteral("        Download Complete         ")
                                                 : QStringLiteral("Upload Complete"));
 }
 

@@ -23,10 +23,10 @@ QByteArray twoLines()
 }
 
 // The commands of twoLines(), in order.
-const QList<QByteArray> TwoLineCommands = {
-    "SA001100000000", "SA001200000000", "SA001300000000", "SA001400000000", "SA001500000000", "SA001600000000",
-    "SA001700000000", "SS001000",       "SA005108001700", "SA005209001800", "SA005300000000", "SA005400000000",
-    "SA005500000000", "SA005600000000", "SA005712342359", "SS005007"};
+const QList<QByteArray> TwoLineCommands = {"SA001100000000", "SA001200000000", "SA001300000000", "SA001400000000",
+                                           "SA001500000000", "SA001600000000", "SA001700000000", "SS001000",
+                                           "SA005108001700", "SA005209001800", "SA005300000000", "SA005400000000",
+                                           "SA005500000000", "SA005600000000", "SA005712342359", "SS005007"};
 
 // What the reader keeps for schedule 5 of twoLines().
 const QByteArray KeptWeek = "08001700090018000000000000000000000000000000000012342359007";
@@ -166,19 +166,19 @@ void TestScheduleDownload::preconditions_data()
     QTest::addColumn<int>("dialogs");
 
     const QByteArray none;
-    QTest::newRow("port closed") << false << 0 << false << "0" << false << true
-                                 << QStringList{"Comm port is not open"} << none << 0;
+    QTest::newRow("port closed") << false << 0 << false << "0" << false << true << QStringList{"Comm port is not open"}
+                                 << none << 0;
     QTest::newRow("download running") << true << 1 << false << "0" << false << true << QStringList{} << none << 0;
     QTest::newRow("upload running") << true << 2 << false << "0" << false << true << QStringList{} << none << 0;
     QTest::newRow("cancel, off") << true << 0 << false << "0" << false << false << QStringList{} << none << 1;
-    QTest::newRow("cancel, on: two ACKs") << true << 0 << true << "5" << false << false << QStringList{} << ACK + ACK
-                                          << 1;
+    QTest::newRow("cancel, on: two ACKs")
+        << true << 0 << true << "5" << false << false << QStringList{} << ACK + ACK << 1;
     QTest::newRow("on, address 128") << true << 0 << true << "128" << false << true
                                      << QStringList{"A Network address has not been set"} << none << 1;
     QTest::newRow("reader does not answer, off") << true << 0 << false << "0" << true << true
                                                  << QStringList{"Reader is not Connected"} << QByteArray("V\r") << 1;
-    QTest::newRow("reader does not answer, on") << true << 0 << true << "5" << true << true
-                                                << QStringList{"Reader is not Connected"} << onFrame(5, "V") << 1;
+    QTest::newRow("reader does not answer, on")
+        << true << 0 << true << "5" << true << true << QStringList{"Reader is not Connected"} << onFrame(5, "V") << 1;
 }
 
 void TestScheduleDownload::preconditions()

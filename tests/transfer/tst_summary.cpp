@@ -6,9 +6,9 @@
 #include "files/accesslist.h"
 #include "files/schedule.h"
 #include "fulldisk.h"
+#include "linerig.h"
 #include "link/link.h"
 #include "link/porttap.h"
-#include "linerig.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
@@ -44,7 +44,8 @@ public:
 struct SummaryRig {
     SummaryRig(bool net, int holdMs)
         : line(readers(net, {net ? 5 : 0})),
-          port(line, [this] { return pump.nowUs(); }, false),
+          port(
+              line, [this] { return pump.nowUs(); }, false),
           link(state, tap, prompter, pump, simPorts())
     {
         prompter.pump = &pump;
@@ -258,7 +259,8 @@ void TestSummary::fullDiskCountsNoRecord()
     const qsizetype at = rig.summaryIndex();
     QVERIFY2(at >= 0, "one summary");
     const QString note = rig.events[at].note;
-    QVERIFY2(note.startsWith(what + ": file could not be written; 0 records, 1 errors, 0 time-outs; "), qPrintable(note));
+    QVERIFY2(note.startsWith(what + ": file could not be written; 0 records, 1 errors, 0 time-outs; "),
+             qPrintable(note));
 }
 
 QTEST_GUILESS_MAIN(TestSummary)

@@ -67,49 +67,46 @@ void TestTransferResult::ends_data()
     const auto E = [](TransferEnd e) { return e; };
     using TE = TransferEnd;
     using R = Refusal;
-    QTest::newRow("download complete") << "download" << false << none << true << "8" << 0 << E(TE::Complete)
-                                       << R::None << 3 << 0 << 0 << complete;
+    QTest::newRow("download complete") << "download" << false << none << true << "8" << 0 << E(TE::Complete) << R::None
+                                       << 3 << 0 << 0 << complete;
     QTest::newRow("download, a record refused")
         << "download" << false << faults([](sim::Faults& f) { f.negativeEvery = 2; }) << true << "8" << 0
         << E(TE::Complete) << R::None << 3 << 1 << 0 << complete;
     QTest::newRow("download, reader stops")
-        << "download" << true << faults([](sim::Faults& f) { f.stopAfter = 3; }) << true << "8" << 0
-        << E(TE::TimedOut) << R::None << 3 << 0 << 1 << QStringLiteral("Reader timed out");
+        << "download" << true << faults([](sim::Faults& f) { f.stopAfter = 3; }) << true << "8" << 0 << E(TE::TimedOut)
+        << R::None << 3 << 0 << 1 << QStringLiteral("Reader timed out");
     // The adapter is pulled while the second record travels.
-    QTest::newRow("download, cable pulled")
-        << "download" << false << faults([](sim::Faults& f) { f.hangUpAfter = -2; }) << true << "8" << 0
-        << E(TE::PortLost) << R::None << 2 << 0 << 0 << lost;
+    QTest::newRow("download, cable pulled") << "download" << false << faults([](sim::Faults& f) { f.hangUpAfter = -2; })
+                                            << true << "8" << 0 << E(TE::PortLost) << R::None << 2 << 0 << 0 << lost;
     QTest::newRow("download cancelled") << "download" << false << none << false << "8" << 0 << E(TE::Cancelled)
                                         << R::None << 0 << 0 << 0 << QString();
     QTest::newRow("download without a record size")
         << "download" << false << none << true << "" << 0 << E(TE::Refused) << R::RecordSizeNotSet << 0 << 0 << 0
         << QStringLiteral("Record Size must be set in QN Setup Screen prior to downloading");
     QTest::newRow("download, no reader") << "download" << true << faults([](sim::Faults& f) { f.silent = true; })
-                                         << true << "8" << 0 << E(TE::Refused) << R::Reader << 0 << 0 << 0
-                                         << QString();
-    QTest::newRow("schedules complete") << "schedules" << false << none << true << "" << 0 << E(TE::Complete)
-                                        << R::None << 16 << 0 << 0 << complete;
-    QTest::newRow("upload complete") << "upload" << true << none << true << "" << upload::MaxRecords
-                                     << E(TE::Complete) << R::None << 2 << 0 << 0
-                                     << QStringLiteral("Upload Complete");
+                                         << true << "8" << 0 << E(TE::Refused) << R::Reader << 0 << 0 << 0 << QString();
+    QTest::newRow("schedules complete") << "schedules" << false << none << true << "" << 0 << E(TE::Complete) << R::None
+                                        << 16 << 0 << 0 << complete;
+    QTest::newRow("upload complete") << "upload" << true << none << true << "" << upload::MaxRecords << E(TE::Complete)
+                                     << R::None << 2 << 0 << 0 << QStringLiteral("Upload Complete");
     QTest::newRow("upload, reader stops")
         << "upload" << false << faults([](sim::Faults& f) { f.stopAfter = 1; }) << true << "" << upload::MaxRecords
         << E(TE::TimedOut) << R::None << 0 << 0 << 1 << QStringLiteral("Reader Timeout\rNo file was written");
-    QTest::newRow("upload at its bound")
-        << "upload" << false << none << true << "" << 1 << E(TE::Bounded) << R::None << 1 << 0 << 0
-        << QStringLiteral("Upload stopped after 1 records without an END from the reader\r"
-                          "The records received are in the file");
+    QTest::newRow("upload at its bound") << "upload" << false << none << true << "" << 1 << E(TE::Bounded) << R::None
+                                         << 1 << 0 << 0
+                                         << QStringLiteral(
+                                                "Upload stopped after 1 records without an END from the reader\r"
+                                                "The records received are in the file");
     QTest::newRow("upload cancelled") << "upload" << false << none << false << "" << upload::MaxRecords
                                       << E(TE::Cancelled) << R::None << 0 << 0 << 0 << QString();
     QTest::newRow("log upload complete") << "logupload" << false << none << true << "" << upload::MaxRecords
                                          << E(TE::Complete) << R::None << 2 << 0 << 0
                                          << QStringLiteral("Upload Complete");
-    QTest::newRow("access list clear") << "clear" << true << none << false << "" << 0 << E(TE::Complete) << R::None
-                                       << 0 << 0 << 0
-                                       << QStringLiteral("        Reader Access List Cleared         ");
+    QTest::newRow("access list clear") << "clear" << true << none << false << "" << 0 << E(TE::Complete) << R::None << 0
+                                       << 0 << 0 << QStringLiteral("        Reader Access List Cleared         ");
     QTest::newRow("log clear, reader stops")
-        << "logclear" << true << faults([](sim::Faults& f) { f.stopAfter = 1; }) << false << "" << 0
-        << E(TE::TimedOut) << R::None << 0 << 0 << 1 << QStringLiteral("Reader timed out");
+        << "logclear" << true << faults([](sim::Faults& f) { f.stopAfter = 1; }) << false << "" << 0 << E(TE::TimedOut)
+        << R::None << 0 << 0 << 1 << QStringLiteral("Reader timed out");
 }
 
 void TestTransferResult::ends()

@@ -14,7 +14,8 @@ namespace orv {
 // --- the panel ---------------------------------------------------------------------
 
 DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readChecksPresence, QWidget* parent)
-    : QGroupBox(QStringLiteral("Get/Set     Date/Time"), parent), service_(services.clock)
+    : QGroupBox(QStringLiteral("Get/Set     Date/Time"), parent),
+      service_(services.clock)
 {
     setObjectName(QStringLiteral("dateTimeGroup"));
     setAccessibleName(title());
@@ -53,9 +54,8 @@ DateTimePanel::DateTimePanel(Services& services, const Names& names, bool readCh
     connect(service_, &ReaderClock::currentTextChanged, current_, &QLabel::setText);
     connect(service_, &ReaderClock::readerTextChanged, reader_, &QLabel::setText);
     Screen::onCommand(set_, this, services.state, [this] { service_->setDateTime(); });
-    Screen::onCommand(read_, this, services.state, [this, readChecksPresence] {
-        service_->readDateTime(readChecksPresence);
-    });
+    Screen::onCommand(read_, this, services.state,
+                      [this, readChecksPresence] { service_->readDateTime(readChecksPresence); });
 }
 
 }  // namespace orv

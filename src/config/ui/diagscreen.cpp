@@ -25,9 +25,10 @@ struct Group {
     int columns;
 };
 
-const Group outputs{"Display, LEDs, Relay and Speaker", "outputsGroup",
-                    {"Command22", "Command23", "Command24", "Command27", "Command28", "Command29",
-                     "Command33", "Command34", "Command30", "Command31"},
+const Group outputs{"Display, LEDs, Relay and Speaker",
+                    "outputsGroup",
+                    {"Command22", "Command23", "Command24", "Command27", "Command28", "Command29", "Command33",
+                     "Command34", "Command30", "Command31"},
                     2};
 const Group modes{"Operating Mode", "modeGroup", {"Command35", "Command36", "Command37", "Command38"}, 2};
 const Group inputs{"Sense Inputs", "senseGroup", {"Command32", "Command39"}, 1};

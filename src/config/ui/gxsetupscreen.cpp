@@ -1,8 +1,8 @@
 #include "config/ui/gxsetupscreen.h"
 
 #include "config/commands.h"
-#include "config/ui/datetimepanel.h"
 #include "config/setupsend.h"
+#include "config/ui/datetimepanel.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>

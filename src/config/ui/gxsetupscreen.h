@@ -23,10 +23,10 @@ public:
     void Command91_Click();  ///< Set of Age Settings
 
 private:
-    QLineEdit* text26_ = nullptr;  // Age 1
-    QLineEdit* text27_ = nullptr;  // Age 2
-    QCheckBox* check17_ = nullptr; // Logging On
-    QCheckBox* check16_ = nullptr; // Print On
+    QLineEdit* text26_ = nullptr;   // Age 1
+    QLineEdit* text27_ = nullptr;   // Age 2
+    QCheckBox* check17_ = nullptr;  // Logging On
+    QCheckBox* check16_ = nullptr;  // Print On
     DateTimePanel* dateTime_ = nullptr;
 };
 

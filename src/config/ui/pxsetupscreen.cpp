@@ -1,8 +1,8 @@
 #include "config/ui/pxsetupscreen.h"
 
 #include "config/commands.h"
-#include "config/ui/datetimepanel.h"
 #include "config/setupsend.h"
+#include "config/ui/datetimepanel.h"
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "widgets/kit.h"
@@ -80,9 +80,8 @@ PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
     auto* keltPxLayout = new QGridLayout(keltPx);
     keltPxLayout->setVerticalSpacing(2);
     int row = 0;
-    const auto onOff = [&](const char* onName, const QString& onCaption, const char* offName,
-                           const QString& offCaption, const char* setName, const QString& what,
-                           QRadioButton*& on, QRadioButton*& off) {
+    const auto onOff = [&](const char* onName, const QString& onCaption, const char* offName, const QString& offCaption,
+                           const char* setName, const QString& what, QRadioButton*& on, QRadioButton*& off) {
         auto* grp = new QButtonGroup(keltPx);
         on = option(keltPx, grp, onName, onCaption);
         off = option(keltPx, grp, offName, offCaption);
@@ -99,15 +98,15 @@ PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
         row += 2;
         return set;
     };
-    auto* command73 = onOff("Option26", QStringLiteral("RS232 Logging On"), "Option15",
-                            QStringLiteral("RS232 Logging Off"), "Command73", QStringLiteral("RS232 Logging"),
-                            option26_, option15_);
-    auto* command74 = onOff("Option27", QStringLiteral("Duplicate Read On"), "Option33",
-                            QStringLiteral("Duplicate Read Off"), "Command74", QStringLiteral("Duplicate Read"),
-                            option27_, option33_);
-    auto* command75 = onOff("Option35", QStringLiteral("Comma Delimited On"), "Option34",
-                            QStringLiteral("Comma Delimited Off"), "Command75",
-                            QStringLiteral("Comma Delimited"), option35_, option34_);
+    auto* command73 =
+        onOff("Option26", QStringLiteral("RS232 Logging On"), "Option15", QStringLiteral("RS232 Logging Off"),
+              "Command73", QStringLiteral("RS232 Logging"), option26_, option15_);
+    auto* command74 =
+        onOff("Option27", QStringLiteral("Duplicate Read On"), "Option33", QStringLiteral("Duplicate Read Off"),
+              "Command74", QStringLiteral("Duplicate Read"), option27_, option33_);
+    auto* command75 =
+        onOff("Option35", QStringLiteral("Comma Delimited On"), "Option34", QStringLiteral("Comma Delimited Off"),
+              "Command75", QStringLiteral("Comma Delimited"), option35_, option34_);
     auto* rule = new QFrame(keltPx);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
@@ -120,8 +119,8 @@ PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
     keltPxLayout->addLayout(idForm, row, 0, 2, 1);
     auto* command76 = button(keltPx, "Command76", QStringLiteral("Set"), QStringLiteral("Set the IDs"));
     // No command reads the IDs back, so this button stays unavailable.
-    auto* command77 = button(keltPx, "Command77", QStringLiteral("Read"),
-                             QStringLiteral("Reading the IDs back is not available"));
+    auto* command77 =
+        button(keltPx, "Command77", QStringLiteral("Read"), QStringLiteral("Reading the IDs back is not available"));
     command77->setEnabled(false);
     keltPxLayout->addWidget(command76, row, 1, Qt::AlignRight);
     keltPxLayout->addWidget(command77, row + 1, 1, Qt::AlignRight);

@@ -41,25 +41,25 @@ private:
     /// The one-setting buttons: write, then "Parameter has been set".
     void setOne(const cmd::Steps& steps);
 
-    QLineEdit* text21_ = nullptr;        // Vorm Record Length
-    QLineEdit* text20_ = nullptr;        // Max Records
-    QRadioButton* option6_ = nullptr;    // Vorm Time Stamping On
-    QRadioButton* option10_ = nullptr;   // Vorm Time Stamping Off
-    QLineEdit* text19_ = nullptr;        // Kelt Record Length
-    QRadioButton* option12_ = nullptr;   // Kelt Time Stamping On
-    QRadioButton* option11_ = nullptr;   // Kelt Time Stamping Off
-    QCheckBox* check1_ = nullptr;        // ID 1 On
-    QCheckBox* check2_ = nullptr;        // ID 2 On
-    QRadioButton* option26_ = nullptr;   // RS232 Logging On
-    QRadioButton* option15_ = nullptr;   // RS232 Logging Off
-    QRadioButton* option27_ = nullptr;   // Duplicate Read On
-    QRadioButton* option33_ = nullptr;   // Duplicate Read Off
-    QRadioButton* option35_ = nullptr;   // Comma Delimited On
-    QRadioButton* option34_ = nullptr;   // Comma Delimited Off
-    QLineEdit* text22_ = nullptr;        // ID 1
-    QLineEdit* text23_ = nullptr;        // ID 2
-    QRadioButton* option36_ = nullptr;   // W
-    QRadioButton* option37_ = nullptr;   // PX
+    QLineEdit* text21_ = nullptr;       // Vorm Record Length
+    QLineEdit* text20_ = nullptr;       // Max Records
+    QRadioButton* option6_ = nullptr;   // Vorm Time Stamping On
+    QRadioButton* option10_ = nullptr;  // Vorm Time Stamping Off
+    QLineEdit* text19_ = nullptr;       // Kelt Record Length
+    QRadioButton* option12_ = nullptr;  // Kelt Time Stamping On
+    QRadioButton* option11_ = nullptr;  // Kelt Time Stamping Off
+    QCheckBox* check1_ = nullptr;       // ID 1 On
+    QCheckBox* check2_ = nullptr;       // ID 2 On
+    QRadioButton* option26_ = nullptr;  // RS232 Logging On
+    QRadioButton* option15_ = nullptr;  // RS232 Logging Off
+    QRadioButton* option27_ = nullptr;  // Duplicate Read On
+    QRadioButton* option33_ = nullptr;  // Duplicate Read Off
+    QRadioButton* option35_ = nullptr;  // Comma Delimited On
+    QRadioButton* option34_ = nullptr;  // Comma Delimited Off
+    QLineEdit* text22_ = nullptr;       // ID 1
+    QLineEdit* text23_ = nullptr;       // ID 2
+    QRadioButton* option36_ = nullptr;  // W
+    QRadioButton* option37_ = nullptr;  // PX
     DateTimePanel* dateTime_ = nullptr;
 };
 

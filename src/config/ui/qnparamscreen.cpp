@@ -1,8 +1,8 @@
 #include "config/ui/qnparamscreen.h"
 
 #include "config/commands.h"
-#include "config/ui/datetimepanel.h"
 #include "config/setupsend.h"
+#include "config/ui/datetimepanel.h"
 #include "files/accesslist.h"
 #include "link/exchange.h"
 #include "link/framing.h"
@@ -41,9 +41,8 @@ QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWid
     modeLayout->addWidget(command11, 2, 0, 1, 2, Qt::AlignLeft);
 
     // The two logging options: On / Off and a Set button on one row each.
-    const auto onOffBox = [this](const QString& title, const char* object, const char* onName,
-                                 const char* offName, const char* setName, QRadioButton*& on,
-                                 QRadioButton*& off) {
+    const auto onOffBox = [this](const QString& title, const char* object, const char* onName, const char* offName,
+                                 const char* setName, QRadioButton*& on, QRadioButton*& off) {
         auto* box = group(this, title, object);
         auto* grp = new QButtonGroup(box);
         auto* row = new QHBoxLayout(box);

@@ -35,19 +35,19 @@ private:
     /// The presence check, skipped for the global address in Network Mode On.
     bool readerPresent();
 
-    QRadioButton* option7_ = nullptr;  // W Mode
-    QRadioButton* option8_ = nullptr;  // QN Mode
-    QRadioButton* option9_ = nullptr;  // QNR Mode
-    QRadioButton* option5_ = nullptr;  // Accum Mode
-    QRadioButton* option3_ = nullptr;  // RS232 Logging On
-    QRadioButton* option4_ = nullptr;  // RS232 Logging Off
-    QRadioButton* option13_ = nullptr; // Bad Logging On
-    QRadioButton* option14_ = nullptr; // Bad Logging Off
-    QLineEdit* text2_ = nullptr;       // Record Length
-    QLineEdit* text3_ = nullptr;       // Relay Time
-    QLineEdit* text5_ = nullptr;       // Red Led Time
-    QLineEdit* text15_ = nullptr;      // Current Password
-    QLineEdit* text16_ = nullptr;      // New Password
+    QRadioButton* option7_ = nullptr;   // W Mode
+    QRadioButton* option8_ = nullptr;   // QN Mode
+    QRadioButton* option9_ = nullptr;   // QNR Mode
+    QRadioButton* option5_ = nullptr;   // Accum Mode
+    QRadioButton* option3_ = nullptr;   // RS232 Logging On
+    QRadioButton* option4_ = nullptr;   // RS232 Logging Off
+    QRadioButton* option13_ = nullptr;  // Bad Logging On
+    QRadioButton* option14_ = nullptr;  // Bad Logging Off
+    QLineEdit* text2_ = nullptr;        // Record Length
+    QLineEdit* text3_ = nullptr;        // Relay Time
+    QLineEdit* text5_ = nullptr;        // Red Led Time
+    QLineEdit* text15_ = nullptr;       // Current Password
+    QLineEdit* text16_ = nullptr;       // New Password
     DateTimePanel* dateTime_ = nullptr;
 };
 

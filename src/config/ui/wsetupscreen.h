@@ -13,8 +13,7 @@ namespace msg {
 inline const QString MaxSpeaker = QStringLiteral("Max speaker value can be 49");
 inline const QString MaxReaderAddress = QStringLiteral("Max reader address can be 126");
 inline const QString MustSetPrefix = QStringLiteral("Must set a prefix");
-inline const QString PrefixHasNoCode =
-    QStringLiteral("The prefix must be a character with a code from 0 to 255");
+inline const QString PrefixHasNoCode = QStringLiteral("The prefix must be a character with a code from 0 to 255");
 }  // namespace msg
 
 /// The W Setup screen: thirty buttons, each sending one standard operating

@@ -7,12 +7,12 @@
 #include "files/ui/accesslistmodel.h"
 #include "files/ui/modaccess.h"
 
-#include <QFontDatabase>
+#include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -67,7 +67,8 @@ public:
         QPalette::ColorGroup group = QPalette::Disabled;
         if (opt.state & QStyle::State_Enabled)
             group = opt.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
-        const QPalette::ColorRole role = opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        const QPalette::ColorRole role =
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, role));
@@ -331,10 +332,10 @@ void AccessEditor::done(int result)
 {
     if (filechanged) {
         // A list never opened nor saved has no file to name or replace.
-        const QString question =
-            accessfile_.isEmpty()
-                ? QStringLiteral("The access list has changed\rDo you wish to save it")
-                : QStringLiteral("Access File ") + accessfile_ + QStringLiteral(" has changed\rDo you wish to replace it");
+        const QString question = accessfile_.isEmpty()
+                                     ? QStringLiteral("The access list has changed\rDo you wish to save it")
+                                     : QStringLiteral("Access File ") + accessfile_
+                                           + QStringLiteral(" has changed\rDo you wish to replace it");
         if (svc.prompter.yesNo(question)) {
             std::optional<QString> target = accessfile_;
             if (accessfile_.isEmpty())

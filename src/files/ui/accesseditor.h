@@ -78,7 +78,7 @@ private:
     AccessListModel* model_ = nullptr;
     ModAccess* modaccess_ = nullptr;
     QPersistentModelIndex editing_;  // the row the modify form shows
-    QString accessfile_;  // the file last opened or saved
+    QString accessfile_;             // the file last opened or saved
     QString selectedid_;
 };
 

@@ -108,8 +108,7 @@ QString lineList(const QList<int>& lines)
 QString completedMessage(const QList<int>& lines, const QString& fname)
 {
     const bool one = lines.size() == 1;
-    return (one ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + lineList(lines) + QStringLiteral(" of ")
-           + fname
+    return (one ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + lineList(lines) + QStringLiteral(" of ") + fname
            + (one ? QStringLiteral(" was short or missing and has been completed")
                   : QStringLiteral(" were short or missing and have been completed"))
            + QStringLiteral("\rA completed line holds its own schedule number, and fields that were missing or cut "
@@ -440,8 +439,8 @@ bool ScheduleEditor::mayLeaveFile()
 {
     if (!filechanged())
         return true;
-    const Prompter::Answer answer = svc.prompter.yesNoCancel(
-        QStringLiteral("Schedule File ") + schedfile_ + QStringLiteral(" has changed\rDo you wish to save it"));
+    const Prompter::Answer answer = svc.prompter.yesNoCancel(QStringLiteral("Schedule File ") + schedfile_
+                                                             + QStringLiteral(" has changed\rDo you wish to save it"));
     if (answer == Prompter::Answer::Cancel)
         return false;
     // A save that cannot be done says why and keeps the file in the window.
@@ -469,8 +468,8 @@ void ScheduleEditor::fopen_Click()
 {
     if (!mayLeaveFile())
         return;
-    const std::optional<QString> path = svc.prompter.fileDialog(
-        dialog(false, QStringLiteral("Open Schedule File"), QStringLiteral("defschedule.txt")));
+    const std::optional<QString> path =
+        svc.prompter.fileDialog(dialog(false, QStringLiteral("Open Schedule File"), QStringLiteral("defschedule.txt")));
     if (!path || !loadup(*path))
         return;
     loaded(*path);

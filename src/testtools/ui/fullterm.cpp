@@ -54,8 +54,7 @@ private:
     QTextCharFormat received_;
 };
 
-FullTermWindow::FullTermWindow(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window), svc_(services)
+FullTermWindow::FullTermWindow(Services& services, QWidget* parent) : QWidget(parent, Qt::Window), svc_(services)
 {
     setObjectName(QStringLiteral("fullterm"));
     setWindowTitle(QStringLiteral("Terminal Mode - Full Screen"));
@@ -130,8 +129,8 @@ FullTermWindow* FullTermWindow::open(Services& services)
     // A window closed a moment ago is on its way out; a new one loads.
     FullTermWindow* w = nullptr;
     if (services.window) {
-        for (FullTermWindow* c : services.window->findChildren<FullTermWindow*>(QStringLiteral("fullterm"),
-                                                                                Qt::FindDirectChildrenOnly)) {
+        for (FullTermWindow* c :
+             services.window->findChildren<FullTermWindow*>(QStringLiteral("fullterm"), Qt::FindDirectChildrenOnly)) {
             if (!c->unloaded_)
                 w = c;
         }

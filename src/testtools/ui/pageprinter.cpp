@@ -26,8 +26,7 @@ constexpr qreal MarginMm = 10;
 /// The paper of a PDF: Letter where the user's locale measures in inches, else A4.
 QPageSize localPaper()
 {
-    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                                 : QPageSize::A4);
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
 }
 }  // namespace
 

@@ -80,8 +80,8 @@ ProtTestScreen::ProtTestScreen(Services& services, const ScreenRow& tableRow, QW
     rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
     rowsHeader->setDefaultSectionSize(figures_->fontMetrics().height() + 6);
     figures_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    figures_->setMinimumHeight(figures_->horizontalHeader()->sizeHint().height()
-                               + 3 * rowsHeader->defaultSectionSize() + 2 * figures_->frameWidth());
+    figures_->setMinimumHeight(figures_->horizontalHeader()->sizeHint().height() + 3 * rowsHeader->defaultSectionSize()
+                               + 2 * figures_->frameWidth());
     area->addWidget(figures_, 1);
     connect(showFigures, &QCheckBox::toggled, figures_, &QWidget::setVisible);
     body()->addLayout(area, 1);
@@ -104,9 +104,8 @@ ProtTestScreen::ProtTestScreen(Services& services, const ScreenRow& tableRow, QW
     connect(start, &QPushButton::clicked, this, [this] { Command86_Click(); });
     connect(stop, &QPushButton::clicked, this, [this] { Command87_Click(); });
     connect(reset, &QPushButton::clicked, this, [this] { Command92_Click(); });
-    connect(copy, &QPushButton::clicked, this, [this] {
-        QApplication::clipboard()->setText(QString::fromLatin1(stats_->stats().csv()));
-    });
+    connect(copy, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(QString::fromLatin1(stats_->stats().csv())); });
 }
 
 void ProtTestScreen::beforeShow()

@@ -16,8 +16,7 @@ QString keyText(const QKeyEvent* event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::KeypadModifier) && key >= Qt::Key_At &&
-        key <= Qt::Key_Underscore)
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::KeypadModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore)
         return QString(QChar(char16_t(key - Qt::Key_At)));
     return event->text();
 }
@@ -28,8 +27,7 @@ QWidget* focusNeighbour(QWidget* from, bool forward)
     QWidget* w = from;
     do {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
-            w->isEnabled())
+        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
             return w;
     } while (w != from);
     return nullptr;
@@ -37,7 +35,10 @@ QWidget* focusNeighbour(QWidget* from, bool forward)
 }  // namespace
 
 TerminalKeys::TerminalKeys(KeyboardState& state, Echo echo, Services& services, QWidget* box)
-    : QObject(box), keyboard_(state, echo), svc_(services), box_(box)
+    : QObject(box),
+      keyboard_(state, echo),
+      svc_(services),
+      box_(box)
 {
     box->installEventFilter(this);
 }
@@ -57,8 +58,7 @@ bool TerminalKeys::keyPress(QKeyEvent* event)
     const State& st = svc_.state;
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (mods & Qt::ControlModifier) &&
-        !(mods & Qt::AltModifier)) {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
         if (QWidget* next = focusNeighbour(box_, forward))
             next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -90,8 +90,8 @@ bool TerminalKeys::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride: {
         // The box takes every key itself: no shortcut of the window runs from it.
         auto* ke = static_cast<QKeyEvent*>(event);
-        const bool focusMove = (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
-                               (ke->modifiers() & Qt::ControlModifier);
+        const bool focusMove =
+            (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && (ke->modifiers() & Qt::ControlModifier);
         // A function key this terminal gives no byte is left to the window's
         // shortcuts (the line monitor opens from here too); every key that
         // sends something, Ctrl+M included, stays with the terminal.

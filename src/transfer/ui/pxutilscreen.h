@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/screen.h"
 #include "transfer/logupload.h"
 #include "transfer/readerclear.h"
+#include "widgets/screen.h"
 
 class QLabel;
 class QPushButton;

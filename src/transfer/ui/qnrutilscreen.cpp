@@ -23,7 +23,8 @@ struct BoxDef {
     std::initializer_list<ButtonDef> buttons;
 };
 const BoxDef boxes[] = {
-    {"Access List", "accessListGroup",
+    {"Access List",
+     "accessListGroup",
      {{"Command1", "Edit/Modify"}, {"Command7", "Download"}, {"Command10", "Upload"}, {"Command17", "Clear"}}},
     {"Log", "logGroup", {{"Command8", "Upload"}, {"Command9", "Clear"}}},
     {"Schedules", "schedulesGroup", {{"Command12", "Edit/Modify"}, {"Command4", "Download"}}},

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "widgets/screen.h"
 #include "transfer/accessdownload.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
 #include "transfer/readerclear.h"
 #include "transfer/scheduledownload.h"
+#include "widgets/screen.h"
 
 class QLabel;
 class QPushButton;
