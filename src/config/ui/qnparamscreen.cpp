@@ -1,11 +1,8 @@
 #include "config/ui/qnparamscreen.h"
 
 #include "config/commands.h"
-#include "config/setupsend.h"
+#include "config/setupplans.h"
 #include "config/ui/datetimepanel.h"
-#include "files/accesslist.h"
-#include "link/exchange.h"
-#include "link/framing.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
@@ -15,12 +12,6 @@
 namespace orv {
 
 using namespace kit;
-
-namespace {
-// The reader needs a moment between general parameters where no
-// acknowledgement paces the commands.
-constexpr int GeneralPauseMs = 100;
-}  // namespace
 
 QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
@@ -119,25 +110,8 @@ QString QnParamScreen::recordLengthText() const
     return text2_->text();
 }
 
-bool QnParamScreen::linkReady()
-{
-    return svc.link.checkcom() && svc.link.setnetaddr();
-}
-
-bool QnParamScreen::readerPresent()
-{
-    // After linkReady: the presence check, which all readers at once skip.
-    ReaderGuard guard;
-    guard.portTest = false;
-    guard.address = ReaderGuard::Address::Done;
-    guard.atGlobal = ReaderGuard::AtGlobal::Quiet;
-    return guardReader(svc.link, guard) != GuardResult::Refused;
-}
-
 void QnParamScreen::Command11_Click()
 {
-    if (!linkReady() || !readerPresent())
-        return;
     std::optional<cmd::ReaderMode> mode;
     if (option7_->isChecked())
         mode = cmd::ReaderMode::W;
@@ -147,73 +121,25 @@ void QnParamScreen::Command11_Click()
         mode = cmd::ReaderMode::QNR;
     else if (option5_->isChecked())
         mode = cmd::ReaderMode::Accumulate;
-    for (const cmd::Step& s : cmd::qnSetMode(mode)) {
-        if (!writeDirect(svc.link, svc.state, s.text))
-            return;
-    }
-    svc.link.emptyReceive();
-    svc.prompter.message(msg::ModeSet);
+    runSetup(svc.link, setup::qnMode(mode));
 }
 
 void QnParamScreen::Command15_Click()
 {
-    if (!linkReady())
-        return;
-    const bool on = option3_->isChecked();
-    for (const cmd::Step& s : cmd::rs232Logging(on)) {
-        if (!writeDirect(svc.link, svc.state, s.text))
-            return;
-    }
-    svc.link.emptyReceive();
-    svc.prompter.message(on ? msg::Rs232LoggingOn : msg::Rs232LoggingOff);
+    runSetup(svc.link, setup::rs232Logging(option3_->isChecked()));
 }
 
 void QnParamScreen::Command16_Click()
 {
-    if (!linkReady())
-        return;
-    const bool on = option13_->isChecked();
-    for (const cmd::Step& s : cmd::badLogging(on)) {
-        if (!writeDirect(svc.link, svc.state, s.text))
-            return;
-    }
-    svc.link.emptyReceive();
-    svc.prompter.message(on ? msg::BadLoggingSet : msg::BadLoggingReset);
+    runSetup(svc.link, setup::badLogging(option13_->isChecked()));
 }
 
 void QnParamScreen::Command2_Click()
 {
-    if (!linkReady())
-        return;
-    // Range tests in field order; a value that is not a whole number, or too
-    // big for any range, gets the field's message like any value out of range.
-    const auto recordLength = fieldValue(text2_, 99999);
-    const auto relayTime = fieldValue(text3_, 99999);
-    const auto redLedTime = fieldValue(text5_, 99999);
-    if (!inRange(recordLength, access::MinRecordLength, access::MaxRecordLength)) {
-        svc.prompter.message(msg::QnRecordLength);
-        return;
-    }
-    if (!inRange(relayTime, 1, 99)) {
-        svc.prompter.message(msg::RelayTime);
-        return;
-    }
-    if (!inRange(redLedTime, 1, 15)) {
-        svc.prompter.message(msg::RedLedTime);
-        return;
-    }
-    if (!svc.prompter.okCancel(msg::EraseConfirm))
-        return;
-    if (!readerPresent())
-        return;
-    const cmd::Steps steps = cmd::qnGeneral(int(*recordLength), int(*relayTime), int(*redLedTime));
-    for (int i = 0; i < steps.size(); ++i) {
-        // The last command needs no pause: nothing follows it.
-        const int pause = i + 1 < steps.size() ? GeneralPauseMs : 0;
-        if (!writeDirect(svc.link, svc.state, steps[i].text, pause))
-            return;
-    }
-    svc.prompter.message(msg::ParametersSet);
+    // A value that is not a whole number, or too big for any range, gets the
+    // field's message like any value out of range.
+    runSetup(svc.link,
+             setup::qnGeneral({fieldValue(text2_, 99999), fieldValue(text3_, 99999), fieldValue(text5_, 99999)}));
 }
 
 void QnParamScreen::Command5_Click()

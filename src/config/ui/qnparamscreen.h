@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/setupplans.h"
 #include "widgets/screen.h"
 
 class QLineEdit;
@@ -30,11 +31,6 @@ public:
     void Command5_Click();   ///< Set Password
 
 private:
-    /// checkcom, then setnetaddr.
-    bool linkReady();
-    /// The presence check, skipped for the global address in Network Mode On.
-    bool readerPresent();
-
     QRadioButton* option7_ = nullptr;   // W Mode
     QRadioButton* option8_ = nullptr;   // QN Mode
     QRadioButton* option9_ = nullptr;   // QNR Mode
@@ -52,14 +48,6 @@ private:
 };
 
 namespace msg {
-inline const QString ModeSet = QStringLiteral(" Mode Set in Reader ");
-inline const QString Rs232LoggingOn = QStringLiteral(" RS232 Logging Option is On ");
-inline const QString Rs232LoggingOff = QStringLiteral(" RS232 Logging Option is Off ");
-inline const QString BadLoggingSet = QStringLiteral(" Bad Logging Option Set ");
-inline const QString BadLoggingReset = QStringLiteral(" Bad Logging Option Reset ");
-inline const QString QnRecordLength = QStringLiteral("Record length must be between 4 and 40");
-inline const QString RelayTime = QStringLiteral("Relay time must be between 1 and 99");
-inline const QString RedLedTime = QStringLiteral("Red led time must be between 1 and 15");
 inline const QString NotOperational = QStringLiteral("This feature is not yet operational");
 }  // namespace msg
 

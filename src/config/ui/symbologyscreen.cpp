@@ -1,7 +1,7 @@
 #include "config/ui/symbologyscreen.h"
 
 #include "config/commands.h"
-#include "config/setupsend.h"
+#include "config/setupplans.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
@@ -80,7 +80,7 @@ SymbologyScreen::SymbologyScreen(Services& services, const ScreenRow& tableRow, 
 
 void SymbologyScreen::Command81_Click()
 {
-    sendSteps(svc.link, svc.state, cmd::onOffSteps(cmd::symbologies(), states(symbologies_)));
+    runSetup(svc.link, setup::symbologies(states(symbologies_)));
 }
 
 void SymbologyScreen::Command82_Click()
@@ -90,12 +90,12 @@ void SymbologyScreen::Command82_Click()
         choice = cmd::Tracks::Track2;
     else if (option39_->isChecked())
         choice = cmd::Tracks::Track1;
-    sendSteps(svc.link, svc.state, cmd::trackCommands(choice));
+    runSetup(svc.link, setup::tracks(choice));
 }
 
 void SymbologyScreen::Command85_Click()
 {
-    sendSteps(svc.link, svc.state, cmd::onOffSteps(cmd::trackOptions(), states(trackOptions_)));
+    runSetup(svc.link, setup::trackOptions(states(trackOptions_)));
 }
 
 }  // namespace orv

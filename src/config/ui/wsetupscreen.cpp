@@ -1,5 +1,7 @@
 #include "config/ui/wsetupscreen.h"
 
+#include "config/setupplans.h"
+
 #include "widgets/kit.h"
 
 #include <QFontMetrics>
@@ -109,56 +111,10 @@ WSetupScreen::WSetupScreen(Services& services, const ScreenRow& tableRow, QWidge
     body()->addStretch();
 }
 
-std::optional<QString> WSetupScreen::fieldValue(const cmd::WSetupButton& b, const QString& text)
-{
-    const QString caption = QString::fromLatin1(b.caption);
-    switch (b.field) {
-    case cmd::Field::None:
-        return QString();
-    case cmd::Field::CharCode:
-        if (text.trimmed().isEmpty()) {
-            svc.prompter.message(msg::MustSetPrefix);
-            return std::nullopt;
-        }
-        if (!cmd::charCode(text.at(0))) {
-            svc.prompter.message(msg::PrefixHasNoCode);
-            return std::nullopt;
-        }
-        return text;
-    case cmd::Field::TwoDigit:
-    case cmd::Field::ThreeDigit:
-        break;
-    }
-    // A blank field stands for 0. Anything else must be a whole number: the
-    // field takes only digits, but text can still be put there from code.
-    if (text.trimmed().isEmpty())
-        return QString();
-    const auto value = parseNumber(text, 999);
-    if (qstrcmp(b.object, "Command59") == 0 && (!value || *value > 49)) {
-        svc.prompter.message(msg::MaxSpeaker);
-        return std::nullopt;
-    }
-    if (qstrcmp(b.object, "Command61") == 0 && (!value || *value > 126)) {
-        svc.prompter.message(msg::MaxReaderAddress);
-        return std::nullopt;
-    }
-    if (!value) {
-        svc.prompter.message(QStringLiteral("Enter a number from 0 to 99 for ") + caption);
-        return std::nullopt;
-    }
-    return text.trimmed();
-}
-
 void WSetupScreen::buttonClicked(const cmd::WSetupButton& b)
 {
     const QLineEdit* f = b.fieldObject ? field(QString::fromLatin1(b.fieldObject)) : nullptr;
-    const auto value = fieldValue(b, f ? f->text() : QString());
-    if (!value)
-        return;
-    const auto text = cmd::wsetupText(b.code, b.field, *value);
-    if (!text)
-        return;
-    svc.link.send_command(*text, true);
+    runSetup(svc.link, setup::wParameter(b, f ? f->text() : QString()));
 }
 
 }  // namespace orv

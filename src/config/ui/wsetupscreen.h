@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/commands.h"
+#include "config/setupplans.h"
 #include "widgets/screen.h"
 
 #include <QMap>
@@ -8,13 +9,6 @@
 class QLineEdit;
 
 namespace orv {
-
-namespace msg {
-inline const QString MaxSpeaker = QStringLiteral("Max speaker value can be 49");
-inline const QString MaxReaderAddress = QStringLiteral("Max reader address can be 126");
-inline const QString MustSetPrefix = QStringLiteral("Must set a prefix");
-inline const QString PrefixHasNoCode = QStringLiteral("The prefix must be a character with a code from 0 to 255");
-}  // namespace msg
 
 /// The W Setup screen: thirty buttons, each sending one standard operating
 /// parameter to the reader (some with the value of the field beside it).
@@ -26,13 +20,11 @@ public:
     /// A field by its name ("Text10" ...).
     QLineEdit* field(const QString& name) const { return fields_.value(name); }
 
-    /// The click of a button: checks its field, then send_command with ack.
+    /// The click of a button: its field's text to the button's operation
+    /// (setup::wParameter), which checks it and sends with ack.
     void buttonClicked(const cmd::WSetupButton& button);
 
 private:
-    /// The field's text as the command takes it, or nothing after a message.
-    std::optional<QString> fieldValue(const cmd::WSetupButton& button, const QString& text);
-
     QMap<QString, QLineEdit*> fields_;
 };
 
