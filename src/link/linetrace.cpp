@@ -108,14 +108,25 @@ QByteArray traceJson(const LineEvent& event)
     return out;
 }
 
+void LineRows::settleLast()
+{
+    if (rows_.empty())
+        return;
+    QByteArray& bytes = rows_.back().bytes;
+    if (bytes.capacity() > bytes.size())
+        bytes.squeeze();
+}
+
 LineRow& LineRows::startRow(const LineEvent& event)
 {
+    settleLast();
     LineRow row;
-    row.t_us = row.last_us = event.t_us;
+    row.t_us = event.t_us;
     row.delta_us = lastStart_ < 0 ? 0 : event.t_us - lastStart_;
     row.dir = event.dir;
     row.note = event.note;
     lastStart_ = event.t_us;
+    lastUs_ = event.t_us;
     rows_.push_back(std::move(row));
     while (qsizetype(rows_.size()) > capacity_) {
         rows_.pop_front();
@@ -124,29 +135,117 @@ LineRow& LineRows::startRow(const LineEvent& event)
     return rows_.back();
 }
 
-int LineRows::add(const LineEvent& event)
+namespace {
+/// How many of the n bytes at p go into a row after one another: up to and
+/// including the first frame end (with the CRs that repeat it), at most room.
+qsizetype runLength(const char* p, qsizetype n, qsizetype room)
 {
+    const qsizetype end = qMin(n, room);
+    for (qsizetype i = 0; i < end; ++i) {
+        if (!endsFrame(p[i]))
+            continue;
+        ++i;
+        if (p[i - 1] == ch::CR) {
+            while (i < end && p[i] == ch::CR)
+                ++i;
+        }
+        return i;
+    }
+    return end;
+}
+}  // namespace
+
+int LineRows::add(const LineEvent& event, bool* extended)
+{
+    if (extended)
+        *extended = false;
     if (event.dir == LineEvent::Dir::Event) {
         startRow(event);
         return 1;
     }
-    int added = 0;
-    for (const char c : event.bytes) {
-        bool joins = false;
-        if (!rows_.empty()) {
-            const LineRow& last = rows_.back();
-            // A burst: one direction, no gap, not past a frame end (a repeated
-            // terminator stays with its frame), not longer than MaxRowBytes.
-            const bool ended =
-                !last.bytes.isEmpty() && endsFrame(last.bytes.back()) && !(c == ch::CR && last.bytes.back() == ch::CR);
-            joins = last.dir == event.dir && last.note == event.note && event.t_us - last.last_us <= BurstGapUs
-                    && !last.bytes.isEmpty() && !ended && last.bytes.size() < MaxRowBytes;
-        }
-        LineRow& row = joins ? rows_.back() : (++added, startRow(event));
-        row.bytes.append(c);
-        row.last_us = event.t_us;
+    const char* p = event.bytes.constData();
+    const qsizetype n = event.bytes.size();
+    // Whether the event may join the last row at all: one direction, the same
+    // note, no gap. Within the event, only frame ends and the row size split it.
+    bool mayJoin = false;
+    if (!rows_.empty()) {
+        const LineRow& last = rows_.back();
+        mayJoin = last.dir == event.dir && event.t_us - lastUs_ <= BurstGapUs && !last.bytes.isEmpty()
+                  && last.note == event.note;
     }
+    int added = 0;
+    for (qsizetype i = 0; i < n;) {
+        bool joins = false;
+        if (mayJoin) {
+            const QByteArray& last = rows_.back().bytes;
+            // Not past a frame end (a repeated CR stays with its frame), not
+            // longer than MaxRowBytes.
+            const char end = last.back();
+            const bool ended = endsFrame(end) && !(p[i] == ch::CR && end == ch::CR);
+            joins = !ended && last.size() < MaxRowBytes;
+        }
+        if (joins && i == 0 && extended)
+            *extended = true;
+        LineRow& row = joins ? rows_.back() : (++added, startRow(event));
+        // A CR that joins a CR starts a run of CRs: runLength stops after them.
+        const qsizetype run = runLength(p + i, n - i, MaxRowBytes - row.bytes.size());
+        if (row.bytes.isEmpty())
+            row.bytes = QByteArray(p + i, run);
+        else
+            row.bytes.append(p + i, run);
+        i += run;
+        mayJoin = true;
+    }
+    if (n > 0)
+        lastUs_ = event.t_us;
     return added;
+}
+
+qsizetype LineEventRing::cost(const LineEvent& event)
+{
+    // The event itself, its place in the queue and the allocations of its
+    // bytes and its note (with their headers).
+    constexpr qsizetype Fixed = qsizetype(sizeof(LineEvent)) + 16;
+    constexpr qsizetype PerArray = 32;
+    return Fixed + (event.bytes.isEmpty() ? 0 : PerArray + event.bytes.size())
+           + (event.note.isEmpty() ? 0 : PerArray + event.note.size() * 2);
+}
+
+void LineEventRing::push(const LineEvent& event)
+{
+    LineEvent copy;
+    copy.t_us = event.t_us;
+    copy.dir = event.dir;
+    // A copy of its own, exactly its size: the event may share a larger
+    // buffer of the port's.
+    if (!event.bytes.isEmpty())
+        copy.bytes = QByteArray(event.bytes.constData(), event.bytes.size());
+    copy.note = event.note;
+    bytes_ += cost(copy);
+    events_.push_back(std::move(copy));
+    // The newest is kept whatever its size.
+    while (bytes_ > limit_ && events_.size() > 1) {
+        bytes_ -= cost(events_.front());
+        events_.pop_front();
+        ++passed_;
+        ++dropped_;
+    }
+}
+
+LineEvent LineEventRing::take()
+{
+    LineEvent e = std::move(events_.front());
+    events_.pop_front();
+    bytes_ -= cost(e);
+    ++passed_;
+    return e;
+}
+
+void LineEventRing::clear()
+{
+    passed_ += qint64(events_.size());
+    events_.clear();
+    bytes_ = 0;
 }
 
 QString rowTime(const LineRow& row, const QDateTime& startedAt)

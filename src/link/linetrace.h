@@ -25,29 +25,32 @@ QString lineText(const QByteArray& bytes);
 QByteArray traceJson(const LineEvent& event);
 
 /// One row of the monitor: the bytes of one burst (one direction, no gap over
-/// BurstGapUs, ending at a frame end), or one event.
+/// BurstGapUs, ending at a frame end), or one event. Held compactly (the line
+/// data in one array, the times, the direction; a note only where there is
+/// one): the texts shown are made from it when they are drawn.
 struct LineRow {
     qint64 t_us = 0;      ///< time of its first byte
-    qint64 last_us = 0;   ///< time of its last event
     qint64 delta_us = 0;  ///< since the previous row began
-    LineEvent::Dir dir = LineEvent::Dir::Event;
     QByteArray bytes;
     QString note;
+    LineEvent::Dir dir = LineEvent::Dir::Event;
 };
 
 /// Groups line events into rows and keeps the most recent ones: a row is a
 /// burst (one direction, no gap over BurstGapUs), ends at a frame end (ETX,
 /// CR, ACK, NAK, EOT; a repeated CR stays with it) and holds at most
-/// MaxRowBytes; an event of the port is a row of its own.
+/// MaxRowBytes; an event of the port is a row of its own. The bytes of an
+/// event go into rows a run at a time: up to the next frame end, as much as
+/// the row has room for.
 class LineRows {
 public:
     static constexpr qint64 BurstGapUs = 5000;
     static constexpr qsizetype MaxRowBytes = 512;
     explicit LineRows(qsizetype capacity = 100000) : capacity_(capacity) {}
 
-    /// Adds an event; returns how many rows it started (its first bytes may
-    /// have joined the last row).
-    int add(const LineEvent& event);
+    /// Adds an event; returns how many rows it started. extended, if given,
+    /// tells whether its first bytes joined the row that was last before it.
+    int add(const LineEvent& event, bool* extended = nullptr);
     void clear()
     {
         rows_.clear();
@@ -66,11 +69,48 @@ public:
 
 private:
     LineRow& startRow(const LineEvent& event);
+    /// The last row is complete: it gives back what its array holds beyond its bytes.
+    void settleLast();
 
     std::deque<LineRow> rows_;
     qsizetype capacity_;
     qsizetype dropped_ = 0;
     qint64 lastStart_ = -1;
+    qint64 lastUs_ = 0;  ///< time of the last event that went into the last row
+};
+
+/// The most recent line events, up to a size in bytes (what they hold in
+/// memory, counted as cost() counts it): the oldest go first. Each is kept
+/// as a copy of its own, no larger than its bytes.
+class LineEventRing {
+public:
+    explicit LineEventRing(qsizetype limitBytes) : limit_(limitBytes) {}
+
+    /// What an event holds in the ring, in bytes.
+    static qsizetype cost(const LineEvent& event);
+
+    void push(const LineEvent& event);
+    /// Takes the oldest event (the ring is not empty).
+    LineEvent take();
+    const LineEvent& front() const { return events_.front(); }
+    void clear();
+    bool isEmpty() const { return events_.empty(); }
+    qsizetype size() const { return qsizetype(events_.size()); }
+    qsizetype bytes() const { return bytes_; }
+    qsizetype limit() const { return limit_; }
+    /// Events taken or dropped since the ring was made: the number of the
+    /// oldest one held. pushed() is that of the next one to come.
+    qint64 passed() const { return passed_; }
+    qint64 pushed() const { return passed_ + qint64(events_.size()); }
+    /// Events dropped to keep the limit.
+    qint64 dropped() const { return dropped_; }
+
+private:
+    std::deque<LineEvent> events_;
+    qsizetype limit_;
+    qsizetype bytes_ = 0;
+    qint64 passed_ = 0;
+    qint64 dropped_ = 0;
 };
 
 /// A row as a line of the text a monitor saves:

@@ -141,63 +141,146 @@ private:
 
 // --- the model ----------------------------------------------------------------------
 
-LineMonitorModel::LineMonitorModel(QObject* parent) : QAbstractTableModel(parent), batch_(new QTimer(this))
+LineMonitorModel::LineMonitorModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      batch_(new QTimer(this)),
+      slice_(new QTimer(this))
 {
     batch_->setSingleShot(true);
-    connect(batch_, &QTimer::timeout, this, &LineMonitorModel::flush);
+    connect(batch_, &QTimer::timeout, this, &LineMonitorModel::update);
+    slice_->setSingleShot(true);
+    slice_->setInterval(0);
+    connect(slice_, &QTimer::timeout, this, &LineMonitorModel::nextSlice);
 }
 
 void LineMonitorModel::add(const LineEvent& event)
 {
-    pending_.append(event);
-    // A long pause keeps the most recent events only, as the rows do.
-    if (pending_.size() > Capacity)
-        pending_.remove(0, pending_.size() - Capacity);
-    if (!paused_ && !batch_->isActive()) {
-        const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : UpdateMs;
-        batch_->start(int(qMax<qint64>(FirstUpdateMs, UpdateMs - since)));
-    }
+    ring_.push(event);
+    if (wanted_)
+        scheduleBatch();
+}
+
+void LineMonitorModel::scheduleBatch()
+{
+    if (paused_ || batch_->isActive() || updating() || ring_.isEmpty())
+        return;
+    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : UpdateMs;
+    batch_->start(int(qMax<qint64>(FirstUpdateMs, UpdateMs - since)));
+}
+
+bool LineMonitorModel::updating() const
+{
+    return batchEnd_ >= 0;
+}
+
+void LineMonitorModel::update()
+{
+    batch_->stop();
+    if (paused_ || (!updating() && ring_.isEmpty()))
+        return;
+    if (!updating())
+        sinceFlush_.start();
+    // Everything waiting now, also what came while a batch was held up.
+    batchEnd_ = ring_.pushed();
+    nextSlice();
 }
 
 void LineMonitorModel::flush()
 {
     batch_->stop();
-    if (paused_ || pending_.isEmpty())
+    slice_->stop();
+    if (paused_ || (!updating() && ring_.isEmpty()))
         return;
     sinceFlush_.start();
-    const QList<LineEvent> events = std::move(pending_);
-    pending_.clear();
-    for (const LineEvent& e : events)
-        append(e);
+    batchEnd_ = ring_.pushed();
+    buildSlice(true);
+    nextSlice();
 }
 
-void LineMonitorModel::append(const LineEvent& event)
+void LineMonitorModel::nextSlice()
 {
-    const qsizetype lastBefore = rows_.size() - 1;
-    rows_.add(event);
-    const qsizetype size = rows_.size();
-    if (lastBefore >= 0 && lastBefore < shown_ && event.dir != LineEvent::Dir::Event)
-        Q_EMIT dataChanged(index(int(lastBefore), 0), index(int(lastBefore), ColumnCount - 1));
-    if (size > shown_) {
-        beginInsertRows({}, int(shown_), int(size - 1));
-        shown_ = size;
-        endInsertRows();
+    if (paused_ || !updating())
+        return;
+    if (rows_.size() - shown_ >= Capacity) {
+        publish();
+        if (wanted_)
+            slice_->start();
+        return;
     }
-    if (size > Capacity) {
-        const qsizetype excess = size - Capacity;
-        beginRemoveRows({}, 0, int(excess - 1));
-        rows_.dropFront(excess);
-        shown_ -= excess;
-        endRemoveRows();
+    if (!buildSlice(false)) {
+        if (wanted_)
+            slice_->start();
+        return;
+    }
+    publish();
+    batchEnd_ = -1;
+    if (wanted_)
+        scheduleBatch();
+}
+
+bool LineMonitorModel::buildSlice(bool whole)
+{
+    QElapsedTimer spent;
+    spent.start();
+    qsizetype built = 0;
+    while (ring_.passed() < batchEnd_ && !ring_.isEmpty()) {
+        if (!whole && (built >= SliceBytes || spent.elapsed() >= SliceMs))
+            return false;
+        const LineEvent e = ring_.take();
+        built += e.bytes.size() + 1;
+        const qsizetype before = rows_.size();
+        bool extended = false;
+        rows_.add(e, &extended);
+        if (extended && before == shown_)
+            lastExtended_ = true;
+        // The view is told before the rows built pass what it may hold, so
+        // that the oldest of them can go without a word to it; on a turn of
+        // its own when the batch goes on (telling it costs about a slice).
+        if (rows_.size() - shown_ >= Capacity) {
+            if (!whole)
+                return false;
+            publish();
+        }
+    }
+    return true;
+}
+
+void LineMonitorModel::publish()
+{
+    const qsizetype shownBefore = shown_;
+    const qsizetype excess = rows_.size() - Capacity;
+    qsizetype gone = 0;
+    if (excess > 0) {
+        gone = qMin(excess, shown_);
+        if (gone > 0) {
+            beginRemoveRows({}, 0, int(gone - 1));
+            rows_.dropFront(gone);
+            shown_ -= gone;
+            endRemoveRows();
+        }
+        // Built in this batch and already past the capacity: never shown.
+        rows_.dropFront(excess - gone);
+    }
+    if (lastExtended_ && gone < shownBefore)
+        Q_EMIT dataChanged(index(int(shown_ - 1), 0), index(int(shown_ - 1), ColumnCount - 1));
+    lastExtended_ = false;
+    if (rows_.size() > shown_) {
+        beginInsertRows({}, int(shown_), int(rows_.size() - 1));
+        shown_ = rows_.size();
+        endInsertRows();
     }
 }
 
 void LineMonitorModel::clear()
 {
     beginResetModel();
+    batch_->stop();
+    slice_->stop();
     rows_.clear();
-    pending_.clear();
+    ring_.clear();
     shown_ = 0;
+    batchEnd_ = -1;
+    lastExtended_ = false;
     endResetModel();
 }
 
@@ -206,8 +289,24 @@ void LineMonitorModel::setPaused(bool paused)
     if (paused == paused_)
         return;
     paused_ = paused;
-    if (!paused_)
-        flush();
+    if (paused_) {
+        batch_->stop();
+        slice_->stop();
+    } else {
+        update();
+    }
+}
+
+void LineMonitorModel::setShown(bool shown)
+{
+    wanted_ = shown;
+    if (wanted_) {
+        update();
+    } else {
+        // What is left of a batch waits for the window to open again.
+        batch_->stop();
+        slice_->stop();
+    }
 }
 
 int LineMonitorModel::rowCount(const QModelIndex& parent) const
@@ -476,6 +575,18 @@ void LineMonitorWindow::save()
     QString error;
     if (!saveTo(*path, &error))
         prompter_.message(error);
+}
+
+void LineMonitorWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    model_->setShown(true);
+}
+
+void LineMonitorWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    model_->setShown(false);
 }
 
 bool LineMonitorWindow::eventFilter(QObject* watched, QEvent* event)

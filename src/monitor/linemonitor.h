@@ -29,29 +29,50 @@ struct Services;
 inline const QKeySequence MonitorKey{Qt::Key_F12};
 
 /// The rows of the line monitor as a table: time, delta, direction, hex bytes
-/// and text. Events are taken in batches: the first after a quiet second
-/// shows within FirstUpdateMs, then at most one batch every UpdateMs, so a
-/// busy line costs a repaint a second rather than one per burst; while paused
-/// they wait, and resuming shows them all.
+/// and text. Line events wait in a ring of at most RingBytes (the oldest go
+/// first) until the rows are wanted: while the window is closed nothing more
+/// is done with them. While it is shown they are taken in batches: the first
+/// after a quiet second starts within FirstUpdateMs, then at most one batch
+/// every UpdateMs, so a busy line costs a repaint a second rather than one
+/// per burst; while paused they wait, and resuming shows them. A batch builds
+/// rows for at most SliceBytes of line data (or SliceMs) on one turn of the
+/// event loop and goes on at the next, so the window never waits for it;
+/// the view learns of its rows once, when it is done (or when it has built
+/// Capacity rows), as one insert and one removal of the rows dropped.
 class LineMonitorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Time, Delta, Direction, Hex, Text, ColumnCount };
     /// The most recent rows kept; older ones are dropped.
     static constexpr qsizetype Capacity = 100000;
+    /// The line events kept waiting for the rows to be built, in bytes.
+    static constexpr qsizetype RingBytes = qsizetype(8) << 20;
     static constexpr int FirstUpdateMs = 50;
     static constexpr int UpdateMs = 1000;
+    /// The line data one turn of the event loop builds rows from, at most.
+    static constexpr qsizetype SliceBytes = 256 * 1024;
+    /// The time a turn spends building rows, at most (on a slow machine the
+    /// slice ends before SliceBytes).
+    static constexpr int SliceMs = 4;
     explicit LineMonitorModel(QObject* parent = nullptr);
 
     void add(const LineEvent& event);
-    /// Takes the events waiting for the next batch now (unless paused).
+    /// Builds the rows of every event waiting now, at once (unless paused).
     void flush();
+    /// Starts a batch of the events waiting now (unless paused): its first
+    /// slice is built at once, the rest on the next turns of the event loop.
+    void update();
     void clear();
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    /// Whether the rows are wanted (the window is shown): only then do batches start by themselves.
+    void setShown(bool shown);
+    /// A batch is under way (some of its events wait for the next turn).
+    bool updating() const;
     void setStartedAt(const QDateTime& t) { startedAt_ = t; }
 
     const LineRows& lineRows() const { return rows_; }
+    const LineEventRing& waiting() const { return ring_; }
     const QDateTime& startedAt() const { return startedAt_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -60,14 +81,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    void append(const LineEvent& event);
+    /// Builds rows of the batch for one slice; true when the batch is done.
+    bool buildSlice(bool whole);
+    void nextSlice();
+    /// Tells the view of the rows built so far and drops the oldest past Capacity.
+    void publish();
+    void scheduleBatch();
 
     LineRows rows_{std::numeric_limits<qsizetype>::max()};
-    qsizetype shown_ = 0;       ///< rows the view knows of
-    QList<LineEvent> pending_;  ///< events of the next batch (or that came while paused)
+    LineEventRing ring_{RingBytes};
+    qsizetype shown_ = 0;        ///< rows the view knows of
+    qint64 batchEnd_ = -1;       ///< the ring's number of the first event after the batch; -1: none
+    bool lastExtended_ = false;  ///< the view's last row got more bytes in this batch
     QTimer* batch_;
+    QTimer* slice_;
     QElapsedTimer sinceFlush_;
     bool paused_ = false;
+    bool wanted_ = false;
     QDateTime startedAt_;
 };
 
@@ -94,6 +124,10 @@ public:
     /// Writes the rows shown to path: JSON lines for .jsonl/.json, text otherwise.
     bool saveTo(const QString& path, QString* error) const;
     void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyFilter(int choice);
