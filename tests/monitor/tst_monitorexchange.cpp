@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 using namespace orv;
@@ -375,12 +376,40 @@ const char* const ExpectedTrace = R"(
 {"t_us":201000,"dir":"event","hex":"","note":"close sim1"}
 )";
 // clang-format on
+
+/// count line events of size bytes each: frames of frame bytes (the last a
+/// frame end), received 1 ms apart.
+QList<LineEvent> flood(int count, int size, int frame)
+{
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        bytes.append(QByteArray(frame - 1, 'a' + char(bytes.size() % 26)));
+        bytes.append('\x03');
+    }
+    bytes.truncate(size);
+    QList<LineEvent> events;
+    for (int i = 0; i < count; ++i)
+        events << LineEvent{1000 * i, LineEvent::Dir::Rx, bytes, {}};
+    return events;
+}
+
+QStringList textsOf(const LineRows& rows, qsizetype from = 0)
+{
+    QStringList texts;
+    for (qsizetype i = from; i < rows.size(); ++i)
+        texts << rowText(rows.at(i), Noon);
+    return texts;
+}
 }  // namespace
 
 class TestMonitorExchange : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void sameRowsAndLinesAsBefore();
+    void closedMonitorOnlyKeepsTheEvents();
+    void ringKeepsItsSize();
+    void batchIsBuiltOverSeveralTurns_data();
+    void batchIsBuiltOverSeveralTurns();
 };
 
 void TestMonitorExchange::sameRowsAndLinesAsBefore()
@@ -398,6 +427,127 @@ void TestMonitorExchange::sameRowsAndLinesAsBefore()
     QCOMPARE(x.cells, fixture(ExpectedCells));
     QCOMPARE(x.jsonl, fixture(ExpectedJsonl));
     QCOMPARE(x.trace, fixture(ExpectedTrace));
+}
+
+// The monitor the main window keeps hidden builds no row and starts no batch
+// however much goes over the line; opening it shows the rows at once.
+void TestMonitorExchange::closedMonitorOnlyKeepsTheEvents()
+{
+    VirtualPump pump;
+    sim::Line line(readers(true, {5}));
+    sim::SimSerialPort sim(
+        line, [&] { return pump.nowUs(); }, false);
+    PortTap tap(sim);
+    tap.setClock([&] { return pump.nowUs(); });
+    ScriptedPrompter prompter;
+    LineMonitorWindow monitor(prompter, tap);
+    tap.setDevice(QStringLiteral("sim1"));
+    tap.open();
+    for (int i = 0; i < 20; ++i) {
+        tap.write(QByteArray("\x85\x02V\x03", 4));
+        pump.sleepMs(80);
+        drainPort(tap);
+    }
+    QTest::qWait(3 * LineMonitorModel::FirstUpdateMs);
+    const LineMonitorModel* model = monitor.model();
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->lineRows().size(), 0);
+    QVERIFY(!model->updating());
+    QCOMPARE(model->waiting().size(), 1 + 20 * 2);  // the open, then each request and its answer
+
+    monitor.show();
+    QCOMPARE(model->waiting().size(), 0);
+    QCOMPARE(model->rowCount(), 1 + 20 * 3);  // the open, then each request, ACK and answer
+    QCOMPARE(model->index(1, LineMonitorModel::Text).data().toString(), QStringLiteral("<85> STX V ETX"));
+}
+
+// The ring holds at most its size (an event counted with what it holds in
+// memory), drops the oldest first, numbers them as they pass, and keeps a copy
+// of each no larger than its bytes.
+void TestMonitorExchange::ringKeepsItsSize()
+{
+    QByteArray big(4096, 'x');
+    big.reserve(1 << 20);
+    const LineEvent e{5, LineEvent::Dir::Rx, big.left(100), {}};
+    const qsizetype cost = LineEventRing::cost(e);
+    QVERIFY(cost >= 100);
+    LineEventRing ring(10 * cost);
+    for (int i = 0; i < 25; ++i)
+        ring.push(LineEvent{i, LineEvent::Dir::Rx, big.left(100), {}});
+    QCOMPARE(ring.size(), 10);
+    QCOMPARE(ring.bytes(), 10 * cost);
+    QCOMPARE(ring.dropped(), 15);
+    QCOMPARE(ring.passed(), 15);
+    QCOMPARE(ring.pushed(), 25);
+    QCOMPARE(ring.front().t_us, 15);
+    QCOMPARE(ring.front().bytes.capacity(), 100);
+    const LineEvent first = ring.take();
+    QCOMPARE(first.t_us, 15);
+    QCOMPARE(first.bytes, QByteArray(100, 'x'));
+    QCOMPARE(ring.passed(), 16);
+    QCOMPARE(ring.bytes(), 9 * cost);
+    // One event larger than the ring: kept alone.
+    ring.push(LineEvent{99, LineEvent::Dir::Tx, QByteArray(20 * cost, 'y'), {}});
+    QCOMPARE(ring.size(), 1);
+    QCOMPARE(ring.front().t_us, 99);
+    ring.clear();
+    QVERIFY(ring.isEmpty());
+    QCOMPARE(ring.bytes(), 0);
+    QCOMPARE(ring.pushed(), 26);
+}
+
+void TestMonitorExchange::batchIsBuiltOverSeveralTurns_data()
+{
+    QTest::addColumn<int>("events");
+    QTest::addColumn<int>("frame");
+    const int size = 4096;
+    QTest::newRow("ten slices of frames of 100 bytes") << int(10 * LineMonitorModel::SliceBytes / size) << 100;
+    // More rows than the monitor keeps: the view is told when the rows
+    // built reach the capacity, then once more at the end.
+    QTest::newRow("more rows than are kept") << int(LineMonitorModel::Capacity * 3 / 2 * 2 / size + 1) << 2;
+}
+
+// Opening the monitor over a flood waiting in its ring: each turn of the event
+// loop builds rows from at most a slice of line data, the view learns of them
+// once per batch (one insert, one removal), and the rows are those built
+// all at once.
+void TestMonitorExchange::batchIsBuiltOverSeveralTurns()
+{
+    QFETCH(int, events);
+    QFETCH(int, frame);
+    const QList<LineEvent> all = flood(events, 4096, frame);
+    LineRows expected(std::numeric_limits<qsizetype>::max());
+    for (const LineEvent& e : all)
+        expected.add(e);
+    const qsizetype kept = qMin(expected.size(), LineMonitorModel::Capacity);
+
+    LineMonitorModel model;
+    model.setStartedAt(Noon);
+    for (const LineEvent& e : all)
+        model.add(e);
+    QCOMPARE(model.waiting().size(), events);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    model.setShown(true);
+    int turns = 0;
+    qint64 taken = model.waiting().passed();
+    const qint64 perSlice = LineMonitorModel::SliceBytes / 4096 + 1;
+    QVERIFY2(taken <= perSlice, qPrintable(QString::number(taken)));
+    while (model.updating()) {
+        QVERIFY(turns < 10 * events);
+        QCoreApplication::processEvents();
+        ++turns;
+        const qint64 now = model.waiting().passed();
+        QVERIFY2(now - taken <= perSlice, qPrintable(QString::number(now - taken)));
+        taken = now;
+    }
+    QVERIFY2(turns >= events / perSlice, qPrintable(QString::number(turns)));
+    QCOMPARE(taken, qint64(events));
+    QCOMPARE(model.rowCount(), int(kept));
+    const int batches = expected.size() > kept ? 2 : 1;
+    QCOMPARE(inserted.size(), batches);
+    QCOMPARE(removed.size(), batches - 1);
+    QCOMPARE(textsOf(model.lineRows()), textsOf(expected, expected.size() - kept));
 }
 
 QTEST_MAIN(TestMonitorExchange)
