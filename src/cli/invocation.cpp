@@ -15,72 +15,43 @@ namespace orv::cli {
 namespace {
 
 struct CommandSpec {
-    QStringList words;
+    const char* name;       ///< the words that name it ("access download")
+    const char* arguments;  ///< what follows the words, for the usage line ("FILE")
     Command command;
-    QString arguments;  ///< what follows the words, for the usage line ("FILE")
-    QString description;
+    const char* description;
+
+    QStringList words() const { return QString::fromLatin1(name).split(QLatin1Char(' ')); }
 };
 
-const QList<CommandSpec>& commands()
-{
-    static const QList<CommandSpec> list{
-        {{QStringLiteral("identify")},
-         Command::Identify,
-         {},
-         QStringLiteral("Check that the reader is there and read its identification.")},
-        {{QStringLiteral("clock"), QStringLiteral("get")},
-         Command::ClockGet,
-         {},
-         QStringLiteral("Read the reader's date and time.")},
-        {{QStringLiteral("clock"), QStringLiteral("set")},
-         Command::ClockSet,
-         {},
-         QStringLiteral("Set the reader's date and time: the PC clock, or the time given with --time.")},
-        {{QStringLiteral("send")},
-         Command::Send,
-         QStringLiteral("TEXT"),
-         QStringLiteral("Send one command, framed for the network mode; TEXT may hold \\xNN escapes (\\x00 a NUL) "
-                        "and \\\\ for a backslash. In Network Mode On the reader must acknowledge it "
-                        "unless --no-ack.")},
-        {{QStringLiteral("access"), QStringLiteral("download")},
-         Command::AccessDownload,
-         QStringLiteral("FILE"),
-         QStringLiteral("Send the access list FILE to the reader, --record-size characters of each ID.")},
-        {{QStringLiteral("access"), QStringLiteral("upload")},
-         Command::AccessUpload,
-         QStringLiteral("FILE"),
-         QStringLiteral("Read the reader's access list into FILE (with several addresses, FILE-N.txt for "
-                        "address N).")},
-        {{QStringLiteral("access"), QStringLiteral("clear")},
-         Command::AccessClear,
-         {},
-         QStringLiteral("Erase the reader's access list (address 127 in Network Mode On: every reader, with --yes).")},
-        {{QStringLiteral("schedule"), QStringLiteral("download")},
-         Command::ScheduleDownload,
-         QStringLiteral("FILE"),
-         QStringLiteral("Send the schedule file FILE to the reader.")},
-        {{QStringLiteral("log"), QStringLiteral("upload")},
-         Command::LogUpload,
-         QStringLiteral("FILE"),
-         QStringLiteral("Read the reader's log into FILE (with several addresses, FILE-N.txt for address N).")},
-        {{QStringLiteral("log"), QStringLiteral("clear")},
-         Command::LogClear,
-         {},
-         QStringLiteral("Erase the reader's log (address 127 in Network Mode On: every reader, with --yes).")},
-        {{QStringLiteral("scan")},
-         Command::Scan,
-         {},
-         QStringLiteral("Check which addresses a reader answers at (Network Mode On), from --from to --to.")},
-    };
-    return list;
-}
+constexpr CommandSpec commands[] = {
+    {"identify", "", Command::Identify, "Check that the reader is there and read its identification."},
+    {"clock get", "", Command::ClockGet, "Read the reader's date and time."},
+    {"clock set", "", Command::ClockSet,
+     "Set the reader's date and time: the PC clock, or the time given with --time."},
+    {"send", "TEXT", Command::Send,
+     "Send one command, framed for the network mode; TEXT may hold \\xNN escapes (\\x00 a NUL) and \\\\ for a "
+     "backslash. In Network Mode On the reader must acknowledge it unless --no-ack."},
+    {"access download", "FILE", Command::AccessDownload,
+     "Send the access list FILE to the reader, --record-size characters of each ID."},
+    {"access upload", "FILE", Command::AccessUpload,
+     "Read the reader's access list into FILE (with several addresses, FILE-N.txt for address N)."},
+    {"access clear", "", Command::AccessClear,
+     "Erase the reader's access list (address 127 in Network Mode On: every reader, with --yes)."},
+    {"schedule download", "FILE", Command::ScheduleDownload, "Send the schedule file FILE to the reader."},
+    {"log upload", "FILE", Command::LogUpload,
+     "Read the reader's log into FILE (with several addresses, FILE-N.txt for address N)."},
+    {"log clear", "", Command::LogClear,
+     "Erase the reader's log (address 127 in Network Mode On: every reader, with --yes)."},
+    {"scan", "", Command::Scan, "Check which addresses a reader answers at (Network Mode On), from --from to --to."},
+};
 
 QString commandList()
 {
     QString text;
-    for (const CommandSpec& c : commands()) {
-        const QString usage = (c.words.join(QLatin1Char(' ')) + QLatin1Char(' ') + c.arguments).trimmed();
-        text += QStringLiteral("  %1%2\n").arg(usage, -24).arg(c.description);
+    for (const CommandSpec& c : commands) {
+        const QString usage =
+            (QString::fromLatin1(c.name) + QLatin1Char(' ') + QString::fromLatin1(c.arguments)).trimmed();
+        text += QStringLiteral("  %1%2\n").arg(usage, -24).arg(QString::fromLatin1(c.description));
     }
     return text;
 }
@@ -193,8 +164,9 @@ ParseOutcome help(QCommandLineParser& parser, const QString& invoked, const QStr
 // The command whose words the positional arguments begin with.
 const CommandSpec* findCommand(const QStringList& positional)
 {
-    for (const CommandSpec& c : commands()) {
-        if (positional.size() >= c.words.size() && positional.mid(0, c.words.size()) == c.words)
+    for (const CommandSpec& c : commands) {
+        const QStringList words = c.words();
+        if (positional.size() >= words.size() && positional.mid(0, words.size()) == words)
             return &c;
     }
     return nullptr;
@@ -319,15 +291,16 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
 
     // Second reading: every option, before or after the command's words.
     QCommandLineParser parser;
-    parser.setApplicationDescription(entry->description);
+    const QString description = QString::fromLatin1(entry->description);
+    const QString argument = QString::fromLatin1(entry->arguments);
+    parser.setApplicationDescription(description);
     options.addTo(parser);
     commandOptions.addTo(parser, entry->command);
-    const QString words = entry->words.join(QLatin1Char(' '));
-    parser.addPositionalArgument(words, entry->description, words);
-    if (!entry->arguments.isEmpty())
-        parser.addPositionalArgument(entry->arguments, entry->arguments == QLatin1String("TEXT")
-                                                           ? QStringLiteral("The command text.")
-                                                           : QStringLiteral("The file."));
+    const QString words = QString::fromLatin1(entry->name);
+    parser.addPositionalArgument(words, description, words);
+    if (!argument.isEmpty())
+        parser.addPositionalArgument(argument, argument == QLatin1String("TEXT") ? QStringLiteral("The command text.")
+                                                                                 : QStringLiteral("The file."));
     if (!parser.parse(arguments))
         return error(parser.errorText());
     if (parser.isSet(options.help))
@@ -337,10 +310,10 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     Invocation& inv = out.invocation;
     inv.command = entry->command;
     inv.name = words;
-    const QStringList args = parser.positionalArguments().mid(entry->words.size());
-    const int wanted = entry->arguments.isEmpty() ? 0 : 1;
+    const QStringList args = parser.positionalArguments().mid(entry->words().size());
+    const int wanted = argument.isEmpty() ? 0 : 1;
     if (args.size() < wanted)
-        return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, entry->arguments, program));
+        return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, argument, program));
     if (args.size() > wanted)
         return error(QStringLiteral("unexpected argument '%1' after %2").arg(args.at(wanted), words));
 

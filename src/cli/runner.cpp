@@ -15,7 +15,6 @@
 #include "transfer/transfertexts.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace orv::cli {
@@ -41,19 +40,6 @@ int recordLines(const QString& path, qsizetype keep)
     return n;
 }
 }  // namespace
-
-std::optional<std::pair<int, std::optional<int>>> progressCounts(const QString& text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^Records (?:Downloaded|Uploaded): (\\d+)(?:  Errors: (\\d+))?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    std::optional<int> errors;
-    if (m.hasCaptured(2))
-        errors = m.captured(2).toInt();
-    return std::make_pair(m.captured(1).toInt(), errors);
-}
 
 Runner::Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, ProgressBar& progress)
     : inv_(invocation),
@@ -97,38 +83,29 @@ Row Runner::run(int address)
     state_.comm.addressText = QString::number(address);
     prompter_.takeMessages();
     const qint64 start = pump_.nowMs();
-    switch (inv_.command) {
-    case Command::Identify:
-        identify(row);
-        break;
-    case Command::ClockGet:
-        clockGet(row);
-        break;
-    case Command::ClockSet:
-        clockSet(row);
-        break;
-    case Command::Send:
-        send(row);
-        break;
-    case Command::AccessDownload:
-        accessDownload(row);
-        break;
-    case Command::AccessUpload:
-        accessUpload(row);
-        break;
-    case Command::AccessClear:
-    case Command::LogClear:
-        clear(row);
-        break;
-    case Command::ScheduleDownload:
-        scheduleDownload(row);
-        break;
-    case Command::LogUpload:
-        logUpload(row);
-        break;
-    case Command::Scan:
-        scan(row);
-        break;
+    // What each command runs.
+    struct Entry {
+        Command command;
+        void (Runner::*step)(Row&);
+    };
+    static constexpr Entry steps[] = {
+        {Command::Identify, &Runner::identify},
+        {Command::ClockGet, &Runner::clockGet},
+        {Command::ClockSet, &Runner::clockSet},
+        {Command::Send, &Runner::send},
+        {Command::AccessDownload, &Runner::accessDownload},
+        {Command::AccessUpload, &Runner::accessUpload},
+        {Command::AccessClear, &Runner::clear},
+        {Command::LogClear, &Runner::clear},
+        {Command::ScheduleDownload, &Runner::scheduleDownload},
+        {Command::LogUpload, &Runner::logUpload},
+        {Command::Scan, &Runner::scan},
+    };
+    for (const Entry& e : steps) {
+        if (e.command == inv_.command) {
+            (this->*e.step)(row);
+            break;
+        }
     }
     // Whatever was shown after the command's own result (none expected) stays with it.
     collect(row);
@@ -149,13 +126,11 @@ QString Runner::collect(Row& row)
 ProgressLabel Runner::label(Row& row)
 {
     ProgressLabel label;
-    label.setText = [this, &row](const QString& text) {
-        if (const auto counts = progressCounts(text)) {
-            row.records = counts->first;
-            if (counts->second)
-                row.errors = counts->second;
-            progress_.update(counts->first);
-        }
+    label.setCounts = [this, &row](int records, std::optional<int> errors) {
+        row.records = records;
+        if (errors)
+            row.errors = errors;
+        progress_.update(records);
     };
     return label;
 }
@@ -173,16 +148,12 @@ void Runner::identify(Row& row)
 
 void Runner::clockGet(Row& row)
 {
-    QString text;
-    const auto connection =
-        QObject::connect(&clock_, &ReaderClock::readerTextChanged, [&text](const QString& t) { text = t; });
-    clock_.readDateTime(true);
-    QObject::disconnect(connection);
-    if (text.isEmpty())
+    const ClockResult result = clock_.readDateTime(true);
+    if (result.end != ClockResult::End::Read)
         return;
     row.ok = true;
-    row.messages << text;
-    row.extra.insert(QStringLiteral("time"), text);
+    row.messages << result.dateTime;
+    row.extra.insert(QStringLiteral("time"), result.dateTime);
 }
 
 void Runner::clockSet(Row& row)
@@ -191,7 +162,7 @@ void Runner::clockSet(Row& row)
         clock_.setClock([when = *inv_.time] { return when; });
     else
         clock_.setClock(systemNow);
-    row.ok = clock_.setDateTime();
+    row.ok = clock_.setDateTime().end == ClockResult::End::Set;
     collect(row);
 }
 
@@ -324,12 +295,10 @@ void Runner::logUpload(Row& row)
 
 void Runner::scan(Row& row)
 {
-    if (!link_.checkcom() || !link_.setnetaddr())
+    // The window's checks of the addressed reader: the port, the address and
+    // the presence check, whose answer is the reader's identification.
+    if (guardReader(link_, ReaderGuard{}) == GuardResult::Refused)
         return;
-    if (!link_.reader_connected()) {
-        link_.notconnected();
-        return;
-    }
     const QString ident = receivedText(state_.reply_buf);
     row.ok = true;
     row.messages << ident;

@@ -62,8 +62,4 @@ private:
     Interruption interruption_{[this] { pump_.abort(); }};
 };
 
-/// The record counts of a progress line: "Records Downloaded: 00012  Errors:
-/// 00001" or "Records Uploaded: 00012" (errors nothing).
-std::optional<std::pair<int, std::optional<int>>> progressCounts(const QString& text);
-
 }  // namespace orv::cli

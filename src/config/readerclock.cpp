@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 namespace orv {
 
 namespace {
@@ -32,60 +34,104 @@ void ReaderClock::Timer2_Timer()
     Q_EMIT currentTextChanged(currentText_);
 }
 
-void ReaderClock::readdt()
+namespace {
+using End = ClockResult::End;
+
+ClockResult ended(End end, QString text = {})
+{
+    ClockResult r;
+    r.end = end;
+    r.text = std::move(text);
+    return r;
+}
+
+/// The port test and the address check every clock procedure starts with:
+/// the refusal, with the message shown, or nothing.
+std::optional<ClockResult> linkRefused(Link& link)
+{
+    if (!link.checkcom() || !link.setnetaddr())
+        return ended(End::Refused, link.shown());
+    return std::nullopt;
+}
+
+/// How an exchange that failed ended: the port lost (said so), the program
+/// ending, or the reader's failure, fault, shown as text.
+ClockResult failed(Link& link, End fault, const QString& text)
+{
+    if (link.pump().aborted())
+        return ended(End::Aborted);
+    if (link.portLost()) {
+        link.portlost();
+        return ended(End::PortLost, link.shown());
+    }
+    link.show(text);
+    return ended(fault, text);
+}
+}  // namespace
+
+ClockResult ReaderClock::readdt()
 {
     Link& link = link_;
-    LinkState& state = state_;
-    if (!link.checkcom() || !link.setnetaddr())
-        return;
+    if (std::optional<ClockResult> refused = linkRefused(link))
+        return *refused;
     const cmd::Step read = cmd::readDateTime();
     const RequestResult result = requestReply(link, read.text, read.numchars, read.timeoutMs);
     if (result == RequestResult::Aborted)
-        return;
+        return ended(End::Aborted);
     // A reply that is not a date is refused like a missing one, after the
     // exchange has been closed as usual.
     const auto text =
-        result == RequestResult::Replied ? readerDateTimeText(state.reply_buf, now().date().year()) : std::nullopt;
-    if (!text) {
-        if (link.portLost())
-            link.portlost();
-        else
-            link_.prompter().message(msg::ErrorReading);
-        return;
-    }
+        result == RequestResult::Replied ? readerDateTimeText(state_.reply_buf, now().date().year()) : std::nullopt;
+    if (!text)
+        return failed(link, End::NoReply, msg::ErrorReading);
     readerText_ = *text;
     Q_EMIT readerTextChanged(readerText_);
+    ClockResult r = ended(End::Read);
+    r.dateTime = *text;
+    return r;
 }
 
-bool ReaderClock::setDateTime()
+ClockResult ReaderClock::setDateTime()
 {
     Link& link = link_;
-    if (!link.checkcom() || !link.setnetaddr())
-        return false;
+    if (std::optional<ClockResult> refused = linkRefused(link))
+        return *refused;
     // The clock is read once, so the date, the time and the weekday agree.
     const QDateTime when = now();
     link.clearcomm();
     link.port().discardInput();
     link.write(link.frame(cmd::setDateTimeText(when)));
     if (directAckAwaited(state_) && !link.getack()) {
-        if (!link.pump().aborted())
-            link_.prompter().message(msg::SetupNoAck);
-        return false;
+        // A lost port is said as the reader's silence, as it always has been.
+        if (link.pump().aborted())
+            return ended(End::Aborted);
+        link_.prompter().message(msg::SetupNoAck);
+        return ended(link.portLost() ? End::PortLost : End::NoAck, msg::SetupNoAck);
     }
     link_.prompter().message(msg::DateTimeSet);
-    return true;
+    return ended(End::Set, msg::DateTimeSet);
 }
 
-void ReaderClock::readDateTime(bool checkPresence)
+ClockResult ReaderClock::readDateTime(bool checkPresence)
 {
     Link& link = link_;
-    ReaderGuard guard;
-    guard.globalMessage = msg::CannotRead127;
-    guard.presenceCheck = checkPresence;
-    if (guardReader(link, guard) == GuardResult::Refused)
-        return;
+    // The guard's steps one at a time, so that the result says which refused.
+    if (std::optional<ClockResult> refused = linkRefused(link))
+        return *refused;
+    if (state_.net_mode && state_.unitaddr == GlobalAddressByte) {
+        link.show(msg::CannotRead127);
+        return ended(End::AtGlobal, msg::CannotRead127);
+    }
+    if (checkPresence && !link.reader_connected()) {
+        link.notconnected();
+        if (link.pump().aborted())
+            return ended(End::Aborted);
+        return ended(link.portLost() ? End::PortLost : End::NotPresent, link.shown());
+    }
+    if (link.pump().aborted())
+        return ended(End::Aborted);
     link.clearcomm();
-    readdt();
+    return readdt();
 }
 
 }  // namespace orv

@@ -16,6 +16,27 @@ inline const QString ErrorReading = QStringLiteral("error reading from reader");
 inline const QString CannotRead127 = QStringLiteral("Cannot read from address 127");
 }  // namespace msg
 
+/// How a reading or a setting of the reader's clock ended, what it read, and
+/// the message the window showed for it.
+struct ClockResult {
+    enum class End {
+        Read,        ///< the reader's date-time was read (dateTime)
+        Set,         ///< the reader took the computer's date-time
+        Refused,     ///< the port test or the address check said no
+        AtGlobal,    ///< a reading at address 127 in Network Mode On, refused
+        NotPresent,  ///< the presence check found no reader
+        NoReply,     ///< no reply to the reading, or one that is not a date
+        NoAck,       ///< the reader did not acknowledge the date-time sent
+        PortLost,    ///< the port failed meanwhile
+        Aborted      ///< the program is ending
+    };
+    End end = End::Refused;
+    QString dateTime;  ///< Read: the reader's date-time as the labels show it
+    QString text;      ///< the message shown, empty when none was (a reading shows none)
+
+    bool done() const { return end == End::Read || end == End::Set; }
+};
+
 /// The reader clock procedures and the running clock shared by the three
 /// date/time panels: one Timer2 (1000 ms, running from start-up, never
 /// stopped) gives the computer's date-time text every second, and a reading of
@@ -40,15 +61,15 @@ public:
     void Timer2_Timer();
     /// Reads the reader's clock into every "Reader Date/Time" label, or shows
     /// "error reading from reader" and leaves them as they were.
-    void readdt();
-    /// "Set Date/Time": copies the computer's clock into the reader. True when
-    /// the reader took it ("Date/Time set in reader" shown); false when the
+    ClockResult readdt();
+    /// "Set Date/Time": copies the computer's clock into the reader: Set when
+    /// the reader took it ("Date/Time set in reader" shown); otherwise how the
     /// port, the address or the reader's ACK failed (that message shown).
-    bool setDateTime();
+    ClockResult setDateTime();
     /// "Read Date/Time": refuses address 127 in Network Mode On, checks the
     /// reader's presence when asked to (QN/QNR and GX Setup, not PX Setup),
     /// then readdt.
-    void readDateTime(bool checkPresence);
+    ClockResult readDateTime(bool checkPresence);
 
 Q_SIGNALS:
     void currentTextChanged(const QString& text);

@@ -7,6 +7,7 @@ namespace orv {
 GuardResult guardReader(Link& link, const ReaderGuard& guard)
 {
     const LinkState& state = link.state();
+    link.forgetShown();
     if (guard.portTest && !link.checkcom())
         return GuardResult::Refused;
     // The network mode tested here is the one the last setnetaddr took, as the
@@ -17,7 +18,7 @@ GuardResult guardReader(Link& link, const ReaderGuard& guard)
         return GuardResult::Refused;
     if (state.net_mode && state.unitaddr == GlobalAddressByte) {
         if (guard.atGlobal != ReaderGuard::AtGlobal::Quiet)
-            link.prompter().message(guard.globalMessage);
+            link.show(guard.globalMessage);
         if (guard.atGlobal == ReaderGuard::AtGlobal::Refuse)
             return GuardResult::Refused;
         return link.pump().aborted() ? GuardResult::Refused : GuardResult::AllReaders;

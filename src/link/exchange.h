@@ -43,7 +43,8 @@ enum class GuardResult {
 
 /// Runs the guard steps in their order: checkcom, setnetaddr, the global
 /// address rule, reader_connected. Each failure shows its message and ends
-/// the guard with Refused.
+/// the guard with Refused; that message is the link's shown() afterwards
+/// (empty when nothing was shown, as when the program is ending).
 GuardResult guardReader(Link& link, const ReaderGuard& guard);
 
 /// How a request for a reply ended.

@@ -91,7 +91,7 @@ void Link::restorecomm()
     if (state_.comopen)
         closecomm();
     if (!opencomm())
-        prompter_.message(msg::unableToOpen(openAdvice()));
+        show(msg::unableToOpen(openAdvice()));
 }
 
 bool Link::setnetaddr()
@@ -99,7 +99,7 @@ bool Link::setnetaddr()
     state_.net_mode = state_.comm.netModeOn;
     const auto byte = addressByteFor(state_.comm.addressText);
     if (!byte) {
-        prompter_.message(msg::NoAddress);
+        show(msg::NoAddress);
         return false;
     }
     state_.unitaddr = *byte;
@@ -112,12 +112,13 @@ bool Link::checkcom()
     // next command that needs it, with the same choices: a USB adapter comes
     // back under the same device name. While it is still missing, that
     // command says the port cannot be opened, and the next one tries again.
+    forgetShown();
     if (!state_.comopen && reopenDue_ && !state_.loading) {
         restorecomm();
         return state_.comopen;
     }
     if (!state_.comopen) {
-        prompter_.message(msg::PortNotOpen);
+        show(msg::PortNotOpen);
         return false;
     }
     return true;
@@ -146,6 +147,18 @@ void Link::transferAcks()
         write(QByteArray(2, ch::ACK));
 }
 
+void Link::replyAck()
+{
+    clearcomm();
+    write(QByteArray(1, ch::ACK));
+}
+
+void Link::show(const QString& text)
+{
+    shown_ = text;
+    prompter_.message(text);
+}
+
 void Link::send_command(const QByteArray& cmd, bool ack)
 {
     state_.cmd_ok = false;
@@ -163,7 +176,7 @@ void Link::send_command(const QByteArray& cmd, bool ack)
         else if (portLost())
             portlost();
         else if (!pump_.aborted())
-            prompter_.message(msg::NoAck);
+            show(msg::NoAck);
     } else {
         state_.cmd_ok = true;
     }
@@ -277,13 +290,13 @@ void Link::notconnected()
     if (portLost())
         portlost();
     else if (!pump_.aborted())
-        prompter_.message(msg::NotConnected);
+        show(msg::NotConnected);
 }
 
 void Link::portlost()
 {
     if (!pump_.aborted())
-        prompter_.message(msg::portLost(lastError_.text()));
+        show(msg::portLost(lastError_.text()));
 }
 
 void Link::commerror()
@@ -291,7 +304,7 @@ void Link::commerror()
     if (portLost())
         portlost();
     else if (!pump_.aborted())
-        prompter_.message(msg::CommError);
+        show(msg::CommError);
 }
 
 }  // namespace orv

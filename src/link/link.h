@@ -108,6 +108,7 @@ public:
     /// False with "Comm port is not open" when the port is closed. A port that
     /// was lost while open is reopened here first (restorecomm): true when it
     /// opens, false with "Unable to open comm port" while the device is missing.
+    /// What it shows is shown() afterwards (empty when it showed nothing).
     bool checkcom();
 
     // --- commands and replies ------------------------------------------------
@@ -121,6 +122,10 @@ public:
     /// (the reader's go-ahead); nothing in Network Mode Off or once the program
     /// is ending.
     void transferAcks();
+    /// One ACK after the receive side is emptied: how a transfer or clear
+    /// answers a reader's reply in Network Mode On, and closes a command sent
+    /// to all readers.
+    void replyAck();
 
     /// Frames and writes one command; in Network Mode On with ack, pauses 200 ms
     /// and requires the first byte received to be ACK ("Reader does not
@@ -159,6 +164,15 @@ public:
     /// pause ran with the port open.
     bool pause(int ms);
 
+    /// The message the link itself showed last (a check's refusal, a lost
+    /// port, a reader that does not answer), so that an operation's result can
+    /// carry the text that was shown; empty after forgetShown() until the link
+    /// shows another.
+    const QString& shown() const { return shown_; }
+    void forgetShown() { shown_.clear(); }
+    /// Shows text through the prompter as the link's own message, kept as shown().
+    void show(const QString& text);
+
     static constexpr int AckWaitMs = 200;
     static constexpr int BinaryCheckMs = 100;
 
@@ -170,6 +184,7 @@ private:
     PortMap ports_;
     LinkError lastError_;
     bool reopenDue_ = false;  ///< the port was lost while open and has not opened since
+    QString shown_;
 };
 
 }  // namespace orv

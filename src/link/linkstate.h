@@ -61,16 +61,22 @@ struct LinkState {
 };
 
 /// Holds line_claimed for its lifetime: one handler's exchange with a reader,
-/// from the click to the end, whichever way it ends.
+/// from the click to the end, whichever way it ends. A claim made while the
+/// line was claimed already leaves the flag to the claim that set it.
 class LineClaim {
 public:
-    explicit LineClaim(LinkState& state) : state_(state) { state_.line_claimed = true; }
-    ~LineClaim() { state_.line_claimed = false; }
+    explicit LineClaim(LinkState& state) : state_(state), owner_(!state.line_claimed) { state_.line_claimed = true; }
+    ~LineClaim()
+    {
+        if (owner_)
+            state_.line_claimed = false;
+    }
     LineClaim(const LineClaim&) = delete;
     LineClaim& operator=(const LineClaim&) = delete;
 
 private:
     LinkState& state_;
+    bool owner_;  ///< this claim set the flag
 };
 
 /// Runs fn with the line claimed, as one button's exchange with a reader; does

@@ -1,22 +1,13 @@
 #include "transfer/accessupload.h"
 
 #include "files/accesslist.h"
-#include "link/exchange.h"
 #include "link/framing.h"
-#include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
 namespace orv {
 
 namespace t = transfertext;
-
-AccessUpload::AccessUpload(LinkState& state, Link& link, ProgressLabel progress)
-    : state_(state),
-      link_(link),
-      progress_(std::move(progress))
-{
-}
 
 QString AccessUpload::progressText(int written)
 {
@@ -25,28 +16,13 @@ QString AccessUpload::progressText(int written)
 
 TransferResult AccessUpload::run(int maxRecords)
 {
-    Prompter& prompter = link_.prompter();
-
-    if (std::optional<TransferResult> refused = lineRefused(state_, link_, false))
-        return *refused;
-    // The line is this upload's from here: a click while it still checks the
-    // reader (before uploading goes up) starts nothing.
-    const LineClaim claim(state_);
+    upload::Start start;
+    start.portTestFirst = false;
     // The upload dialog starts where the dialog itself chooses.
-    const std::optional<QString> path = prompter.fileDialog(
-        FileDialogSpec::textFile(true, QStringLiteral("Upload Access List File"), QStringLiteral("uploadacc.txt")));
-    if (!path)
-        return TransferResult::ended(TransferEnd::Cancelled);
-    state_.uploadfile = *path;
-    // A folder, a named pipe or a device is refused before the reader is asked.
-    if (const QString why = uploadTargetRefused(*path, prompter); !why.isEmpty())
-        return TransferResult::refused(Refusal::NotAFile, why);
-
-    ReaderGuard guard;
-    guard.address = ReaderGuard::Address::NetworkModeOn;
-    guard.globalMessage = t::NoUploadFrom127;
-    if (guardReader(link_, guard) == GuardResult::Refused)
-        return TransferResult::refused(Refusal::Reader);
+    start.dialog =
+        FileDialogSpec::textFile(true, QStringLiteral("Upload Access List File"), QStringLiteral("uploadacc.txt"));
+    start.guard.address = ReaderGuard::Address::NetworkModeOn;
+    start.guard.globalMessage = t::NoUploadFrom127;
 
     upload::Records records;
     records.what = QStringLiteral("Access list upload");
@@ -65,7 +41,7 @@ TransferResult AccessUpload::run(int maxRecords)
         return access::uploadLine(upload::withoutLeadingControls(reply.chopped(1)),
                                   static_cast<unsigned char>(reply.back()));
     };
-    return upload::transfer(state_, link_, progress_, records, maxRecords);
+    return upload::run(state_, link_, progress_, start, records, maxRecords);
 }
 
 }  // namespace orv

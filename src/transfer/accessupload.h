@@ -21,7 +21,12 @@ namespace orv {
 /// runs; a click while a clear runs does nothing.
 class AccessUpload {
 public:
-    AccessUpload(LinkState& state, Link& link, ProgressLabel progress);
+    AccessUpload(LinkState& state, Link& link, ProgressLabel progress)
+        : state_(state),
+          link_(link),
+          progress_(std::move(progress))
+    {
+    }
 
     /// One click; every outcome is shown through the prompter and given back. An upload
     /// takes at most maxRecords records and then stops with a message, keeping

@@ -33,7 +33,7 @@ DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allRe
     startTimer4(link_, all_);
     link_.write(link_.frame(cmd));
     ++sent_;
-    progress_.text(AccessDownload::progressText(sent_, errors_));
+    progress_.counts(AccessDownload::progressText(sent_, errors_), sent_, errors_);
     // The frame travels while the pause runs on the event loop: the window
     // repaints and handles a close meanwhile.
     if (paced) {
@@ -53,8 +53,7 @@ DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allRe
         // Nothing answers the global address; readers may get longer to store.
         if (allReadersMs > 0 && !link_.pause(allReadersMs))
             return failed();
-        link_.clearcomm();
-        link_.write(QByteArray(1, ch::ACK));
+        link_.replyAck();
         return DownloadSend::Done;
     }
     // The reply has arrived once its characters are buffered.
@@ -74,8 +73,7 @@ DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allRe
             byAnswer = false;
     }
     if (state_.net_mode) {
-        link_.clearcomm();
-        link_.write(QByteArray(1, ch::ACK));
+        link_.replyAck();
     }
     return DownloadSend::Done;
 }
@@ -108,7 +106,7 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     guard.globalMessage = t::DownloadingToAll;
     const GuardResult target = guardReader(link, guard);
     if (target == GuardResult::Refused)
-        return TransferResult::refused(Refusal::Reader);
+        return TransferResult::refused(Refusal::Reader, link.shown());
 
     state.downloading = true;
     const auto done = qScopeGuard([&state] { state.downloading = false; });
@@ -167,7 +165,7 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     case TransferEnd::Aborted:
         return result;
     case TransferEnd::Complete:
-        progress.text(AccessDownload::progressText(result.records, result.errors));
+        progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);
         result.text = lines.skipped() > 0
                           ? t::DownloadComplete + QLatin1Char('\r') + t::blankLinesSkipped(lines.skipped())
                           : t::DownloadComplete;
@@ -182,7 +180,7 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
         link.portlost();
         break;
     case TransferEnd::ReadFailed:
-        progress.text(AccessDownload::progressText(result.records, result.errors));
+        progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);
         result.text = t::cannotRead(*path, readError);
         prompter.message(result.text);
         break;

@@ -30,11 +30,12 @@ inline bool transferRefused(const LinkState& state, Prompter& prompter)
 }
 
 /// Whether a transfer clicked now has no line: the busy test (transferRefused),
-/// after the port test when portTest. The refusal, or nothing when it may go on.
+/// after the port test when portTest. The refusal (with the text shown, if
+/// any), or nothing when it may go on.
 inline std::optional<TransferResult> lineRefused(LinkState& state, Link& link, bool portTest)
 {
     if (portTest && !link.checkcom())
-        return TransferResult::refused(Refusal::PortClosed);
+        return TransferResult::refused(Refusal::PortClosed, link.shown());
     if (transferRefused(state, link.prompter()))
         return TransferResult::refused(Refusal::LineBusy, state.testToolBusy() ? busyText(state) : QString());
     return std::nullopt;

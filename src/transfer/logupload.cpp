@@ -1,7 +1,5 @@
 #include "transfer/logupload.h"
 
-#include "link/exchange.h"
-#include "transfer/linebusy.h"
 #include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
@@ -28,29 +26,13 @@ LogUpload::LogUpload(LinkState& state, Link& link, ProgressLabel progress)
 
 TransferResult LogUpload::run(const LogUploadKind& kind, int maxRecords)
 {
-    Prompter& prompter = link_.prompter();
-
-    if (std::optional<TransferResult> refused = lineRefused(state_, link_, true))
-        return *refused;
-    // The line is this upload's from here: a click while it still checks the
-    // reader (before uploading goes up) starts nothing.
-    const LineClaim claim(state_);
-    const std::optional<QString> path =
-        prompter.fileDialog(FileDialogSpec::textFile(true, kind.dialogTitle, QStringLiteral("uploadlog.txt")));
-    if (!path)
-        return TransferResult::ended(TransferEnd::Cancelled);
-    state_.uploadfile = *path;
-    // A folder, a named pipe or a device is refused before the reader is asked.
-    if (const QString why = uploadTargetRefused(*path, prompter); !why.isEmpty())
-        return TransferResult::refused(Refusal::NotAFile, why);
-
-    ReaderGuard guard;
-    guard.portTest = false;
-    guard.address = ReaderGuard::Address::NetworkModeOn;
-    guard.globalMessage = t::NoUploadFrom127;
-    guard.presenceCheck = kind.presenceCheck;
-    if (guardReader(link_, guard) == GuardResult::Refused)
-        return TransferResult::refused(Refusal::Reader);
+    upload::Start start;
+    start.portTestFirst = true;
+    start.dialog = FileDialogSpec::textFile(true, kind.dialogTitle, QStringLiteral("uploadlog.txt"));
+    start.guard.portTest = false;
+    start.guard.address = ReaderGuard::Address::NetworkModeOn;
+    start.guard.globalMessage = t::NoUploadFrom127;
+    start.guard.presenceCheck = kind.presenceCheck;
 
     upload::Records records;
     records.what = QStringLiteral("Log upload");
@@ -67,7 +49,7 @@ TransferResult LogUpload::run(const LogUploadKind& kind, int maxRecords)
             return std::nullopt;
         return reply + "\r\n";
     };
-    return upload::transfer(state_, link_, progress_, records, maxRecords);
+    return upload::run(state_, link_, progress_, start, records, maxRecords);
 }
 
 }  // namespace orv

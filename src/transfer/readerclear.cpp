@@ -43,7 +43,7 @@ TransferResult ReaderClear::run(const ClearKind& kind)
     if (kind.busyTestFirst && busy())
         return refusedBusy();
     if (!link_.checkcom())
-        return TransferResult::refused(Refusal::PortClosed);
+        return TransferResult::refused(Refusal::PortClosed, link_.shown());
     if (!kind.busyTestFirst && busy())
         return refusedBusy();
     const LineClaim claim(state_);
@@ -56,7 +56,7 @@ TransferResult ReaderClear::run(const ClearKind& kind)
     guard.presenceCheck = kind.presenceCheck;
     const GuardResult target = guardReader(link_, guard);
     if (target == GuardResult::Refused)
-        return TransferResult::refused(Refusal::Reader);
+        return TransferResult::refused(Refusal::Reader, link_.shown());
     const bool all = target == GuardResult::AllReaders;
     TransferSummary summary(link_, kind.what, 0);
     summary.fixedMs = PauseMs;
@@ -81,8 +81,7 @@ TransferResult ReaderClear::run(const ClearKind& kind)
         return lost();
     }
     if (state_.net_mode && all) {
-        link_.clearcomm();
-        link_.write(QByteArray(1, ch::ACK));
+        link_.replyAck();
     } else if (state_.net_mode) {
         // Any answer will do: its content is not examined.
         switch (waitForReply(link_, 1)) {
@@ -103,8 +102,7 @@ TransferResult ReaderClear::run(const ClearKind& kind)
         case ReplyWait::Arrived:
             break;
         }
-        link_.clearcomm();
-        link_.write(QByteArray(1, ch::ACK));
+        link_.replyAck();
     }
     // Network Mode Off: nothing is awaited.
     state_.Timer4.disarm();

@@ -4,23 +4,22 @@ namespace orv {
 
 QString summaryOutcome(TransferEnd end)
 {
-    switch (end) {
-    case TransferEnd::Complete:
-        return QStringLiteral("complete");
-    case TransferEnd::TimedOut:
-        return QStringLiteral("reader timed out");
-    case TransferEnd::PortLost:
-        return QStringLiteral("port lost");
-    case TransferEnd::ReadFailed:
-        return QStringLiteral("file could not be read");
-    case TransferEnd::WriteFailed:
-        return QStringLiteral("file could not be written");
-    case TransferEnd::Bounded:
-        return QStringLiteral("stopped at the most records");
-    case TransferEnd::Refused:
-    case TransferEnd::Cancelled:
-    case TransferEnd::Aborted:
-        break;
+    struct Word {
+        TransferEnd end;
+        const char* text;
+    };
+    // The ends that are not listed (refused, cancelled, the program ending) are "ended".
+    static constexpr Word words[] = {
+        {TransferEnd::Complete, "complete"},
+        {TransferEnd::TimedOut, "reader timed out"},
+        {TransferEnd::PortLost, "port lost"},
+        {TransferEnd::ReadFailed, "file could not be read"},
+        {TransferEnd::WriteFailed, "file could not be written"},
+        {TransferEnd::Bounded, "stopped at the most records"},
+    };
+    for (const Word& w : words) {
+        if (w.end == end)
+            return QString::fromLatin1(w.text);
     }
     return QStringLiteral("ended");
 }

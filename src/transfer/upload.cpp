@@ -1,6 +1,7 @@
 #include "transfer/upload.h"
 
 #include "link/framing.h"
+#include "transfer/linebusy.h"
 #include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
@@ -93,7 +94,7 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
             break;
         }
         ++written;
-        progress.text(progressText(written));
+        progress.counts(progressText(written), written);
     }
     const bool timedOut = end == TransferEnd::TimedOut;
     // What came is put in place: all of it, or after an unfinished upload the
@@ -112,7 +113,7 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     // The counts are those of the records in the file.
     result.records = file.replaced() ? written : 0;
     if (writeFailed)
-        progress.text(progressText(result.records));
+        progress.counts(progressText(result.records), result.records);
     result.timeouts = timedOut ? 1 : 0;
     result.errors = writeFailed ? 1 : 0;
     summary.records = result.records;
@@ -157,6 +158,28 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     progress.show(false);
     link.transferAcks();
     return result;
+}
+
+TransferResult run(LinkState& state, Link& link, const ProgressLabel& progress, const Start& start,
+                   const Records& records, int maxRecords)
+{
+    Prompter& prompter = link.prompter();
+
+    if (std::optional<TransferResult> refused = lineRefused(state, link, start.portTestFirst))
+        return *refused;
+    // The line is this upload's from here: a click while it still checks the
+    // reader (before uploading goes up) starts nothing.
+    const LineClaim claim(state);
+    const std::optional<QString> path = prompter.fileDialog(start.dialog);
+    if (!path)
+        return TransferResult::ended(TransferEnd::Cancelled);
+    state.uploadfile = *path;
+    // A folder, a named pipe or a device is refused before the reader is asked.
+    if (const QString why = uploadTargetRefused(*path, prompter); !why.isEmpty())
+        return TransferResult::refused(Refusal::NotAFile, why);
+    if (guardReader(link, start.guard) == GuardResult::Refused)
+        return TransferResult::refused(Refusal::Reader, link.shown());
+    return transfer(state, link, progress, records, maxRecords);
 }
 
 }  // namespace upload

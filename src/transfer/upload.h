@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disk/safefile.h"
+#include "link/exchange.h"
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
@@ -59,6 +60,20 @@ constexpr int ReplyChars = 500;  ///< most characters of one reply
 /// afterwards, whatever happened. Gives how it ended.
 TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
                         int maxRecords);
+
+/// How one kind of upload starts, before its transfer.
+struct Start {
+    bool portTestFirst;     ///< the port test before the busy test and the dialog
+    FileDialogSpec dialog;  ///< the save dialog
+    ReaderGuard guard;      ///< the checks once the file is chosen
+};
+
+/// An upload from its click: the busy test (after the port test when
+/// start.portTestFirst), the line claimed, the save dialog (Cancel ends it),
+/// the chosen file as state.uploadfile, one that is not a file refused before
+/// the reader is asked, start.guard, then transfer(). Gives how it ended.
+TransferResult run(LinkState& state, Link& link, const ProgressLabel& progress, const Start& start,
+                   const Records& records, int maxRecords);
 
 }  // namespace upload
 

@@ -1,5 +1,5 @@
 // orvctl's pure parts: address lists, command text escapes, per-address file
-// names, the engines' progress lines, the record comparison of --verify, the
+// names, the record comparison of --verify, the
 // progress bar's text and the table row.
 
 #include "cli/invocation.h"
@@ -23,7 +23,6 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void fileNames();
-    void progressLines();
     void comparison();
     void progressText();
     void tableRow();
@@ -94,15 +93,6 @@ void TestCliParse::fileNames()
     QCOMPARE(fileForAddress(QStringLiteral("/tmp/log.txt"), 5, true), QStringLiteral("/tmp/log-5.txt"));
     QCOMPARE(fileForAddress(QStringLiteral("/tmp/log.txt"), 5, false), QStringLiteral("/tmp/log.txt"));
     QCOMPARE(fileForAddress(QStringLiteral("dir.d/log"), 12, true), QStringLiteral("dir.d/log-12"));
-}
-
-void TestCliParse::progressLines()
-{
-    using Counts = std::optional<std::pair<int, std::optional<int>>>;
-    QCOMPARE(progressCounts(QStringLiteral("Records Downloaded: 00012  Errors: 00001")),
-             Counts(std::make_pair(12, std::optional<int>(1))));
-    QCOMPARE(progressCounts(QStringLiteral("Records Uploaded: 40000")), Counts(std::make_pair(40000, std::nullopt)));
-    QCOMPARE(progressCounts(QStringLiteral("Records Uploaded:")), Counts());
 }
 
 void TestCliParse::comparison()

@@ -14,6 +14,9 @@
 using namespace orv;
 using namespace orv::test;
 
+Q_DECLARE_METATYPE(orv::ClockResult::End)
+Q_DECLARE_METATYPE(orv::sim::Faults)
+
 namespace {
 const QDateTime Monday(QDate(2001, 3, 5), QTime(14, 7, 9));
 const QDateTime Sunday(QDate(2001, 3, 11), QTime(14, 7, 9));
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void accessibleNames();
     void clockLabelsReadTheirValue_data();
     void clockLabelsReadTheirValue();
+    void results_data();
+    void results();
 };
 
 void TestDateTime::text_data()
@@ -396,6 +401,85 @@ void TestDateTime::clockLabelsReadTheirValue()
         QVERIFY(rig.click(readButton));
         showsAndReads(QStringLiteral("03/11/2001  15:07:09"));
     }
+}
+
+void TestDateTime::results_data()
+{
+    QTest::addColumn<QString>("op");  // "set", "read" (with the presence check), "read PX"
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<sim::Faults>("faults");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<ClockResult::End>("end");
+    QTest::addColumn<QString>("dateTime");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line");  // everything the program writes
+    using End = ClockResult::End;
+    const sim::Faults none;
+    sim::Faults silent;
+    silent.silent = true;
+    sim::Faults noAck;
+    noAck.noAck = true;
+    const QString reading = QStringLiteral("03/05/2001  14:07:09");
+    const QByteArray setOff = "+2606151200001\r";
+    const QByteArray setOn = QByteArray::fromHex("8502") + "+2606151200001" + '\x03';
+    const QByteArray presenceOn = QByteArray::fromHex("85025603") + ACKB;
+    const QByteArray readOn = QByteArray::fromHex("85027403") + ACKB + ACKB;
+
+    QTest::newRow("read, off") << "read" << false << "0" << none << true << End::Read << reading << QString()
+                               << QByteArray("V\rt\r");
+    QTest::newRow("read, on") << "read" << true << "5" << none << true << End::Read << reading << QString()
+                              << presenceOn + readOn;
+    QTest::newRow("read PX, on") << "read PX" << true << "5" << none << true << End::Read << reading << QString()
+                                 << readOn;
+    QTest::newRow("read at 127") << "read" << true << "127" << none << true << End::AtGlobal << QString()
+                                 << "Cannot read from address 127" << QByteArray();
+    QTest::newRow("read, port closed") << "read" << false << "0" << none << false << End::Refused << QString()
+                                       << "Comm port is not open" << QByteArray();
+    QTest::newRow("read, no address") << "read PX" << true << "x" << none << true << End::Refused << QString()
+                                      << "A Network address has not been set" << QByteArray();
+    QTest::newRow("read, no reader") << "read" << false << "0" << silent << true << End::NotPresent << QString()
+                                     << "Reader is not Connected" << QByteArray("V\r");
+    QTest::newRow("read PX, no reply") << "read PX" << true << "5" << silent << true << End::NoReply << QString()
+                                       << "error reading from reader" << QByteArray::fromHex("85027403");
+    QTest::newRow("set, off") << "set" << false << "0" << none << true << End::Set << QString()
+                              << "Date/Time set in reader" << setOff;
+    QTest::newRow("set, on") << "set" << true << "5" << none << true << End::Set << QString()
+                             << "Date/Time set in reader" << setOn;
+    QTest::newRow("set, not acknowledged") << "set" << true << "5" << noAck << true << End::NoAck << QString()
+                                           << "Error communicating with reader" << setOn;
+    QTest::newRow("set, port closed") << "set" << false << "0" << none << false << End::Refused << QString()
+                                      << "Comm port is not open" << QByteArray();
+}
+
+void TestDateTime::results()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, net);
+    QFETCH(QString, address);
+    QFETCH(sim::Faults, faults);
+    QFETCH(bool, portOpen);
+    QFETCH(ClockResult::End, end);
+    QFETCH(QString, dateTime);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+    ScreenRig rig(readers(net, {net ? 5 : 0}, faults), 0);
+    QVERIFY(rig.setNetwork(net, 0));
+    QVERIFY(rig.setAddressText(address));
+    setClocks(rig, Now2026, Monday);
+    if (!portOpen)
+        rig.link.closecomm();
+    rig.clearWritten();
+    const ClockResult r = op == QLatin1String("set") ? service(rig)->setDateTime()
+                                                     : service(rig)->readDateTime(op == QLatin1String("read"));
+    QCOMPARE(r.end, end);
+    QCOMPARE(r.dateTime, dateTime);
+    QCOMPARE(r.text, text);
+    QCOMPARE(r.done(), end == ClockResult::End::Read || end == ClockResult::End::Set);
+    // The text given back is the message the window showed, and the only one.
+    QCOMPARE(rig.prompter.shown, text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(hex(rig.written()), hex(line));
+    QCOMPARE(readerLabels(rig), QStringList(3, dateTime));
 }
 
 QTEST_MAIN(TestDateTime)

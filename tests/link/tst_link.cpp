@@ -29,6 +29,7 @@ sim::Line::Config netReader(int address, QByteArray ident = "SIM READER 1")
 class TestLink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void lineClaimClearsOnlyItsOwn();
     void sendCommandFrames_data();
     void sendCommandFrames();
     void sendCommandRefusals_data();
@@ -526,6 +527,23 @@ void TestLink::settingsThatDoNotParseFailTheOpen()
     QVERIFY(!rig.link.opencomm());
     QVERIFY(!rig.port.isOpen());
     QCOMPARE(rig.link.lastError().text(), QStringLiteral("Cannot open sim1: Bad line settings \"0,N,8,1\""));
+}
+
+void TestLink::lineClaimClearsOnlyItsOwn()
+{
+    LinkState state;
+    {
+        const LineClaim holder(state);
+        {
+            // A second claim made while the line is held (a click that finds
+            // it busy) ends without freeing the holder's line.
+            const LineClaim second(state);
+            QVERIFY(state.line_claimed);
+        }
+        QVERIFY(state.line_claimed);
+        QVERIFY(state.lineBusy());
+    }
+    QVERIFY(!state.line_claimed);
 }
 
 QTEST_MAIN(TestLink)

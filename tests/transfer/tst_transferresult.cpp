@@ -44,6 +44,10 @@ class TestTransferResult : public QObject {
 private Q_SLOTS:
     void ends_data();
     void ends();
+    void counts_data();
+    void counts();
+    void refusalTexts_data();
+    void refusalTexts();
 };
 
 void TestTransferResult::ends_data()
@@ -84,7 +88,8 @@ void TestTransferResult::ends_data()
         << "download" << false << none << true << "" << 0 << E(TE::Refused) << R::RecordSizeNotSet << 0 << 0 << 0
         << QStringLiteral("Record Size must be set in QN Setup Screen prior to downloading");
     QTest::newRow("download, no reader") << "download" << true << faults([](sim::Faults& f) { f.silent = true; })
-                                         << true << "8" << 0 << E(TE::Refused) << R::Reader << 0 << 0 << 0 << QString();
+                                         << true << "8" << 0 << E(TE::Refused) << R::Reader << 0 << 0 << 0
+                                         << QStringLiteral("Reader is not Connected");
     QTest::newRow("schedules complete") << "schedules" << false << none << true << "" << 0 << E(TE::Complete) << R::None
                                         << 16 << 0 << 0 << complete;
     QTest::newRow("upload complete") << "upload" << true << none << true << "" << upload::MaxRecords << E(TE::Complete)
@@ -175,6 +180,123 @@ void TestTransferResult::ends()
         QCOMPARE(rig.prompter.shown.last(), r.text);
     QCOMPARE(r.complete(), end == TransferEnd::Complete);
     // Whatever happened, nothing holds the line afterwards.
+    QVERIFY(!rig.state.lineBusy());
+}
+
+void TestTransferResult::counts_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<sim::Faults>("faults");
+    QTest::addColumn<QStringList>("lines");   // every count line the label showed
+    QTest::addColumn<QStringList>("counts");  // the counts given with each, "records/errors"
+    const sim::Faults none;
+    QTest::newRow("download, a record refused")
+        << "download" << faults([](sim::Faults& f) { f.negativeEvery = 2; })
+        << QStringList{"Records Downloaded: 00001  Errors: 00000", "Records Downloaded: 00002  Errors: 00000",
+                       "Records Downloaded: 00003  Errors: 00001", "Records Downloaded: 00003  Errors: 00001"}
+        << QStringList{"1/0", "2/0", "3/1", "3/1"};
+    // The presence check takes the reader's first answer.
+    QTest::newRow("download, reader stops")
+        << "download" << faults([](sim::Faults& f) { f.stopAfter = 2; })
+        << QStringList{"Records Downloaded: 00001  Errors: 00000", "Records Downloaded: 00002  Errors: 00000"}
+        << QStringList{"1/0", "2/0"};
+    // The first line of an upload has no count: nothing is given with it.
+    QTest::newRow("upload") << "upload" << none
+                            << QStringList{"Records Uploaded:", "Records Uploaded: 00001", "Records Uploaded: 00002"}
+                            << QStringList{"1/-", "2/-"};
+    QTest::newRow("log upload, reader stops")
+        << "logupload" << faults([](sim::Faults& f) { f.stopAfter = 2; })
+        << QStringList{"Records Uploaded:", "Records Uploaded: 00001"} << QStringList{"1/-"};
+}
+
+void TestTransferResult::counts()
+{
+    QFETCH(QString, op);
+    QFETCH(sim::Faults, faults);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, counts);
+    LineRig rig(readers(false, {0}, faults));
+    QVERIFY(rig.setNetwork(false, 0));
+    sim::ReaderState& reader = rig.line.reader(0);
+    reader.accessRecords = {sim::storedRecord("1234", 5, 8), sim::storedRecord("5678", 6, 8)};
+    reader.log = {"LOG ONE", "LOG TWO"};
+    QStringList shown;
+    QStringList given;
+    ProgressLabel label;
+    label.setText = [&shown](const QString& t) { shown << t; };
+    label.setCounts = [&given](int records, std::optional<int> errors) {
+        given << QStringLiteral("%1/%2").arg(records).arg(errors ? QString::number(*errors) : QStringLiteral("-"));
+    };
+    TempFiles files;
+    TransferResult r;
+    if (op == QLatin1String("download")) {
+        rig.prompter.files << std::optional<QString>(files.file(QStringLiteral("list.txt"), numbered(3)));
+        r = AccessDownload(rig.state, rig.link, label).run(QStringLiteral("8"));
+    } else {
+        rig.prompter.files << std::optional<QString>(files.dir.filePath(QStringLiteral("up.txt")));
+        r = op == QLatin1String("upload") ? AccessUpload(rig.state, rig.link, label).run()
+                                          : LogUpload(rig.state, rig.link, label).run(LogUploadKind::px());
+    }
+    QCOMPARE(shown, lines);
+    QCOMPARE(given, counts);
+    // The last counts given are those of the result.
+    QCOMPARE(given.last(), QStringLiteral("%1/%2").arg(r.records).arg(
+                               op == QLatin1String("download") ? QString::number(r.errors) : QStringLiteral("-")));
+}
+
+void TestTransferResult::refusalTexts_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("text");  // the message shown, given back with the refusal
+    const QString closed = QStringLiteral("Comm port is not open");
+    const QString noAddress = QStringLiteral("A Network address has not been set");
+    QTest::newRow("download, port closed") << "download" << false << "0" << false << Refusal::PortClosed << closed;
+    QTest::newRow("log upload, port closed") << "logupload" << false << "0" << false << Refusal::PortClosed << closed;
+    QTest::newRow("clear, port closed") << "clear" << false << "0" << false << Refusal::PortClosed << closed;
+    QTest::newRow("upload, port closed") << "upload" << false << "0" << false << Refusal::Reader << closed;
+    QTest::newRow("download, no address") << "download" << true << "x" << true << Refusal::Reader << noAddress;
+    QTest::newRow("clear, no address") << "clear" << true << "x" << true << Refusal::Reader << noAddress;
+    QTest::newRow("upload from 127") << "upload" << true << "127" << true << Refusal::Reader
+                                     << QStringLiteral("You cannot upload from address 127");
+    QTest::newRow("log upload from 127") << "logupload" << true << "127" << true << Refusal::Reader
+                                         << QStringLiteral("You cannot upload from address 127");
+}
+
+void TestTransferResult::refusalTexts()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, net);
+    QFETCH(QString, address);
+    QFETCH(bool, portOpen);
+    QFETCH(Refusal, refusal);
+    QFETCH(QString, text);
+    LineRig rig(readers(net, {3}));
+    QVERIFY(rig.setNetwork(net, 3));
+    QVERIFY(rig.setAddressText(address));
+    if (!portOpen)
+        rig.link.closecomm();
+    TempFiles files;
+    const QString path = op.endsWith(QLatin1String("upload")) ? files.dir.filePath(QStringLiteral("up.txt"))
+                                                              : files.file(QStringLiteral("list.txt"), numbered(1));
+    if (op != QLatin1String("clear"))
+        rig.prompter.files << std::optional<QString>(path);
+    TransferResult r;
+    if (op == QLatin1String("download"))
+        r = AccessDownload(rig.state, rig.link, {}).run(QStringLiteral("8"));
+    else if (op == QLatin1String("upload"))
+        r = AccessUpload(rig.state, rig.link, {}).run();
+    else if (op == QLatin1String("logupload"))
+        r = LogUpload(rig.state, rig.link, {}).run(LogUploadKind::px());
+    else
+        r = ReaderClear(rig.state, rig.link).run(ClearKind::accessList());
+    QCOMPARE(r.end, TransferEnd::Refused);
+    QCOMPARE(r.refusal, refusal);
+    QCOMPARE(r.text, text);
+    QCOMPARE(rig.prompter.shown, QStringList{text});
     QVERIFY(!rig.state.lineBusy());
 }
 
