@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orv::access {
 
@@ -148,42 +149,96 @@ bool LineReader::fill()
     return true;
 }
 
-bool LineReader::next(QByteArray& line)
+namespace {
+// The line's bytes into `out`, in its own buffer when nothing else holds it
+// (a caller that reads line after line into one array allocates once), else
+// in a new one of exactly the line's size.
+void copyLine(QByteArrayView line, QByteArray& out)
+{
+    if (out.isDetached())
+        out.resize(line.size());
+    else
+        out = QByteArray(line.size(), Qt::Uninitialized);
+    if (!line.isEmpty())
+        std::memcpy(out.data(), line.data(), size_t(line.size()));
+}
+
+bool isBlank(QByteArrayView line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](char c) { return c == ' ' || c == '\t'; });
+}
+}  // namespace
+
+bool LineReader::next(QByteArrayView& line)
 {
     while (nextLine(line)) {
-        const bool blank = std::all_of(line.cbegin(), line.cend(), [](char c) { return c == ' ' || c == '\t'; });
-        if (!blank)
+        if (!isBlank(line))
             return true;
         ++skipped_;
     }
     return false;
 }
 
-bool LineReader::nextLine(QByteArray& line)
+bool LineReader::next(QByteArray& line)
 {
-    line.clear();
-    bool any = false;  // a byte of this line has been seen (kept or not)
+    QByteArrayView view;
+    if (!next(view))
+        return false;
+    copyLine(view, line);
+    return true;
+}
+
+bool LineReader::nextAny(QByteArray& line)
+{
+    QByteArrayView view;
+    const bool any = nextLine(view);
+    copyLine(view, line);
+    return any;
+}
+
+bool LineReader::nextLine(QByteArrayView& line)
+{
+    // A line that lies within the buffer is given where it stands; one that
+    // runs past the buffer's end gathers its kept bytes in carry_.
+    bool any = false;      // a byte of this line has been seen (kept or not)
+    bool carried = false;  // the line's bytes so far are in carry_
     for (;;) {
-        if (pos_ >= buffer_.size() && !fill())
+        if (pos_ >= buffer_.size() && !fill()) {
+            line = carried ? QByteArrayView(carry_) : QByteArrayView();
             return any;
+        }
         const char* data = buffer_.constData();
         const qsizetype size = buffer_.size();
-        while (pos_ < size) {
-            const char c = data[pos_++];
-            if (afterCr_) {
-                afterCr_ = false;
-                if (c == LF)
-                    continue;
+        if (afterCr_) {
+            afterCr_ = false;
+            if (data[pos_] == LF) {
+                ++pos_;
+                continue;
             }
-            if (c == CR) {
-                afterCr_ = true;
-                return true;
-            }
-            if (c == LF)
-                return true;
-            any = true;
-            if (line.size() < keep_)
-                line.append(c);
+        }
+        const qsizetype start = pos_;
+        qsizetype end = start;
+        while (end < size && data[end] != CR && data[end] != LF)
+            ++end;
+        const bool ended = end < size;
+        any = any || end > start;
+        const qsizetype kept = carried ? qMax<qsizetype>(0, keep_ - carry_.size()) : keep_;
+        const qsizetype run = qMin(end - start, kept);
+        pos_ = ended ? end + 1 : end;
+        if (ended && data[end] == CR)
+            afterCr_ = true;
+        if (ended && !carried) {
+            line = QByteArrayView(data + start, run);
+            return true;
+        }
+        if (!carried) {
+            carry_.resize(0);
+            carried = true;
+        }
+        carry_.append(data + start, run);
+        if (ended) {
+            line = QByteArrayView(carry_);
+            return true;
         }
     }
 }
@@ -195,9 +250,9 @@ QList<QByteArray> splitLines(const QByteArray& content, qsizetype keep, qsizetyp
     buffer.open(QIODevice::ReadOnly);
     LineReader reader(buffer, keep);
     QList<QByteArray> lines;
-    QByteArray line;
+    QByteArrayView line;
     while (reader.next(line))
-        lines.append(line);
+        lines.append(line.toByteArray());
     if (skipped)
         *skipped = reader.skipped();
     return lines;

@@ -3,6 +3,7 @@
 #include "link/prompter.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -83,11 +84,13 @@ public:
     explicit LineReader(QIODevice& device, qsizetype keep = LineWidth);
 
     /// The next line that is not blank; false at the end of the file or on a
-    /// read error.
+    /// read error. The line's buffer is reused when nothing else holds it.
     bool next(QByteArray& line);
+    /// The same without a copy: the bytes stay valid until the next call.
+    bool next(QByteArrayView& line);
     /// The next line, blank or not (for formats read by line position); false
     /// at the end of the file or on a read error.
-    bool nextAny(QByteArray& line) { return nextLine(line); }
+    bool nextAny(QByteArray& line);
     /// A read error ended the lines early.
     bool failed() const { return failed_; }
     /// Empty or blank lines passed over so far.
@@ -95,11 +98,12 @@ public:
 
 private:
     bool fill();
-    bool nextLine(QByteArray& line);
+    bool nextLine(QByteArrayView& line);
 
     QIODevice& device_;
     qsizetype keep_;
     QByteArray buffer_;
+    QByteArray carry_;  // the kept bytes of a line that crosses the end of buffer_
     qsizetype pos_ = 0;
     bool afterCr_ = false;  // an LF right after a CR belongs to its line end
     bool atEnd_ = false;

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void streamingMatchesWholeFile();
     void hugeLineKeepsOnlyItsColumns();
     void readErrorIsReported();
+    void keptLinesStayWhole();
     void uploadLine_data();
     void uploadLine();
     void recordCommand_data();
@@ -282,6 +283,44 @@ void TestAccessList::readErrorIsReported()
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::read (QBuffer): device not open");
     QVERIFY(!reader.next(line));
     QVERIFY(reader.failed());
+}
+
+void TestAccessList::keptLinesStayWhole()
+{
+    // One array read into line after line, each kept by the caller: a line
+    // kept is never written over by the next, shorter or longer.
+    const QByteArray content = "a long first line\r\n\r\nxy\r\n" + QByteArray(100, 'L') + "\nlast";
+    const QList<QByteArray> lines{"a long first line", "xy", QByteArray(LineWidth, 'L'), "last"};
+    QByteArray copy = content;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    LineReader reader(device);
+    QList<QByteArray> kept;
+    QByteArray line;
+    while (reader.next(line))
+        kept.append(line);
+    QCOMPARE(kept, lines);
+    QCOMPARE(reader.skipped(), 1);
+
+    // The same by line position, the blank line included.
+    device.seek(0);
+    LineReader any(device);
+    kept.clear();
+    while (any.nextAny(line))
+        kept.append(line);
+    QCOMPARE(kept, (QList<QByteArray>{"a long first line", "", "xy", QByteArray(LineWidth, 'L'), "last"}));
+
+    // Without a copy, line by line, across the ends of the reader's blocks.
+    const QByteArray across = QByteArray(64 * 1024 - 10, 'x') + "\r\n" + QByteArray(30, 'y') + "\r" + "z";
+    copy = across;
+    QBuffer blocks(&copy);
+    blocks.open(QIODevice::ReadOnly);
+    LineReader views(blocks);
+    QList<QByteArray> viewed;
+    QByteArrayView view;
+    while (views.next(view))
+        viewed.append(view.toByteArray());
+    QCOMPARE(viewed, (QList<QByteArray>{QByteArray(LineWidth, 'x'), QByteArray(30, 'y'), "z"}));
 }
 
 void TestAccessList::uploadLine_data()
