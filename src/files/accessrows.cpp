@@ -1,6 +1,7 @@
 #include "files/accessrows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -53,19 +54,67 @@ const QByteArray& RowStore::cell(const AccessRow& row, int column)
     }
 }
 
-bool RowStore::before(const AccessRow& a, const AccessRow& b) const
+QByteArrayView PackedRow::cell(int column) const
 {
-    const int c = compareCells(QLatin1StringView(cell(a, sortColumn_)), QLatin1StringView(cell(b, sortColumn_)));
+    const QByteArrayView all(bytes);
+    switch (column) {
+    case RowStore::NameColumn:
+        return all.sliced(nameAt, scheduleAt - nameAt);
+    case RowStore::ScheduleColumn:
+        return all.sliced(scheduleAt);
+    default:
+        return all.first(nameAt);
+    }
+}
+
+namespace {
+// The three cells in one array of exactly their size.
+PackedRow pack(QByteArrayView id, QByteArrayView name, QByteArrayView schedule)
+{
+    PackedRow row{QByteArray(id.size() + name.size() + schedule.size(), Qt::Uninitialized), id.size(),
+                  id.size() + name.size()};
+    char* out = row.bytes.data();
+    for (const QByteArrayView part : {id, name, schedule}) {
+        if (!part.isEmpty())
+            std::memcpy(out, part.data(), size_t(part.size()));
+        out += part.size();
+    }
+    return row;
+}
+
+PackedRow pack(const AccessRow& row)
+{
+    return pack(row.id, row.name, row.schedule);
+}
+}  // namespace
+
+AccessRow RowStore::at(qsizetype i) const
+{
+    const PackedRow& row = rows_[i];
+    return AccessRow{row.cell(IdColumn).toByteArray(), row.cell(NameColumn).toByteArray(),
+                     row.cell(ScheduleColumn).toByteArray()};
+}
+
+bool RowStore::before(QByteArrayView a, QByteArrayView b) const
+{
+    const int c = compareCells(QLatin1StringView(a), QLatin1StringView(b));
     return sortOrder_ == Qt::DescendingOrder ? c > 0 : c < 0;
 }
 
-void RowStore::assign(QList<AccessRow> rows)
+void RowStore::appendLine(QByteArrayView line)
 {
-    rows_.clear();
-    rows_.reserve(size_t(rows.size()));
-    for (AccessRow& row : rows)
-        rows_.push_back(std::make_unique<AccessRow>(std::move(row)));
-    sort(sortColumn_, sortOrder_);
+    // The columns of readLine: ID 1-40, name 41-70, schedule 71-72, each cut
+    // short where the line ends; one array holds exactly the bytes kept.
+    const QByteArrayView kept = line.first(qMin<qsizetype>(line.size(), LineWidth));
+    rows_.append(
+        PackedRow{kept.toByteArray(), qMin<qsizetype>(kept.size(), IdWidth), qMin<qsizetype>(kept.size(), NameEnd)});
+}
+
+void RowStore::assign(RowStore rows)
+{
+    rows_ = std::move(rows.rows_);
+    if (sortColumn_ >= 0)
+        sort(sortColumn_, sortOrder_);
 }
 
 QList<qsizetype> RowStore::sort(int column, Qt::SortOrder order)
@@ -78,11 +127,13 @@ QList<qsizetype> RowStore::sort(int column, Qt::SortOrder order)
     }
     sortColumn_ = column;
     sortOrder_ = order;
-    std::stable_sort(from.begin(), from.end(), [this](qsizetype a, qsizetype b) { return before(at(a), at(b)); });
-    std::vector<std::unique_ptr<AccessRow>> sorted;
+    std::stable_sort(from.begin(), from.end(), [this, column](qsizetype a, qsizetype b) {
+        return before(rows_[a].cell(column), rows_[b].cell(column));
+    });
+    QList<PackedRow> sorted;
     sorted.reserve(rows_.size());
     for (const qsizetype i : from)
-        sorted.push_back(std::move(rows_[size_t(i)]));
+        sorted.append(std::move(rows_[i]));
     rows_ = std::move(sorted);
     return from;
 }
@@ -93,8 +144,9 @@ qsizetype RowStore::placeFor(const AccessRow& row, qsizetype self) const
     const qsizetype from = self >= 0 ? self : count;
     if (sortColumn_ < 0)
         return from;
-    // Row i of the store without the row placed.
-    auto rowAt = [&](qsizetype i) -> const AccessRow& { return at(self >= 0 && i >= self ? i + 1 : i); };
+    const QByteArrayView key = cell(row, sortColumn_);
+    // The sort cell of row i of the store without the row placed.
+    auto cellAt = [&](qsizetype i) { return rows_[self >= 0 && i >= self ? i + 1 : i].cell(sortColumn_); };
     auto firstRow = [count](auto&& holds) {
         qsizetype lo = 0;
         qsizetype hi = count;
@@ -108,33 +160,29 @@ qsizetype RowStore::placeFor(const AccessRow& row, qsizetype self) const
         return lo;
     };
     // The rows that compare equal to the row placed lie between these two.
-    const qsizetype firstEqual = firstRow([&](qsizetype i) { return !before(rowAt(i), row); });
-    const qsizetype pastEqual = firstRow([&](qsizetype i) { return before(row, rowAt(i)); });
+    const qsizetype firstEqual = firstRow([&](qsizetype i) { return !before(cellAt(i), key); });
+    const qsizetype pastEqual = firstRow([&](qsizetype i) { return before(key, cellAt(i)); });
     return std::clamp(from, firstEqual, pastEqual);
 }
 
-void RowStore::insert(qsizetype at, AccessRow row)
+void RowStore::insert(qsizetype at, const AccessRow& row)
 {
-    rows_.insert(rows_.begin() + at, std::make_unique<AccessRow>(std::move(row)));
+    rows_.insert(at, pack(row));
 }
 
-void RowStore::replace(qsizetype i, AccessRow row)
+void RowStore::replace(qsizetype i, const AccessRow& row)
 {
-    *rows_[size_t(i)] = std::move(row);
+    rows_[i] = pack(row);
 }
 
 void RowStore::move(qsizetype from, qsizetype to)
 {
-    const auto first = rows_.begin();
-    if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
-    else if (to < from)
-        std::rotate(first + to, first + from, first + from + 1);
+    rows_.move(from, to);
 }
 
 void RowStore::remove(qsizetype i, qsizetype count)
 {
-    rows_.erase(rows_.begin() + i, rows_.begin() + i + count);
+    rows_.remove(i, count);
 }
 
 }  // namespace orv::access

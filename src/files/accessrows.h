@@ -5,9 +5,6 @@
 #include <QLatin1StringView>
 #include <QList>
 
-#include <memory>
-#include <vector>
-
 namespace orv::access {
 
 /// The order of the editor's rows by one column, ignoring the padding blanks
@@ -19,11 +16,28 @@ namespace orv::access {
 /// Allocates nothing.
 int compareCells(QLatin1StringView a, QLatin1StringView b);
 
+/// One row of the editor as it is held: its three cells one after the other in
+/// one array (one allocation), and where the second and third begin.
+struct PackedRow {
+    QByteArray bytes;
+    qsizetype nameAt = 0;
+    qsizetype scheduleAt = 0;
+    /// The bytes of cell 0 (ID), 1 (name) or 2 (schedule).
+    QByteArrayView cell(int column) const;
+};
+
+}  // namespace orv::access
+
+Q_DECLARE_TYPEINFO(orv::access::PackedRow, Q_RELOCATABLE_TYPE);
+
+namespace orv::access {
+
 /// The rows of the access list editor in the order the list shows them, each
 /// cell the bytes of its file columns, and the column they are kept sorted by.
 /// A new store is unsorted (rows stay in the order given). Row indexes given to
-/// it must be in range. Each row is held apart, so adding, moving or removing
-/// one shifts a pointer per row after it, not the rows themselves.
+/// it must be in range. A row's three cells are held in one block of their own
+/// (one allocation per row), the store keeps a small handle per row; adding,
+/// moving or removing a row shifts the handles after it, not the cells.
 class RowStore {
 public:
     enum Column { IdColumn = 0, NameColumn = 1, ScheduleColumn = 2 };
@@ -32,16 +46,26 @@ public:
     /// The bytes of one cell of a row.
     static const QByteArray& cell(const AccessRow& row, int column);
 
-    qsizetype size() const { return qsizetype(rows_.size()); }
-    const AccessRow& at(qsizetype i) const { return *rows_[size_t(i)]; }
+    qsizetype size() const { return rows_.size(); }
+    /// Row i's three cells, as copies.
+    AccessRow at(qsizetype i) const;
+    /// The bytes of one cell of row i, valid until the row changes.
+    QByteArrayView cell(qsizetype i, int column) const { return rows_[i].cell(column); }
 
     /// The sort column (0 to 2), or -1 when the rows are not kept sorted.
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
-    /// Replaces every row: the rows in the order given, then sorted by the
-    /// sort column, if one is chosen.
-    void assign(QList<AccessRow> rows);
+    /// Room for `count` rows before the handles are moved to a larger block.
+    void reserve(qsizetype count) { rows_.reserve(count); }
+    /// Adds a row read from a file line at the end, whatever the sort column:
+    /// its fields are the line's columns (see readLine), bytes past column 72
+    /// are not kept. For reading a file, before assign() puts the rows in order.
+    void appendLine(QByteArrayView line);
+
+    /// Replaces every row by the rows of `rows`, in their order, then sorts
+    /// them by this store's sort column, if one is chosen.
+    void assign(RowStore rows);
 
     /// Makes `column` the sort column and sorts the rows by it, stably (rows
     /// that compare equal keep their order; descending reverses the order, not
@@ -56,17 +80,17 @@ public:
     /// before those that stood after it; unsorted, it stays). A binary search.
     qsizetype placeFor(const AccessRow& row, qsizetype self = -1) const;
 
-    void insert(qsizetype at, AccessRow row);
-    void replace(qsizetype i, AccessRow row);
+    void insert(qsizetype at, const AccessRow& row);
+    void replace(qsizetype i, const AccessRow& row);
     /// Takes row `from` out and puts it back at `to`, counted among the others.
     void move(qsizetype from, qsizetype to);
     /// Removes `count` rows from row `i` on.
     void remove(qsizetype i, qsizetype count = 1);
 
 private:
-    bool before(const AccessRow& a, const AccessRow& b) const;
+    bool before(QByteArrayView a, QByteArrayView b) const;
 
-    std::vector<std::unique_ptr<AccessRow>> rows_;
+    QList<PackedRow> rows_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -189,11 +189,15 @@ bool AccessEditor::loadup(const QString& fname)
         svc.prompter.message(disk::cannotRead(fname, why));
         return false;
     }
-    QList<access::AccessRow> rows;
+    // One array per row, made straight from the bytes read; room for the
+    // rows a file of full lines holds, so the handles are rarely moved.
+    access::RowStore rows;
+    if (const qint64 size = file.size(); size > 0 && !file.isSequential())
+        rows.reserve(qsizetype(qMin<qint64>(size / (access::LineWidth + 2) + 1, 1 << 22)));
     access::LineReader lines(file);
-    QByteArray line;
+    QByteArrayView line;
     while (lines.next(line))
-        rows.append(access::readLine(line));
+        rows.appendLine(line);
     if (lines.failed()) {
         svc.prompter.message(disk::cannotRead(fname, file.errorString()));
         return false;

@@ -22,7 +22,7 @@ QVariant AccessListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return QString::fromLatin1(RowStore::cell(store_.at(index.row()), index.column()));
+    return QString::fromLatin1(store_.cell(index.row(), index.column()));
 }
 
 QVariant AccessListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -74,23 +74,23 @@ bool AccessListModel::removeRows(int row, int count, const QModelIndex& parent)
     return true;
 }
 
-void AccessListModel::setRows(QList<access::AccessRow> rows)
+void AccessListModel::setRows(access::RowStore rows)
 {
     beginResetModel();
     store_.assign(std::move(rows));
     endResetModel();
 }
 
-int AccessListModel::addRow(access::AccessRow row)
+int AccessListModel::addRow(const access::AccessRow& row)
 {
     const int at = int(store_.placeFor(row));
     beginInsertRows({}, at, at);
-    store_.insert(at, std::move(row));
+    store_.insert(at, row);
     endInsertRows();
     return at;
 }
 
-int AccessListModel::changeRow(int row, access::AccessRow cells)
+int AccessListModel::changeRow(int row, const access::AccessRow& cells)
 {
     const int to = int(store_.placeFor(cells, row));
     if (to != row) {
@@ -100,7 +100,7 @@ int AccessListModel::changeRow(int row, access::AccessRow cells)
         store_.move(row, to);
         endMoveRows();
     }
-    store_.replace(to, std::move(cells));
+    store_.replace(to, cells);
     Q_EMIT dataChanged(index(to, 0), index(to, RowStore::ColumnCount - 1));
     return to;
 }

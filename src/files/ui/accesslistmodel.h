@@ -32,13 +32,14 @@ public:
     int sortColumn() const { return store_.sortColumn(); }
     Qt::SortOrder sortOrder() const { return store_.sortOrder(); }
 
-    /// Every row replaced (a model reset), sorted by the sort column.
-    void setRows(QList<access::AccessRow> rows);
+    /// Every row replaced by the rows of `rows` (a model reset), sorted by
+    /// this model's sort column.
+    void setRows(access::RowStore rows);
     /// Inserts a row at its sorted place (the end when unsorted); gives its row.
-    int addRow(access::AccessRow row);
+    int addRow(const access::AccessRow& row);
     /// Row `row` (in range) takes the new cells and moves to its sorted place;
     /// gives the row it ends at.
-    int changeRow(int row, access::AccessRow cells);
+    int changeRow(int row, const access::AccessRow& cells);
 
 private:
     access::RowStore store_;
