@@ -19,110 +19,171 @@ namespace {
 // Where no acknowledgement paces the commands, the reader gets this long
 // after each one.
 constexpr int PxPauseMs = 100;
+
+QFrame* rule(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+using Self = PxSetupScreen;
+// The rows of the screen's group tables: each control with the member that
+// keeps it, where a Set reads it.
+struct Field {
+    const char* object;
+    const char* label;
+    int maxLength;
+    bool digitsOnly;
+    int widthChars;
+    QLineEdit* Self::*member;
+};
+struct Check {
+    const char* object;
+    const char* caption;
+    QCheckBox* Self::*member;
+};
+// The two options of one setting, "on" first; startsOn: the one chosen at
+// start-up. The Set reads the "on" one.
+struct OnOff {
+    const char* onObject;
+    const char* onCaption;
+    const char* offObject;
+    const char* offCaption;
+    bool startsOn;
+    QRadioButton* Self::*on;
+};
+struct SetButton {
+    const char* object;
+    const char* description;
+    void (Self::*click)();
+};
+// A model's general parameters: its fields, its time stamping, the ID
+// switches beside that, its Set.
+struct General {
+    const char* title;
+    const char* object;
+    std::initializer_list<Field> fields;
+    OnOff stamping;
+    std::initializer_list<Check> checks;
+    SetButton set;
+};
+struct Setting {
+    OnOff choice;
+    SetButton set;
+};
 }  // namespace
 
 PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
-    // Vorm PX General
-    auto* vormBox = group(this, QStringLiteral("Vorm PX General"), "vormGroup");
-    auto* vormLayout = new QGridLayout(vormBox);
-    auto* vormForm = new QFormLayout;
-    text21_ = field(vormBox, vormForm, "Text21", QStringLiteral("Record Length"), 3, true, 5);
-    text20_ = field(vormBox, vormForm, "Text20", QStringLiteral("Max Records"), 5, true, 5);
-    vormLayout->addLayout(vormForm, 0, 0, 1, 2);
-    auto* vormStamp = new QButtonGroup(vormBox);
-    option6_ = option(vormBox, vormStamp, "Option6", QStringLiteral("Time Stamping On"));
-    option10_ = option(vormBox, vormStamp, "Option10", QStringLiteral("Time Stamping Off"));
-    vormLayout->addWidget(option6_, 1, 0);
-    vormLayout->addWidget(option10_, 2, 0);
-    auto* command20 = button(vormBox, "Command20", QStringLiteral("Set"), QStringLiteral("Set Vorm PX General"));
-    vormLayout->addWidget(command20, 2, 1, Qt::AlignRight);
+    const General generals[] = {
+        {"Vorm PX General",
+         "vormGroup",
+         {{"Text21", "Record Length", 3, true, 5, &Self::vormRecordLength_},
+          {"Text20", "Max Records", 5, true, 5, &Self::vormMaxRecords_}},
+         {"Option6", "Time Stamping On", "Option10", "Time Stamping Off", true, &Self::vormStampingOn_},
+         {},
+         {"Command20", "Set Vorm PX General", &Self::Command20_Click}},
+        {"Kelt PX General",
+         "keltGeneralGroup",
+         {{"Text19", "Record Length", 2, true, 5, &Self::keltRecordLength_}},
+         {"Option12", "Time Stamping On", "Option11", "Time Stamping Off", true, &Self::keltStampingOn_},
+         {{"Check1", "ID 1 On", &Self::keltId1On_}, {"Check2", "ID 2 On", &Self::keltId2On_}},
+         {"Command72", "Set Kelt PX General", &Self::Command72_Click}},
+    };
+    const OnOff mode{"Option36", "W", "Option37", "PX", false, &Self::wMode_};
+    const SetButton modeSet{"Command80", "Set Mode", &Self::Command80_Click};
+    // Kelt PX: three on/off settings, then the IDs.
+    const Setting keltSettings[] = {
+        {{"Option26", "RS232 Logging On", "Option15", "RS232 Logging Off", false, &Self::rs232LoggingOn_},
+         {"Command73", "Set RS232 Logging", &Self::Command73_Click}},
+        {{"Option27", "Duplicate Read On", "Option33", "Duplicate Read Off", false, &Self::duplicateReadOn_},
+         {"Command74", "Set Duplicate Read", &Self::Command74_Click}},
+        {{"Option35", "Comma Delimited On", "Option34", "Comma Delimited Off", false, &Self::commaDelimitedOn_},
+         {"Command75", "Set Comma Delimited", &Self::Command75_Click}},
+    };
+    const std::initializer_list<Field> keltIds = {
+        {"Text22", "ID 1", 5, false, 6, &Self::keltId1_},
+        {"Text23", "ID 2", 5, false, 6, &Self::keltId2_},
+    };
+    const SetButton idsSet{"Command76", "Set the IDs", &Self::Command76_Click};
 
-    // Kelt PX General
-    auto* keltBox = group(this, QStringLiteral("Kelt PX General"), "keltGeneralGroup");
-    auto* keltLayout = new QGridLayout(keltBox);
-    auto* keltForm = new QFormLayout;
-    text19_ = field(keltBox, keltForm, "Text19", QStringLiteral("Record Length"), 2, true, 5);
-    keltLayout->addLayout(keltForm, 0, 0, 1, 2);
-    auto* keltStamp = new QButtonGroup(keltBox);
-    option12_ = option(keltBox, keltStamp, "Option12", QStringLiteral("Time Stamping On"));
-    option11_ = option(keltBox, keltStamp, "Option11", QStringLiteral("Time Stamping Off"));
-    check1_ = check(keltBox, "Check1", QStringLiteral("ID 1 On"));
-    check2_ = check(keltBox, "Check2", QStringLiteral("ID 2 On"));
-    keltLayout->addWidget(option12_, 1, 0);
-    keltLayout->addWidget(option11_, 2, 0);
-    keltLayout->addWidget(check1_, 1, 1);
-    keltLayout->addWidget(check2_, 2, 1);
-    auto* command72 = button(keltBox, "Command72", QStringLiteral("Set"), QStringLiteral("Set Kelt PX General"));
-    keltLayout->addWidget(command72, 3, 1, Qt::AlignRight);
-
-    // Mode
-    auto* modeBox = group(this, QStringLiteral("Mode"), "pxModeGroup");
-    auto* modeLayout = new QHBoxLayout(modeBox);
-    auto* modeGroup = new QButtonGroup(modeBox);
-    option36_ = option(modeBox, modeGroup, "Option36", QStringLiteral("W"));
-    option37_ = option(modeBox, modeGroup, "Option37", QStringLiteral("PX"));
-    modeLayout->addWidget(option36_);
-    modeLayout->addWidget(option37_);
-    modeLayout->addStretch();
-    auto* command80 = button(modeBox, "Command80", QStringLiteral("Set"), QStringLiteral("Set Mode"));
-    modeLayout->addWidget(command80);
+    const auto addFields = [this](QWidget* owner, QFormLayout* form, std::initializer_list<Field> rows) {
+        for (const Field& f : rows)
+            this->*f.member =
+                field(owner, form, f.object, QString::fromLatin1(f.label), f.maxLength, f.digitsOnly, f.widthChars);
+    };
+    const auto addOnOff = [this](QWidget* owner, const OnOff& o) {
+        auto* exclusive = new QButtonGroup(owner);
+        QRadioButton* on = option(owner, exclusive, o.onObject, QString::fromLatin1(o.onCaption));
+        QRadioButton* off = option(owner, exclusive, o.offObject, QString::fromLatin1(o.offCaption));
+        (o.startsOn ? on : off)->setChecked(true);
+        this->*o.on = on;
+        return std::pair{on, off};
+    };
+    const auto addSet = [this](QWidget* owner, const SetButton& b) {
+        QPushButton* w = button(owner, b.object, QStringLiteral("Set"), QString::fromLatin1(b.description));
+        onCommand(w, [this, click = b.click] { (this->*click)(); });
+        return w;
+    };
 
     auto* left = new QVBoxLayout;
-    left->addWidget(vormBox);
-    left->addWidget(keltBox);
+    for (const General& g : generals) {
+        auto* box = group(this, QString::fromLatin1(g.title), g.object);
+        auto* grid = new QGridLayout(box);
+        auto* form = new QFormLayout;
+        addFields(box, form, g.fields);
+        grid->addLayout(form, 0, 0, 1, 2);
+        const auto [on, off] = addOnOff(box, g.stamping);
+        grid->addWidget(on, 1, 0);
+        grid->addWidget(off, 2, 0);
+        int row = 1;
+        for (const Check& c : g.checks) {
+            this->*c.member = check(box, c.object, QString::fromLatin1(c.caption));
+            grid->addWidget(this->*c.member, row++, 1);
+        }
+        // The Set below the ID switches, or beside the last option without them.
+        grid->addWidget(addSet(box, g.set), std::max(row, 2), 1, Qt::AlignRight);
+        left->addWidget(box);
+    }
+
+    auto* modeBox = group(this, QStringLiteral("Mode"), "pxModeGroup");
+    auto* modeLayout = new QHBoxLayout(modeBox);
+    const auto [w, px] = addOnOff(modeBox, mode);
+    modeLayout->addWidget(w);
+    modeLayout->addWidget(px);
+    modeLayout->addStretch();
+    modeLayout->addWidget(addSet(modeBox, modeSet));
     left->addWidget(modeBox);
     left->addStretch();
 
-    // Kelt PX: three on/off settings, then the IDs.
     auto* keltPx = group(this, QStringLiteral("Kelt PX"), "keltGroup");
     auto* keltPxLayout = new QGridLayout(keltPx);
     keltPxLayout->setVerticalSpacing(2);
     int row = 0;
-    const auto onOff = [&](const char* onName, const QString& onCaption, const char* offName, const QString& offCaption,
-                           const char* setName, const QString& what, QRadioButton*& on, QRadioButton*& off) {
-        auto* grp = new QButtonGroup(keltPx);
-        on = option(keltPx, grp, onName, onCaption);
-        off = option(keltPx, grp, offName, offCaption);
-        auto* set = button(keltPx, setName, QStringLiteral("Set"), QStringLiteral("Set ") + what);
-        if (row > 0) {
-            auto* rule = new QFrame(keltPx);
-            rule->setFrameShape(QFrame::HLine);
-            rule->setFrameShadow(QFrame::Sunken);
-            keltPxLayout->addWidget(rule, row++, 0, 1, 2);
-        }
+    for (const Setting& s : keltSettings) {
+        const auto [on, off] = addOnOff(keltPx, s.choice);
+        QPushButton* set = addSet(keltPx, s.set);
+        if (row > 0)
+            keltPxLayout->addWidget(rule(keltPx), row++, 0, 1, 2);
         keltPxLayout->addWidget(on, row, 0);
         keltPxLayout->addWidget(set, row, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
         keltPxLayout->addWidget(off, row + 1, 0);
         row += 2;
-        return set;
-    };
-    auto* command73 =
-        onOff("Option26", QStringLiteral("RS232 Logging On"), "Option15", QStringLiteral("RS232 Logging Off"),
-              "Command73", QStringLiteral("RS232 Logging"), option26_, option15_);
-    auto* command74 =
-        onOff("Option27", QStringLiteral("Duplicate Read On"), "Option33", QStringLiteral("Duplicate Read Off"),
-              "Command74", QStringLiteral("Duplicate Read"), option27_, option33_);
-    auto* command75 =
-        onOff("Option35", QStringLiteral("Comma Delimited On"), "Option34", QStringLiteral("Comma Delimited Off"),
-              "Command75", QStringLiteral("Comma Delimited"), option35_, option34_);
-    auto* rule = new QFrame(keltPx);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    keltPxLayout->addWidget(rule, row++, 0, 1, 2);
+    }
+    keltPxLayout->addWidget(rule(keltPx), row++, 0, 1, 2);
     auto* idForm = new QFormLayout;
     idForm->setHorizontalSpacing(8);
     idForm->setVerticalSpacing(6);
-    text22_ = field(keltPx, idForm, "Text22", QStringLiteral("ID 1"), 5, false, 6);
-    text23_ = field(keltPx, idForm, "Text23", QStringLiteral("ID 2"), 5, false, 6);
+    addFields(keltPx, idForm, keltIds);
     keltPxLayout->addLayout(idForm, row, 0, 2, 1);
-    auto* command76 = button(keltPx, "Command76", QStringLiteral("Set"), QStringLiteral("Set the IDs"));
+    keltPxLayout->addWidget(addSet(keltPx, idsSet), row, 1, Qt::AlignRight);
     // No command reads the IDs back, so this button stays unavailable.
     auto* command77 =
         button(keltPx, "Command77", QStringLiteral("Read"), QStringLiteral("Reading the IDs back is not available"));
     command77->setEnabled(false);
-    keltPxLayout->addWidget(command76, row, 1, Qt::AlignRight);
     keltPxLayout->addWidget(command77, row + 1, 1, Qt::AlignRight);
 
     auto* right = new QVBoxLayout;
@@ -138,22 +199,6 @@ PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
     dateTime_ = new DateTimePanel(services, {"Label59", "Label61", "Command78", "Command79"}, false, this);
     body()->addWidget(dateTime_);
     body()->addStretch();
-
-    // Start-up choices.
-    option6_->setChecked(true);
-    option12_->setChecked(true);
-    option15_->setChecked(true);
-    option33_->setChecked(true);
-    option34_->setChecked(true);
-    option37_->setChecked(true);
-
-    onCommand(command20, [this] { Command20_Click(); });
-    onCommand(command72, [this] { Command72_Click(); });
-    onCommand(command73, [this] { Command73_Click(); });
-    onCommand(command74, [this] { Command74_Click(); });
-    onCommand(command75, [this] { Command75_Click(); });
-    onCommand(command76, [this] { Command76_Click(); });
-    onCommand(command80, [this] { Command80_Click(); });
 }
 
 bool PxSetupScreen::linkReady()
@@ -186,8 +231,8 @@ void PxSetupScreen::Command20_Click()
 {
     if (!linkReady())
         return;
-    const auto recordLength = fieldValue(text21_, 99999);
-    const auto maxRecords = fieldValue(text20_, 99999);
+    const auto recordLength = fieldValue(vormRecordLength_, 99999);
+    const auto maxRecords = fieldValue(vormMaxRecords_, 99999);
     if (!inRange(recordLength, 4, 150)) {
         svc.prompter.message(msg::VormRecordLength);
         return;
@@ -198,7 +243,7 @@ void PxSetupScreen::Command20_Click()
     }
     if (!svc.prompter.okCancel(msg::EraseConfirm) || !readerPresent())
         return;
-    if (!writeAll(cmd::vormGeneral(int(*recordLength), option6_->isChecked(), *maxRecords)))
+    if (!writeAll(cmd::vormGeneral(int(*recordLength), vormStampingOn_->isChecked(), *maxRecords)))
         return;
     svc.prompter.message(msg::ParametersSet);
 }
@@ -207,15 +252,15 @@ void PxSetupScreen::Command72_Click()
 {
     if (!linkReady())
         return;
-    const auto recordLength = fieldValue(text19_, 99999);
+    const auto recordLength = fieldValue(keltRecordLength_, 99999);
     if (!inRange(recordLength, 4, 30)) {
         svc.prompter.message(msg::KeltRecordLength);
         return;
     }
     if (!svc.prompter.okCancel(msg::EraseConfirm) || !readerPresent())
         return;
-    const cmd::Steps steps =
-        cmd::keltGeneral(int(*recordLength), option12_->isChecked(), isChecked(check1_), isChecked(check2_));
+    const cmd::Steps steps = cmd::keltGeneral(int(*recordLength), keltStampingOn_->isChecked(), isChecked(keltId1On_),
+                                              isChecked(keltId2On_));
     if (!writeAll(steps))
         return;
     svc.link.emptyReceive();
@@ -233,32 +278,32 @@ void PxSetupScreen::setOne(const cmd::Steps& steps)
 void PxSetupScreen::Command73_Click()
 {
     if (linkReady())
-        setOne(cmd::keltRs232Logging(option26_->isChecked()));
+        setOne(cmd::keltRs232Logging(rs232LoggingOn_->isChecked()));
 }
 
 void PxSetupScreen::Command74_Click()
 {
     if (linkReady())
-        setOne(cmd::duplicateRead(option27_->isChecked()));
+        setOne(cmd::duplicateRead(duplicateReadOn_->isChecked()));
 }
 
 void PxSetupScreen::Command75_Click()
 {
     if (linkReady())
-        setOne(cmd::commaDelimited(option35_->isChecked()));
+        setOne(cmd::commaDelimited(commaDelimitedOn_->isChecked()));
 }
 
 void PxSetupScreen::Command80_Click()
 {
     if (linkReady())
-        setOne(cmd::pxSetMode(option36_->isChecked()));
+        setOne(cmd::pxSetMode(wMode_->isChecked()));
 }
 
 void PxSetupScreen::Command76_Click()
 {
     if (!linkReady())
         return;
-    if (!writeAll(cmd::keltIds(text22_->text(), text23_->text())))
+    if (!writeAll(cmd::keltIds(keltId1_->text(), keltId2_->text())))
         return;
     svc.prompter.message(msg::IdsSet);
 }

@@ -41,25 +41,21 @@ private:
     /// The one-setting buttons: write, then "Parameter has been set".
     void setOne(const cmd::Steps& steps);
 
-    QLineEdit* text21_ = nullptr;       // Vorm Record Length
-    QLineEdit* text20_ = nullptr;       // Max Records
-    QRadioButton* option6_ = nullptr;   // Vorm Time Stamping On
-    QRadioButton* option10_ = nullptr;  // Vorm Time Stamping Off
-    QLineEdit* text19_ = nullptr;       // Kelt Record Length
-    QRadioButton* option12_ = nullptr;  // Kelt Time Stamping On
-    QRadioButton* option11_ = nullptr;  // Kelt Time Stamping Off
-    QCheckBox* check1_ = nullptr;       // ID 1 On
-    QCheckBox* check2_ = nullptr;       // ID 2 On
-    QRadioButton* option26_ = nullptr;  // RS232 Logging On
-    QRadioButton* option15_ = nullptr;  // RS232 Logging Off
-    QRadioButton* option27_ = nullptr;  // Duplicate Read On
-    QRadioButton* option33_ = nullptr;  // Duplicate Read Off
-    QRadioButton* option35_ = nullptr;  // Comma Delimited On
-    QRadioButton* option34_ = nullptr;  // Comma Delimited Off
-    QLineEdit* text22_ = nullptr;       // ID 1
-    QLineEdit* text23_ = nullptr;       // ID 2
-    QRadioButton* option36_ = nullptr;  // W
-    QRadioButton* option37_ = nullptr;  // PX
+    // The fields and choices the Set buttons read; their object names
+    // (Text21, Option6 ...) are the ones the reference and the tests use.
+    QLineEdit* vormRecordLength_ = nullptr;     // Text21
+    QLineEdit* vormMaxRecords_ = nullptr;       // Text20
+    QRadioButton* vormStampingOn_ = nullptr;    // Option6
+    QLineEdit* keltRecordLength_ = nullptr;     // Text19
+    QRadioButton* keltStampingOn_ = nullptr;    // Option12
+    QCheckBox* keltId1On_ = nullptr;            // Check1
+    QCheckBox* keltId2On_ = nullptr;            // Check2
+    QRadioButton* rs232LoggingOn_ = nullptr;    // Option26
+    QRadioButton* duplicateReadOn_ = nullptr;   // Option27
+    QRadioButton* commaDelimitedOn_ = nullptr;  // Option35
+    QLineEdit* keltId1_ = nullptr;              // Text22
+    QLineEdit* keltId2_ = nullptr;              // Text23
+    QRadioButton* wMode_ = nullptr;             // Option36
     DateTimePanel* dateTime_ = nullptr;
 };
 
