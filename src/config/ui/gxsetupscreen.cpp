@@ -12,54 +12,90 @@ namespace orv {
 
 using namespace kit;
 
+namespace {
+using Self = GxSetupScreen;
+// A group of the screen: its fields, then its check boxes, then its Set; each
+// control with the member that keeps it for the Set to read.
+struct Field {
+    const char* object;
+    const char* label;
+    QLineEdit* Self::*member;
+};
+struct Check {
+    const char* object;
+    const char* caption;
+    QCheckBox* Self::*member;
+};
+struct Group {
+    const char* title;
+    const char* object;
+    std::initializer_list<Field> fields;
+    std::initializer_list<Check> checks;
+    const char* set;
+    const char* setDescription;
+    void (Self::*click)();
+};
+}  // namespace
+
 GxSetupScreen::GxSetupScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
-    auto* ageBox = group(this, QStringLiteral("Age Settings"), "ageGroup");
-    auto* ageLayout = new QVBoxLayout(ageBox);
-    auto* ageForm = new QFormLayout;
-    text26_ = field(ageBox, ageForm, "Text26", QStringLiteral("Age 1"), 2, true, 4);
-    text27_ = field(ageBox, ageForm, "Text27", QStringLiteral("Age 2"), 2, true, 4);
-    ageLayout->addLayout(ageForm);
-    auto* command91 = button(ageBox, "Command91", QStringLiteral("Set"), QStringLiteral("Set Age Settings"));
-    ageLayout->addWidget(command91, 0, Qt::AlignLeft);
-    ageLayout->addStretch();
-
-    auto* generalBox = group(this, QStringLiteral("General"), "gxGeneralGroup");
-    auto* generalLayout = new QVBoxLayout(generalBox);
-    check17_ = check(generalBox, "Check17", QStringLiteral("Logging On"));
-    check16_ = check(generalBox, "Check16", QStringLiteral("Print On"));
-    generalLayout->addWidget(check17_);
-    generalLayout->addWidget(check16_);
-    auto* command90 = button(generalBox, "Command90", QStringLiteral("Set"), QStringLiteral("Set General"));
-    generalLayout->addWidget(command90, 0, Qt::AlignLeft);
-    generalLayout->addStretch();
+    const Group groups[] = {
+        {"Age Settings",
+         "ageGroup",
+         {{"Text26", "Age 1", &Self::age1_}, {"Text27", "Age 2", &Self::age2_}},
+         {},
+         "Command91",
+         "Set Age Settings",
+         &Self::Command91_Click},
+        {"General",
+         "gxGeneralGroup",
+         {},
+         {{"Check17", "Logging On", &Self::loggingOn_}, {"Check16", "Print On", &Self::printOn_}},
+         "Command90",
+         "Set General",
+         &Self::Command90_Click},
+    };
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
-    columns->addWidget(ageBox, 1);
-    columns->addWidget(generalBox, 1);
+    for (const Group& g : groups) {
+        auto* box = group(this, QString::fromLatin1(g.title), g.object);
+        auto* layout = new QVBoxLayout(box);
+        if (g.fields.size() > 0) {
+            auto* form = new QFormLayout;
+            for (const Field& f : g.fields)
+                this->*f.member = field(box, form, f.object, QString::fromLatin1(f.label), 2, true, 4);
+            layout->addLayout(form);
+        }
+        for (const Check& c : g.checks) {
+            this->*c.member = check(box, c.object, QString::fromLatin1(c.caption));
+            layout->addWidget(this->*c.member);
+        }
+        QPushButton* set = button(box, g.set, QStringLiteral("Set"), QString::fromLatin1(g.setDescription));
+        onCommand(set, [this, click = g.click] { (this->*click)(); });
+        layout->addWidget(set, 0, Qt::AlignLeft);
+        layout->addStretch();
+        columns->addWidget(box, 1);
+    }
     body()->addLayout(columns);
 
     dateTime_ = new DateTimePanel(services, {"Label2", "Label3", "Command88", "Command89"}, true, this);
     body()->addWidget(dateTime_);
     body()->addStretch();
-
-    onCommand(command90, [this] { Command90_Click(); });
-    onCommand(command91, [this] { Command91_Click(); });
 }
 
 void GxSetupScreen::Command90_Click()
 {
-    sendSteps(svc.link, svc.state, cmd::gxGeneral(isChecked(check17_), isChecked(check16_)));
+    sendSteps(svc.link, svc.state, cmd::gxGeneral(isChecked(loggingOn_), isChecked(printOn_)));
 }
 
 void GxSetupScreen::Command91_Click()
 {
     // Both ages are taken before anything is sent; an empty field sends 00,
     // as empty two-digit fields do elsewhere.
-    const auto age1 = fieldValue(text26_, 99);
-    const auto age2 = fieldValue(text27_, 99);
+    const auto age1 = fieldValue(age1_, 99);
+    const auto age2 = fieldValue(age2_, 99);
     if (!age1) {
         svc.prompter.message(msg::Age1);
         return;

@@ -23,10 +23,12 @@ public:
     void Command91_Click();  ///< Set of Age Settings
 
 private:
-    QLineEdit* text26_ = nullptr;   // Age 1
-    QLineEdit* text27_ = nullptr;   // Age 2
-    QCheckBox* check17_ = nullptr;  // Logging On
-    QCheckBox* check16_ = nullptr;  // Print On
+    // The fields the Set buttons read; their object names are the ones the
+    // reference and the tests use.
+    QLineEdit* age1_ = nullptr;       // Text26
+    QLineEdit* age2_ = nullptr;       // Text27
+    QCheckBox* loggingOn_ = nullptr;  // Check17
+    QCheckBox* printOn_ = nullptr;    // Check16
     DateTimePanel* dateTime_ = nullptr;
 };
 
