@@ -51,11 +51,11 @@ DiagScreen::DiagScreen(Services& services, const ScreenRow& tableRow, QWidget* p
     identify->setMinimumWidth(identify->sizeHint().width() + 16);
     onCommand(identify, [this] { Command18_Click(); });
     identRow->addWidget(identify);
-    text4_ = new QLineEdit(identBox);
-    text4_->setObjectName(QStringLiteral("Text4"));
-    text4_->setReadOnly(true);
-    text4_->setAccessibleName(QStringLiteral("Identification"));
-    identRow->addWidget(text4_, 1);
+    identification_ = new QLineEdit(identBox);
+    identification_->setObjectName(QStringLiteral("Text4"));
+    identification_->setReadOnly(true);
+    identification_->setAccessibleName(QStringLiteral("Identification"));
+    identRow->addWidget(identification_, 1);
     body()->addWidget(identBox);
 
     const auto makeGroup = [&](const Group& g) {
@@ -105,10 +105,10 @@ void DiagScreen::sendButton(const cmd::Button& b)
 
 void DiagScreen::Command18_Click()
 {
-    text4_->clear();
+    identification_->clear();
     const Identification ident = readIdentification(svc.link);
     if (ident.read())
-        text4_->setText(ident.text);
+        identification_->setText(ident.text);
 }
 
 }  // namespace orv

@@ -20,13 +20,13 @@ public:
     /// Text4 (also a partial reply of at least 3 characters).
     void Command18_Click();
 
-    QLineEdit* identification() const { return text4_; }
+    QLineEdit* identification() const { return identification_; }
 
 private:
     /// A button of fixed commands: each step through send_command.
     void sendButton(const cmd::Button& button);
 
-    QLineEdit* text4_ = nullptr;
+    QLineEdit* identification_ = nullptr;  // Text4
 };
 
 }  // namespace orv
