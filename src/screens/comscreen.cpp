@@ -98,12 +98,12 @@ ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* par
     }
     QGroupBox* addrBox = kit::group(this, QStringLiteral("Reader Address"), "addressGroup");
     auto* addrLayout = new QVBoxLayout(addrBox);
-    text6_ = new NumericField(addrBox, 32767, /*acceptBackspace=*/false);
-    text6_->setObjectName(QStringLiteral("Text6"));
-    text6_->setAccessibleName(QStringLiteral("Reader Address"));
-    text6_->setText(QStringLiteral("0"));
-    text6_->setMaximumWidth(80);
-    addrLayout->addWidget(text6_);
+    readerAddress_ = new NumericField(addrBox, 32767, /*acceptBackspace=*/false);
+    readerAddress_->setObjectName(QStringLiteral("Text6"));
+    readerAddress_->setAccessibleName(QStringLiteral("Reader Address"));
+    readerAddress_->setText(QStringLiteral("0"));
+    readerAddress_->setMaximumWidth(80);
+    addrLayout->addWidget(readerAddress_);
     buildFindReaders(addrLayout);
     addrLayout->addStretch();
     grid->addWidget(addrBox, row, col, Qt::AlignTop);
@@ -147,7 +147,7 @@ ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* par
             refresh();
             svc.link.restorecomm();
         });
-    connect(text6_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(readerAddress_, &QLineEdit::textChanged, this, [this] { refresh(); });
 }
 
 QRadioButton* ComScreen::option(const QString& name) const
@@ -177,7 +177,7 @@ void ComScreen::refresh()
     c.dataBits = on("Option29") ? 7 : 8;
     c.parity = on("Option28") ? 'E' : on("Option31") ? 'O' : 'N';
     c.netModeOn = on("Option2");
-    c.addressText = text6_->text();
+    c.addressText = readerAddress_->text();
 }
 
 // --- the device of the chosen port ---------------------------------------------
@@ -407,7 +407,7 @@ void ComScreen::findReaders()
         r.found, QStringLiteral("Readers that answered at ") + findtext::searched(r) + QStringLiteral(":"), this);
     list->setAttribute(Qt::WA_DeleteOnClose);
     list->setWindowModality(Qt::WindowModal);
-    list->chosen = [this](int address) { text6_->setText(QString::number(address)); };
+    list->chosen = [this](int address) { readerAddress_->setText(QString::number(address)); };
     list->open();
 }
 

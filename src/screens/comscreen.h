@@ -21,7 +21,7 @@ public:
 
     /// Option by reference name ("Option16" ...).
     QRadioButton* option(const QString& name) const;
-    NumericField* addressField() const { return text6_; }
+    NumericField* addressField() const { return readerAddress_; }
 
     /// The "Device" field: the device or URL the chosen port number stands for.
     QComboBox* deviceField() const { return device_; }
@@ -43,7 +43,7 @@ private:
     void applyDevice(const QString& device);
 
     QList<QRadioButton*> options_;
-    NumericField* text6_ = nullptr;
+    NumericField* readerAddress_ = nullptr;  // Text6
     QComboBox* device_ = nullptr;
     QLabel* portHint_ = nullptr;
     QString requested_;
