@@ -113,13 +113,13 @@ QString generalInfoHtml()
 
 GeneralScreen::GeneralScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent),
-      richTextBox1_(new QTextBrowser(this))
+      helpText_(new QTextBrowser(this))
 {
-    richTextBox1_->setObjectName(QStringLiteral("RichTextBox1"));
-    richTextBox1_->setAccessibleName(QStringLiteral("General Info"));
-    richTextBox1_->setOpenLinks(false);
-    richTextBox1_->setHtml(generalInfoHtml());
-    body()->addWidget(richTextBox1_, 1);
+    helpText_->setObjectName(QStringLiteral("RichTextBox1"));
+    helpText_->setAccessibleName(QStringLiteral("General Info"));
+    helpText_->setOpenLinks(false);
+    helpText_->setHtml(generalInfoHtml());
+    body()->addWidget(helpText_, 1);
 }
 
 }  // namespace orv

@@ -15,10 +15,10 @@ class GeneralScreen : public Screen {
 public:
     GeneralScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
-    QTextBrowser* document() const { return richTextBox1_; }
+    QTextBrowser* document() const { return helpText_; }
 
 private:
-    QTextBrowser* richTextBox1_;
+    QTextBrowser* helpText_;  // RichTextBox1
 };
 
 }  // namespace orv
