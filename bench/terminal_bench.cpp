@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 
@@ -144,6 +145,38 @@ const QByteArray& endingWith(QByteArray& burst, qsizetype size, const char* end)
     return burst;
 }
 
+/// Heap bytes per monitor row for short frames (a request, its ACK and a short
+/// answer, over and over), against the target of 150 and the rows' text (as
+/// the cells show it, in UTF-16).
+void rowMemory()
+{
+    const QList<orv::LineEvent> exchange{
+        {0, orv::LineEvent::Dir::Tx, QByteArray("\x85\x02V\x03", 4), {}},
+        {2000, orv::LineEvent::Dir::Rx, QByteArray("\x06", 1), {}},
+        {9000, orv::LineEvent::Dir::Rx, QByteArray("\x02OK 12\x03", 7), {}},
+    };
+    const int rows = int(orv::LineMonitorModel::Capacity);
+    orv::LineMonitorModel model;
+    model.setStartedAt(QDateTime::currentDateTime());
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < rows; ++i) {
+        orv::LineEvent e = exchange[i % 3];
+        e.t_us += qint64(i / 3) * 20000;
+        model.add(e);
+        if (i % 10000 == 0)
+            model.flush();
+    }
+    model.flush();
+    const size_t after = mallinfo2().uordblks;
+    qsizetype text = 0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < orv::LineMonitorModel::ColumnCount; ++c)
+            text += model.index(r, c).data().toString().size() * 2;
+    }
+    std::printf("monitor rows of short frames: %.0f bytes per row (target <= 150), their text %.0f bytes\n",
+                double(after - before) / model.rowCount(), double(text) / 3);
+}
+
 void showScreen(orv::MainWindow& window, const QString& container)
 {
     const orv::ScreenTable& rows = window.rows();
@@ -247,6 +280,7 @@ int main(int argc, char** argv)
     const int fullRows = monitor ? monitor->view()->model()->rowCount() : 0;
     report("full-screen, line monitor open", fsWatched, FullAnchorMBps, 0);
 
+    rowMemory();
     std::printf("monitor rows shown: %d after the receive box, %d after the full screen\n", boxRows, fullRows);
     std::printf("targets: stall <= %lld ms, MB/s >= the anchor, growth within its target: %s\n",
                 static_cast<long long>(StallTargetMs), met ? "met" : "MISSED");

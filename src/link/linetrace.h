@@ -62,9 +62,16 @@ public:
         for (; n > 0 && !rows_.empty(); --n, ++dropped_)
             rows_.pop_front();
     }
+    /// Drops the n rows from the from-th on (the rows after them move up).
+    void dropRange(qsizetype from, qsizetype n)
+    {
+        const auto first = rows_.begin() + std::ptrdiff_t(from);
+        rows_.erase(first, first + std::ptrdiff_t(n));
+        dropped_ += n;
+    }
     qsizetype size() const { return qsizetype(rows_.size()); }
     const LineRow& at(qsizetype i) const { return rows_[size_t(i)]; }
-    /// Rows dropped from the front to keep the capacity.
+    /// Rows dropped to keep the capacity.
     qsizetype dropped() const { return dropped_; }
 
 private:

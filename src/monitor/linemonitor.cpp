@@ -201,12 +201,6 @@ void LineMonitorModel::nextSlice()
 {
     if (paused_ || !updating())
         return;
-    if (rows_.size() - shown_ >= Capacity) {
-        publish();
-        if (wanted_)
-            slice_->start();
-        return;
-    }
     if (!buildSlice(false)) {
         if (wanted_)
             slice_->start();
@@ -223,24 +217,44 @@ bool LineMonitorModel::buildSlice(bool whole)
     QElapsedTimer spent;
     spent.start();
     qsizetype built = 0;
-    while (ring_.passed() < batchEnd_ && !ring_.isEmpty()) {
+    for (;;) {
         if (!whole && (built >= SliceBytes || spent.elapsed() >= SliceMs))
             return false;
-        const LineEvent e = ring_.take();
-        built += e.bytes.size() + 1;
+        if (!havePart_) {
+            if (ring_.passed() >= batchEnd_ || ring_.isEmpty())
+                break;
+            part_ = ring_.take();
+            partAt_ = 0;
+            havePart_ = true;
+        }
+        // A long event in pieces: its rows are the same, a piece joining the
+        // one before it as the bytes of one event do.
+        LineEvent piece;
+        piece.t_us = part_.t_us;
+        piece.dir = part_.dir;
+        piece.note = part_.note;
+        if (partAt_ == 0 && part_.bytes.size() <= PieceBytes) {
+            piece.bytes = std::move(part_.bytes);
+            havePart_ = false;
+        } else {
+            const qsizetype n = qMin(PieceBytes, part_.bytes.size() - partAt_);
+            piece.bytes = QByteArray::fromRawData(part_.bytes.constData() + partAt_, n);
+            partAt_ += n;
+            havePart_ = partAt_ < part_.bytes.size();
+        }
+        built += piece.bytes.size() + 1;
         const qsizetype before = rows_.size();
         bool extended = false;
-        rows_.add(e, &extended);
+        rows_.add(piece, &extended);
         if (extended && before == shown_)
             lastExtended_ = true;
-        // The view is told before the rows built pass what it may hold, so
-        // that the oldest of them can go without a word to it; on a turn of
-        // its own when the batch goes on (telling it costs about a slice).
-        if (rows_.size() - shown_ >= Capacity) {
-            if (!whole)
-                return false;
-            publish();
-        }
+        if (!havePart_)
+            part_ = {};
+        // Rows built past what the view may hold push the oldest of them
+        // out before it ever sees them (a few at a time: the rows after them move up).
+        const qsizetype fresh = rows_.size() - shown_;
+        if (fresh >= Capacity + Capacity / 2)
+            rows_.dropRange(shown_, fresh - Capacity);
     }
     return true;
 }
@@ -278,6 +292,8 @@ void LineMonitorModel::clear()
     slice_->stop();
     rows_.clear();
     ring_.clear();
+    part_ = {};
+    havePart_ = false;
     shown_ = 0;
     batchEnd_ = -1;
     lastExtended_ = false;

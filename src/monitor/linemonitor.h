@@ -37,8 +37,8 @@ inline const QKeySequence MonitorKey{Qt::Key_F12};
 /// per burst; while paused they wait, and resuming shows them. A batch builds
 /// rows for at most SliceBytes of line data (or SliceMs) on one turn of the
 /// event loop and goes on at the next, so the window never waits for it;
-/// the view learns of its rows once, when it is done (or when it has built
-/// Capacity rows), as one insert and one removal of the rows dropped.
+/// the view learns of its rows once, when it is done, as one insert and one
+/// removal of the rows dropped.
 class LineMonitorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -73,6 +73,8 @@ public:
 
     const LineRows& lineRows() const { return rows_; }
     const LineEventRing& waiting() const { return ring_; }
+    /// The bytes of the event being built in pieces that are not built yet.
+    qsizetype leftOfPiece() const { return havePart_ ? part_.bytes.size() - partAt_ : 0; }
     const QDateTime& startedAt() const { return startedAt_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -90,6 +92,11 @@ private:
 
     LineRows rows_{std::numeric_limits<qsizetype>::max()};
     LineEventRing ring_{RingBytes};
+    /// Rows are built from at most this many bytes of an event at a time.
+    static constexpr qsizetype PieceBytes = 16 * 1024;
+    LineEvent part_;             ///< the event being built when it is longer than a piece
+    qsizetype partAt_ = 0;       ///< how much of it has been built
+    bool havePart_ = false;      ///< part_ has bytes left to build
     qsizetype shown_ = 0;        ///< rows the view knows of
     qint64 batchEnd_ = -1;       ///< the ring's number of the first event after the batch; -1: none
     bool lastExtended_ = false;  ///< the view's last row got more bytes in this batch

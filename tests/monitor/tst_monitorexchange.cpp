@@ -499,12 +499,14 @@ void TestMonitorExchange::ringKeepsItsSize()
 void TestMonitorExchange::batchIsBuiltOverSeveralTurns_data()
 {
     QTest::addColumn<int>("events");
+    QTest::addColumn<int>("size");
     QTest::addColumn<int>("frame");
     const int size = 4096;
-    QTest::newRow("ten slices of frames of 100 bytes") << int(10 * LineMonitorModel::SliceBytes / size) << 100;
-    // More rows than the monitor keeps: the view is told when the rows
-    // built reach the capacity, then once more at the end.
-    QTest::newRow("more rows than are kept") << int(LineMonitorModel::Capacity * 3 / 2 * 2 / size + 1) << 2;
+    QTest::newRow("ten slices of frames of 100 bytes") << int(10 * LineMonitorModel::SliceBytes / size) << size << 100;
+    // Events longer than a slice are built a piece at a time; frames cross the pieces.
+    QTest::newRow("events of 1 MiB") << 3 << (1 << 20) << 100;
+    // More rows than the monitor keeps: the oldest of them never reach the view.
+    QTest::newRow("more rows than are kept") << int(LineMonitorModel::Capacity * 3 / 2 * 2 / size + 1) << size << 2;
 }
 
 // Opening the monitor over a flood waiting in its ring: each turn of the event
@@ -514,39 +516,56 @@ void TestMonitorExchange::batchIsBuiltOverSeveralTurns_data()
 void TestMonitorExchange::batchIsBuiltOverSeveralTurns()
 {
     QFETCH(int, events);
+    QFETCH(int, size);
     QFETCH(int, frame);
-    const QList<LineEvent> all = flood(events, 4096, frame);
+    // A row on view already, then the flood.
+    const LineEvent first{0, LineEvent::Dir::Tx, QByteArray("\x85\x02V\x03", 4), {}};
+    const QList<LineEvent> all = flood(events, size, frame);
     LineRows expected(std::numeric_limits<qsizetype>::max());
+    expected.add(first);
     for (const LineEvent& e : all)
         expected.add(e);
     const qsizetype kept = qMin(expected.size(), LineMonitorModel::Capacity);
 
     LineMonitorModel model;
     model.setStartedAt(Noon);
+    model.add(first);
+    model.flush();
+    QCOMPARE(model.rowCount(), 1);
     for (const LineEvent& e : all)
         model.add(e);
     QCOMPARE(model.waiting().size(), events);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     model.setShown(true);
+    // The line data built so far: what has left the ring, less what is left
+    // of an event built in pieces.
+    const auto built = [&] {
+        qint64 bytes = 0;
+        for (qint64 i = 0; i < model.waiting().passed() - 1; ++i)
+            bytes += size;
+        return bytes - model.leftOfPiece();
+    };
     int turns = 0;
-    qint64 taken = model.waiting().passed();
-    const qint64 perSlice = LineMonitorModel::SliceBytes / 4096 + 1;
+    qint64 taken = built();
+    const qint64 perSlice = LineMonitorModel::SliceBytes + size;
     QVERIFY2(taken <= perSlice, qPrintable(QString::number(taken)));
     while (model.updating()) {
-        QVERIFY(turns < 10 * events);
+        QVERIFY(turns < 100 * events);
+        QCOMPARE(inserted.size(), 0);
         QCoreApplication::processEvents();
         ++turns;
-        const qint64 now = model.waiting().passed();
-        QVERIFY2(now - taken <= perSlice, qPrintable(QString::number(now - taken)));
+        const qint64 now = built();
+        QVERIFY2(now - taken <= qMin<qint64>(perSlice, LineMonitorModel::SliceBytes + 16 * 1024),
+                 qPrintable(QString::number(now - taken)));
         taken = now;
     }
-    QVERIFY2(turns >= events / perSlice, qPrintable(QString::number(turns)));
-    QCOMPARE(taken, qint64(events));
+    QVERIFY2(turns >= qint64(events) * size / perSlice, qPrintable(QString::number(turns)));
+    QCOMPARE(taken, qint64(events) * size);
     QCOMPARE(model.rowCount(), int(kept));
-    const int batches = expected.size() > kept ? 2 : 1;
-    QCOMPARE(inserted.size(), batches);
-    QCOMPARE(removed.size(), batches - 1);
+    QCOMPARE(inserted.size(), 1);
+    // The row that was on view goes when the flood leaves no room for it.
+    QCOMPARE(removed.size(), expected.size() > kept ? 1 : 0);
     QCOMPARE(textsOf(model.lineRows()), textsOf(expected, expected.size() - kept));
 }
 
