@@ -54,43 +54,51 @@ const QByteArray& RowStore::cell(const AccessRow& row, int column)
     }
 }
 
-QByteArrayView PackedRow::cell(int column) const
+PackedRow::PackedRow(QByteArrayView id, QByteArrayView name, QByteArrayView schedule)
 {
-    const QByteArrayView all(bytes);
-    switch (column) {
-    case RowStore::NameColumn:
-        return all.sliced(nameAt, scheduleAt - nameAt);
-    case RowStore::ScheduleColumn:
-        return all.sliced(scheduleAt);
-    default:
-        return all.first(nameAt);
-    }
-}
-
-namespace {
-// The three cells in one array of exactly their size.
-PackedRow pack(QByteArrayView id, QByteArrayView name, QByteArrayView schedule)
-{
-    PackedRow row{QByteArray(id.size() + name.size() + schedule.size(), Qt::Uninitialized), id.size(),
-                  id.size() + name.size()};
-    char* out = row.bytes.data();
+    const Layout layout{id.size(), id.size() + name.size(), id.size() + name.size() + schedule.size()};
+    block_.reset(new char[sizeof(Layout) + size_t(layout.size)]);
+    std::memcpy(block_.get(), &layout, sizeof(Layout));
+    char* out = block_.get() + sizeof(Layout);
     for (const QByteArrayView part : {id, name, schedule}) {
         if (!part.isEmpty())
             std::memcpy(out, part.data(), size_t(part.size()));
         out += part.size();
     }
-    return row;
 }
 
+PackedRow::Layout PackedRow::layout() const
+{
+    Layout layout{0, 0, 0};
+    if (block_)
+        std::memcpy(&layout, block_.get(), sizeof(Layout));
+    return layout;
+}
+
+QByteArrayView PackedRow::cell(int column) const
+{
+    const Layout at = layout();
+    const char* bytes = block_ ? block_.get() + sizeof(Layout) : nullptr;
+    switch (column) {
+    case RowStore::NameColumn:
+        return {bytes + at.nameAt, at.scheduleAt - at.nameAt};
+    case RowStore::ScheduleColumn:
+        return {bytes + at.scheduleAt, at.size - at.scheduleAt};
+    default:
+        return {bytes, at.nameAt};
+    }
+}
+
+namespace {
 PackedRow pack(const AccessRow& row)
 {
-    return pack(row.id, row.name, row.schedule);
+    return PackedRow(row.id, row.name, row.schedule);
 }
 }  // namespace
 
 AccessRow RowStore::at(qsizetype i) const
 {
-    const PackedRow& row = rows_[i];
+    const PackedRow& row = rows_[size_t(i)];
     return AccessRow{row.cell(IdColumn).toByteArray(), row.cell(NameColumn).toByteArray(),
                      row.cell(ScheduleColumn).toByteArray()};
 }
@@ -104,10 +112,12 @@ bool RowStore::before(QByteArrayView a, QByteArrayView b) const
 void RowStore::appendLine(QByteArrayView line)
 {
     // The columns of readLine: ID 1-40, name 41-70, schedule 71-72, each cut
-    // short where the line ends; one array holds exactly the bytes kept.
-    const QByteArrayView kept = line.first(qMin<qsizetype>(line.size(), LineWidth));
-    rows_.append(
-        PackedRow{kept.toByteArray(), qMin<qsizetype>(kept.size(), IdWidth), qMin<qsizetype>(kept.size(), NameEnd)});
+    // short where the line ends.
+    auto part = [line](qsizetype from, qsizetype to) {
+        const qsizetype a = qMin(line.size(), from);
+        return line.sliced(a, qMin(line.size(), to) - a);
+    };
+    rows_.emplace_back(part(0, IdWidth), part(IdWidth, NameEnd), part(NameEnd, LineWidth));
 }
 
 void RowStore::assign(RowStore rows)
@@ -128,12 +138,12 @@ QList<qsizetype> RowStore::sort(int column, Qt::SortOrder order)
     sortColumn_ = column;
     sortOrder_ = order;
     std::stable_sort(from.begin(), from.end(), [this, column](qsizetype a, qsizetype b) {
-        return before(rows_[a].cell(column), rows_[b].cell(column));
+        return before(rows_[size_t(a)].cell(column), rows_[size_t(b)].cell(column));
     });
-    QList<PackedRow> sorted;
+    std::vector<PackedRow> sorted;
     sorted.reserve(rows_.size());
     for (const qsizetype i : from)
-        sorted.append(std::move(rows_[i]));
+        sorted.push_back(std::move(rows_[size_t(i)]));
     rows_ = std::move(sorted);
     return from;
 }
@@ -146,7 +156,7 @@ qsizetype RowStore::placeFor(const AccessRow& row, qsizetype self) const
         return from;
     const QByteArrayView key = cell(row, sortColumn_);
     // The sort cell of row i of the store without the row placed.
-    auto cellAt = [&](qsizetype i) { return rows_[self >= 0 && i >= self ? i + 1 : i].cell(sortColumn_); };
+    auto cellAt = [&](qsizetype i) { return rows_[size_t(self >= 0 && i >= self ? i + 1 : i)].cell(sortColumn_); };
     auto firstRow = [count](auto&& holds) {
         qsizetype lo = 0;
         qsizetype hi = count;
@@ -167,22 +177,26 @@ qsizetype RowStore::placeFor(const AccessRow& row, qsizetype self) const
 
 void RowStore::insert(qsizetype at, const AccessRow& row)
 {
-    rows_.insert(at, pack(row));
+    rows_.insert(rows_.begin() + at, pack(row));
 }
 
 void RowStore::replace(qsizetype i, const AccessRow& row)
 {
-    rows_[i] = pack(row);
+    rows_[size_t(i)] = pack(row);
 }
 
 void RowStore::move(qsizetype from, qsizetype to)
 {
-    rows_.move(from, to);
+    const auto first = rows_.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else if (to < from)
+        std::rotate(first + to, first + from, first + from + 1);
 }
 
 void RowStore::remove(qsizetype i, qsizetype count)
 {
-    rows_.remove(i, count);
+    rows_.erase(rows_.begin() + i, rows_.begin() + i + count);
 }
 
 }  // namespace orv::access

@@ -5,6 +5,9 @@
 #include <QLatin1StringView>
 #include <QList>
 
+#include <memory>
+#include <vector>
+
 namespace orv::access {
 
 /// The order of the editor's rows by one column, ignoring the padding blanks
@@ -16,28 +19,33 @@ namespace orv::access {
 /// Allocates nothing.
 int compareCells(QLatin1StringView a, QLatin1StringView b);
 
-/// One row of the editor as it is held: its three cells one after the other in
-/// one array (one allocation), and where the second and third begin.
-struct PackedRow {
-    QByteArray bytes;
-    qsizetype nameAt = 0;
-    qsizetype scheduleAt = 0;
+/// One row of the editor as it is held: one block of its own (one allocation)
+/// that holds where the second and third cells begin and the three cells'
+/// bytes one after the other. A handle of one pointer, moved, never copied.
+class PackedRow {
+public:
+    PackedRow() = default;
+    PackedRow(QByteArrayView id, QByteArrayView name, QByteArrayView schedule);
     /// The bytes of cell 0 (ID), 1 (name) or 2 (schedule).
     QByteArrayView cell(int column) const;
+
+private:
+    struct Layout {
+        qsizetype nameAt;
+        qsizetype scheduleAt;
+        qsizetype size;
+    };
+    Layout layout() const;
+
+    std::unique_ptr<char[]> block_;
 };
-
-}  // namespace orv::access
-
-Q_DECLARE_TYPEINFO(orv::access::PackedRow, Q_RELOCATABLE_TYPE);
-
-namespace orv::access {
 
 /// The rows of the access list editor in the order the list shows them, each
 /// cell the bytes of its file columns, and the column they are kept sorted by.
 /// A new store is unsorted (rows stay in the order given). Row indexes given to
 /// it must be in range. A row's three cells are held in one block of their own
-/// (one allocation per row), the store keeps a small handle per row; adding,
-/// moving or removing a row shifts the handles after it, not the cells.
+/// (one allocation per row), the store keeps a pointer per row; adding, moving
+/// or removing a row shifts the pointers after it, not the cells.
 class RowStore {
 public:
     enum Column { IdColumn = 0, NameColumn = 1, ScheduleColumn = 2 };
@@ -46,18 +54,18 @@ public:
     /// The bytes of one cell of a row.
     static const QByteArray& cell(const AccessRow& row, int column);
 
-    qsizetype size() const { return rows_.size(); }
+    qsizetype size() const { return qsizetype(rows_.size()); }
     /// Row i's three cells, as copies.
     AccessRow at(qsizetype i) const;
     /// The bytes of one cell of row i, valid until the row changes.
-    QByteArrayView cell(qsizetype i, int column) const { return rows_[i].cell(column); }
+    QByteArrayView cell(qsizetype i, int column) const { return rows_[size_t(i)].cell(column); }
 
     /// The sort column (0 to 2), or -1 when the rows are not kept sorted.
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     /// Room for `count` rows before the handles are moved to a larger block.
-    void reserve(qsizetype count) { rows_.reserve(count); }
+    void reserve(qsizetype count) { rows_.reserve(size_t(count)); }
     /// Adds a row read from a file line at the end, whatever the sort column:
     /// its fields are the line's columns (see readLine), bytes past column 72
     /// are not kept. For reading a file, before assign() puts the rows in order.
@@ -90,7 +98,7 @@ public:
 private:
     bool before(QByteArrayView a, QByteArrayView b) const;
 
-    QList<PackedRow> rows_;
+    std::vector<PackedRow> rows_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
