@@ -3,6 +3,8 @@
 #include "link/framing.h"
 #include "text/oemglyphs.h"
 
+#include <QScopeGuard>
+
 namespace orv {
 
 namespace {
@@ -39,29 +41,81 @@ QByteArray PollCycle::resetAllFrames()
     return frameCommand(reset, false, 0) + frameCommand(reset, true, GlobalAddressByte);
 }
 
-void PollCycle::run(const Settings& settings)
+std::optional<TestRefusal> PollCycle::badSettings(const Settings& s)
 {
+    if (!s.first || !s.last || *s.first > *s.last)
+        return TestRefusal::BadAddresses;
+    if (*s.last > 126)
+        return TestRefusal::AddressTooBig;
+    if (!s.delayMs)
+        return TestRefusal::BadDelay;
+    if (!s.timeoutMs)
+        return TestRefusal::BadTimeout;
+    return std::nullopt;
+}
+
+PollCycle::Result PollCycle::run(const Settings& settings)
+{
+    auto refuse = [](TestRefusal why, QString text = {}) { return testRefused<Result>(why, std::move(text)); };
+    // One cycle at a time, and none while another exchange holds the line.
+    if (state_.polling || state_.lineBusy())
+        return refuse(TestRefusal::LineBusy);
+    if (!link_.checkcom())
+        return refuse(TestRefusal::PortClosed);
+    if (hooks_.portChecked)
+        hooks_.portChecked();
+    if (const std::optional<TestRefusal> bad = badSettings(settings)) {
+        const QString& text = *bad == TestRefusal::BadAddresses    ? InvalidAddresses
+                              : *bad == TestRefusal::AddressTooBig ? AddressTooBig
+                              : *bad == TestRefusal::BadDelay      ? BadDelay
+                                                                   : BadTimeout;
+        link_.prompter().message(text);
+        return refuse(*bad, text);
+    }
+    if (hooks_.started)
+        hooks_.started();
+
+    Result r;
     // One cycle holds the line: no transfer, clear or command starts inside its waits.
     const LineClaim claim(state_);
-    state_.polling = true;
-    const int timeoutMs = qMax(1, settings.timeoutMs);
-    bool going = true;
-    for (int pass = 1; going; ++pass) {
-        for (int a = settings.first; a <= settings.last && going; ++a) {
-            if (hooks_.stopRequested && hooks_.stopRequested()) {
-                going = false;
-                break;
+    bool stopped = false;
+    {
+        state_.polling = true;
+        const auto idle = qScopeGuard([this] {
+            state_.Timer5.disarm();
+            state_.polling = false;
+        });
+        const int timeoutMs = qMax(1, *settings.timeoutMs);
+        bool going = true;
+        for (int pass = 1; going; ++pass) {
+            for (int a = *settings.first; a <= *settings.last && going; ++a) {
+                if (hooks_.stopRequested && hooks_.stopRequested()) {
+                    stopped = true;
+                    going = false;
+                    break;
+                }
+                if (a == *settings.first) {
+                    r.passes = pass;
+                    if (hooks_.passStarted)
+                        hooks_.passStarted(pass);
+                }
+                if (!link_.pause(*settings.delayMs) || !pollOnce(a, timeoutMs, r))
+                    going = false;
             }
-            if (a == settings.first && hooks_.passStarted)
-                hooks_.passStarted(pass);
-            if (!link_.pause(settings.delayMs) || !pollOnce(a, timeoutMs))
-                going = false;
         }
     }
-    state_.Timer5.disarm();
-    state_.polling = false;
-    if (link_.portLost())
-        link_.portlost();
+    if (stopped) {
+        r.end = TestEnd::Stopped;
+    } else if (link_.pump().aborted()) {
+        r.end = TestEnd::Aborted;
+    } else {
+        r.end = TestEnd::PortLost;
+        if (link_.portLost()) {
+            r.text = msg::portLost(link_.lastError().text());
+            link_.portlost();
+        }
+    }
+    return r;
 }
 
 PollCycle::Wait PollCycle::waitForAnswer(int timeoutMs)
@@ -83,7 +137,7 @@ PollCycle::Wait PollCycle::waitForAnswer(int timeoutMs)
     }
 }
 
-bool PollCycle::pollOnce(int address, int timeoutMs)
+bool PollCycle::pollOnce(int address, int timeoutMs, Result& r)
 {
     EventPump& pump = link_.pump();
     SerialPort& port = link_.port();
@@ -94,6 +148,8 @@ bool PollCycle::pollOnce(int address, int timeoutMs)
             hooks_.line(lineText(address, text), colour);
     };
     auto report = [&](const Poll& p) {
+        ++r.polls;
+        ++(p.outcome == Outcome::Valid ? r.valid : p.outcome == Outcome::Unknown ? r.unknown : r.timeouts);
         if (hooks_.polled)
             hooks_.polled(p);
     };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "link/link.h"
+#include "testtools/testresult.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orv {
 
@@ -17,11 +19,13 @@ namespace orv {
 /// always completes. Every wait runs the event loop.
 class PollCycle {
 public:
+    /// The four boxes as numbers from 0 to 32767; none where a box holds no
+    /// such number. run() checks them.
     struct Settings {
-        int first = 0;        ///< first address, 0 to 126
-        int last = 0;         ///< last address, first to 126
-        int delayMs = 100;    ///< pause before each poll
-        int timeoutMs = 100;  ///< longest wait for the first byte (0 counts as the shortest, 1 ms)
+        std::optional<int> first = 0;        ///< first address, 0 to 126
+        std::optional<int> last = 0;         ///< last address, first to 126
+        std::optional<int> delayMs = 100;    ///< pause before each poll
+        std::optional<int> timeoutMs = 100;  ///< longest wait for the first byte (0 counts as the shortest, 1 ms)
     };
 
     /// How one poll ended.
@@ -48,6 +52,19 @@ public:
         std::function<void(const Poll& poll)> polled;  ///< every poll, printed or not
         /// A pass over the range begins (1 for the first), before its first poll.
         std::function<void(int pass)> passStarted;
+        /// The port test passed: the display starts afresh and Stop is forgotten
+        /// (before the boxes are checked).
+        std::function<void()> portChecked;
+        /// The boxes passed their checks: the cycle begins.
+        std::function<void()> started;
+    };
+
+    /// How the cycle ended, with its counts.
+    struct Result : TestResult {
+        int polls = 0;     ///< polls completed (answer, unknown answer or time-out)
+        int valid = 0;     ///< valid answers
+        int unknown = 0;   ///< answers that were not valid
+        int timeouts = 0;  ///< polls without an answer in time
     };
 
     /// Settle time after an ACK before the answer is counted.
@@ -57,9 +74,12 @@ public:
 
     PollCycle(LinkState& state, Link& link, Hooks hooks);
 
-    /// Polls until stopped, the port is lost (reported) or the program ends.
-    /// polling is True meanwhile. The caller has checked the port and range.
-    void run(const Settings& settings);
+    /// Refused, showing nothing, while another cycle, test, transfer or
+    /// command holds the line; then the port test, and the boxes' checks in
+    /// the order the messages below are listed (each shown when it fails).
+    /// Then polls until stopped, the port is lost (reported) or the program
+    /// ends, with the line claimed and polling True meanwhile.
+    Result run(const Settings& settings);
 
     /// The poll frame for address a: a + 128, STX, "?", ETX.
     static QByteArray pollFrame(int address);
@@ -74,11 +94,18 @@ public:
     static inline const QString UnknownResponse = QStringLiteral("Unknown Response");
     static inline const QString Timeout = QStringLiteral(" TIMEOUT");
 
+    static inline const QString InvalidAddresses = QStringLiteral("Invalid Addresses selected for poll");
+    static inline const QString AddressTooBig = QStringLiteral("Address must be < 127");
+    static inline const QString BadDelay = QStringLiteral("Poll Delay (ms) must be a number from 0 to 32767");
+    static inline const QString BadTimeout = QStringLiteral("Poll Timeout (ms) must be a number from 0 to 32767");
+
 private:
     enum class Wait { Arrived, TimedOut, Ended };
     Wait waitForAnswer(int timeoutMs);
-    /// One poll of address a; false when the cycle must end.
-    bool pollOnce(int address, int timeoutMs);
+    /// One poll of address a, counted in r; false when the cycle must end.
+    bool pollOnce(int address, int timeoutMs, Result& r);
+    /// The refusal of the boxes' first failed check, or none.
+    static std::optional<TestRefusal> badSettings(const Settings& s);
 
     LinkState& state_;
     Link& link_;

@@ -53,6 +53,15 @@ protected:
     {
         onCommand(button, this, svc.state, std::move(handler));
     }
+    /// Connects a button whose handler runs on every click: one that does not
+    /// talk to a reader, or whose operation keeps the line itself (a test
+    /// tool's Start refuses while the line is busy; its Stop must act while
+    /// the test waits).
+    template <class Fn>
+    void onClick(QAbstractButton* button, Fn handler)
+    {
+        QObject::connect(button, &QAbstractButton::clicked, this, std::move(handler));
+    }
     /// The layout below the heading, for the screen's groups.
     QVBoxLayout* body() const { return body_; }
     /// Clicks the button with this object name, when there is one.

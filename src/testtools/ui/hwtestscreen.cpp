@@ -17,65 +17,90 @@ namespace orv {
 HwTestScreen::HwTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
-    auto* buttons = new QHBoxLayout;
-    QPushButton* start = kit::button(this, "Command25", QStringLiteral("F1  Start"));
-    QPushButton* stop = kit::button(this, "Command93", QStringLiteral("F2  Stop"));
-    QPushButton* profiles = kit::button(this, "Command19", QStringLiteral("Profiles"));
-    QPushButton* clear = kit::button(this, "Command94", QStringLiteral("Clear"));
-    buttons->addWidget(start);
-    buttons->addWidget(stop);
-    buttons->addWidget(profiles);
-    buttons->addStretch(1);
-    buttons->addWidget(clear);
-    body()->addLayout(buttons);
-    connect(start, &QPushButton::clicked, this, [this] { Command25_Click(); });
-    connect(stop, &QPushButton::clicked, this, [this] { Command93_Click(); });
-    connect(profiles, &QPushButton::clicked, this, [this] { Command19_Click(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Command94_Click(); });
-
-    auto* grid = new QGridLayout;
-    auto* stepsCaption = new QLabel(QStringLiteral("Test Steps"), this);
-    label27_ = kit::valueLabel(this, "Label27", QStringLiteral("Test Steps"));
-    label27_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label27_->setMinimumWidth(150);
-    auto* dataCaption = new QLabel(QStringLiteral("Received Data"), this);
-    text29_ = new ReceiveBox(QStringLiteral("Text29"), QStringLiteral("Received Data"), this);
-    text29_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text29_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text29_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dataCaption->setBuddy(text29_);
-    grid->addWidget(stepsCaption, 0, 0);
-    grid->addWidget(dataCaption, 0, 1);
-    grid->addWidget(label27_, 1, 0);
-    grid->addWidget(text29_, 1, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
-    body()->addLayout(grid, 1);
-
-    auto* delayRow = new QHBoxLayout;
-    auto* delayCaption = new QLabel(QStringLiteral("Continuous Test Delay"), this);
-    text28_ = kit::lineField(this, "Text28", delayCaption->text(), 32767, false);
-    text28_->setMaximumWidth(80);
-    text28_->setText(QStringLiteral("0"));
-    delayCaption->setBuddy(text28_);
-    delayRow->addWidget(delayCaption);
-    delayRow->addWidget(text28_);
-    delayRow->addStretch(1);
-    body()->addLayout(delayRow);
-
-    profileLabel_ = kit::valueLabel(this, "Label45(57)", QStringLiteral("Current Profile"));
-    profileLabel_->setText(QStringLiteral("Current Profile:"));
-    profileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    body()->addWidget(profileLabel_);
+    buildButtons();
+    buildDisplays();
+    buildDelay();
+    currentProfile_ = kit::valueLabel(this, "Label45(57)", QStringLiteral("Current Profile"));
+    currentProfile_->setText(QStringLiteral("Current Profile:"));
+    currentProfile_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body()->addWidget(currentProfile_);
 
     if (svc.timer3)
         connect(svc.timer3, &ReceiveTimer::timeout, this, &HwTestScreen::Timer3_Timer);
 }
 
+void HwTestScreen::buildButtons()
+{
+    // Start, Stop and Profiles from the left, Clear at the far end (nullptr: the gap).
+    struct Button {
+        const char* object;
+        const char* caption;
+        void (HwTestScreen::*handler)();
+    };
+    const Button buttons[] = {{"Command25", "F1  Start", &HwTestScreen::Command25_Click},
+                              {"Command93", "F2  Stop", &HwTestScreen::Command93_Click},
+                              {"Command19", "Profiles", &HwTestScreen::Command19_Click},
+                              {nullptr, nullptr, nullptr},
+                              {"Command94", "Clear", &HwTestScreen::Command94_Click}};
+    auto* row = new QHBoxLayout;
+    for (const Button& b : buttons) {
+        if (!b.object) {
+            row->addStretch(1);
+            continue;
+        }
+        QPushButton* w = kit::button(this, b.object, QLatin1String(b.caption));
+        onClick(w, [this, h = b.handler] { (this->*h)(); });
+        row->addWidget(w);
+    }
+    body()->addLayout(row);
+}
+
+void HwTestScreen::buildDisplays()
+{
+    // The steps run beside what the reader sent, each under its caption.
+    auto* grid = new QGridLayout;
+    auto* stepsCaption = new QLabel(QStringLiteral("Test Steps"), this);
+    testSteps_ = kit::valueLabel(this, "Label27", QStringLiteral("Test Steps"));
+    testSteps_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    testSteps_->setMinimumWidth(150);
+    auto* dataCaption = new QLabel(QStringLiteral("Received Data"), this);
+    receivedData_ = new ReceiveBox(QStringLiteral("Text29"), QStringLiteral("Received Data"), this);
+    receivedData_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    receivedData_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    receivedData_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dataCaption->setBuddy(receivedData_);
+    grid->addWidget(stepsCaption, 0, 0);
+    grid->addWidget(dataCaption, 0, 1);
+    grid->addWidget(testSteps_, 1, 0);
+    grid->addWidget(receivedData_, 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+    body()->addLayout(grid, 1);
+}
+
+void HwTestScreen::buildDelay()
+{
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Continuous Test Delay"), this);
+    testDelay_ = kit::lineField(this, "Text28", caption->text(), 32767, false);
+    testDelay_->setMaximumWidth(80);
+    testDelay_->setText(QStringLiteral("0"));
+    caption->setBuddy(testDelay_);
+    row->addWidget(caption);
+    row->addWidget(testDelay_);
+    row->addStretch(1);
+    body()->addLayout(row);
+}
+
+bool HwTestScreen::running() const
+{
+    return svc.state.testing;
+}
+
 void HwTestScreen::Timer3_Timer()
 {
     if (svc.state.cur_screen == screencode::HardwareTest)
-        text29_->receiveTick(svc);
+        receivedData_->receiveTick(svc);
 }
 
 QString HwTestScreen::profileCaption(const QString& path)
@@ -85,13 +110,13 @@ QString HwTestScreen::profileCaption(const QString& path)
 
 void HwTestScreen::showProfile()
 {
-    profileLabel_->setText(profileCaption(svc.state.testprofilefile));
-    profileLabel_->repaint();
+    currentProfile_->setText(profileCaption(svc.state.testprofilefile));
+    currentProfile_->repaint();
 }
 
 void HwTestScreen::afterShow()
 {
-    text29_->clear();
+    receivedData_->clear();
     showProfile();
 }
 
@@ -105,63 +130,50 @@ void HwTestScreen::functionKey(int key)
 
 void HwTestScreen::Command25_Click()
 {
-    State& st = svc.state;
-    // One test at a time, and none while another exchange holds the line.
-    if (running_ || st.lineBusy() || st.polling)
-        return;
-    const auto delay = fieldNumber(text28_->text().trimmed(), profile::MaxMs);
-    if (!delay) {
-        svc.prompter.message(profile::BadDelay);
-        return;
-    }
-    st.test_delay = int(*delay);
-    st.test_stop = false;
-    label27_->clear();
     hardtest();
 }
 
-void HwTestScreen::hardtest()
+HardwareTest::Hooks HwTestScreen::displayHooks()
 {
     State& st = svc.state;
-    if (!svc.link.checkcom())
-        return;
-    showProfile();
-    if (!svc.link.setnetaddr())
-        return;
-    QString problem;
-    const std::optional<profile::Profile> p = profile::load(st.testprofilefile, &problem);
-    if (!p) {
-        svc.prompter.message(problem);
-        return;
-    }
-    if (const int step = profile::badWaitStep(*p)) {
-        svc.prompter.message(profile::badWait(step));
-        return;
-    }
-
     const QPointer<HwTestScreen> self(this);
     HardwareTest::Hooks hooks;
     hooks.stopRequested = [&st] { return st.test_stop; };
+    hooks.accepted = [self, &st](int delayMs) {
+        st.test_delay = delayMs;
+        st.test_stop = false;
+        if (self)
+            self->testSteps_->clear();
+    };
+    hooks.portChecked = [self] {
+        if (self)
+            self->showProfile();
+    };
     hooks.passStarted = [self] {
         if (self) {
-            self->label27_->clear();
-            self->text29_->clear();
+            self->testSteps_->clear();
+            self->receivedData_->clear();
         }
     };
     hooks.step = [self](const QByteArray& caption) {
         if (self) {
-            self->label27_->setText(self->label27_->text() + QString::fromLatin1(caption) + QLatin1Char('\n'));
-            self->label27_->repaint();
+            self->testSteps_->setText(self->testSteps_->text() + QString::fromLatin1(caption) + QLatin1Char('\n'));
+            self->testSteps_->repaint();
         }
     };
     hooks.stepDone = [self] {
         if (self)
-            self->text29_->viewport()->update();
+            self->receivedData_->viewport()->update();
     };
-    running_ = true;
-    HardwareTest(st, svc.link, std::move(hooks)).run(*p, st.test_delay);
-    if (self)
-        running_ = false;
+    return hooks;
+}
+
+HardwareTest::Result HwTestScreen::hardtest()
+{
+    std::optional<int> delay;
+    if (const auto n = fieldNumber(testDelay_->text().trimmed(), profile::MaxMs))
+        delay = int(*n);
+    return HardwareTest(svc.state, svc.link, displayHooks()).run({svc.state.testprofilefile, delay});
 }
 
 void HwTestScreen::Command93_Click()
@@ -171,7 +183,7 @@ void HwTestScreen::Command93_Click()
 
 void HwTestScreen::Command94_Click()
 {
-    text29_->clear();
+    receivedData_->clear();
 }
 
 void HwTestScreen::Command19_Click()

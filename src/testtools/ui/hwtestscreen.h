@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testtools/hardwaretest.h"
 #include "widgets/screen.h"
 
 class QLabel;
@@ -25,7 +26,8 @@ public:
     /// F1 runs "F1  Start", F2 "F2  Stop".
     void functionKey(int key) override;
 
-    /// Start: reads the delay, then runs the test (ignored while one runs).
+    /// Start: runs the test with the delay and the current profile (ignored
+    /// while one runs).
     void Command25_Click();
     /// Stop: the test ends after the step in progress.
     void Command93_Click();
@@ -37,28 +39,35 @@ public:
     void Timer3_Timer();
     /// Profiles: stops the test, then opens the profile editor.
     void Command19_Click();
-    /// The test: port and address checks, the profile read afresh, the passes.
-    void hardtest();
+    /// The test: the delay, port and address checks, the profile read
+    /// afresh, the passes; what the test reports.
+    HardwareTest::Result hardtest();
 
     /// "Current Profile:   " and the path.
     static QString profileCaption(const QString& path);
     /// Names the current profile in the label.
     void showProfile();
 
-    ReceiveBox* receiveBox() const { return text29_; }
-    QLabel* stepsLabel() const { return label27_; }
-    QLabel* profileLabel() const { return profileLabel_; }
+    ReceiveBox* receiveBox() const { return receivedData_; }
+    QLabel* stepsLabel() const { return testSteps_; }
+    QLabel* profileLabel() const { return currentProfile_; }
     /// The profile editor, once Profiles has opened it.
     ProfileEditor* editor() const { return editor_; }
-    bool running() const { return running_; }
+    /// A test runs (from any Start).
+    bool running() const;
 
 private:
-    QLabel* label27_;
-    ReceiveBox* text29_;
-    QLineEdit* text28_;
-    QLabel* profileLabel_;
+    void buildButtons();
+    void buildDisplays();
+    void buildDelay();
+    /// The hooks by which the test paints this screen (none once it is gone).
+    HardwareTest::Hooks displayHooks();
+
+    QLabel* testSteps_ = nullptr;         // Label27
+    ReceiveBox* receivedData_ = nullptr;  // Text29
+    QLineEdit* testDelay_ = nullptr;      // Text28
+    QLabel* currentProfile_ = nullptr;    // Label45(57)
     ProfileEditor* editor_ = nullptr;
-    bool running_ = false;
 };
 
 }  // namespace orv

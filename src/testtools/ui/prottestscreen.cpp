@@ -22,55 +22,74 @@ namespace orv {
 ProtTestScreen::ProtTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
+    buildBoxes();
+    buildDisplay();
+    buildButtons();
+}
+
+void ProtTestScreen::buildBoxes()
+{
+    // Two forms side by side, the range and the timing: object name, label, field.
+    struct Box {
+        const char* object;
+        const char* label;
+        QLineEdit* ProtTestScreen::*field;
+    };
+    const Box forms[2][2] = {{{"Text8", "Addresses to Poll", &ProtTestScreen::firstAddress_},
+                              {"Text9", "thru", &ProtTestScreen::lastAddress_}},
+                             {{"Text24", "Poll Delay (ms)", &ProtTestScreen::pollDelay_},
+                              {"Text25", "Poll Timeout (ms)", &ProtTestScreen::pollTimeout_}}};
     auto* top = new QHBoxLayout;
-    auto* range = new QFormLayout;
-    kit::field(this, range, "Text8", QStringLiteral("Addresses to Poll"), 5, true);
-    kit::field(this, range, "Text9", QStringLiteral("thru"), 5, true);
-    auto* timing = new QFormLayout;
-    kit::field(this, timing, "Text24", QStringLiteral("Poll Delay (ms)"), 5, true);
-    kit::field(this, timing, "Text25", QStringLiteral("Poll Timeout (ms)"), 5, true);
-    top->addLayout(range);
-    top->addSpacing(16);
-    top->addLayout(timing);
+    for (const auto& boxes : forms) {
+        auto* form = new QFormLayout;
+        for (const Box& b : boxes)
+            this->*b.field = kit::field(this, form, b.object, QLatin1String(b.label), 5, true);
+        if (top->count() > 0)
+            top->addSpacing(16);
+        top->addLayout(form);
+    }
     top->addStretch(1);
     body()->addLayout(top);
 
     auto* checks = new QHBoxLayout;
-    check13_ = kit::check(this, "Check13", QStringLiteral("Show all Polls"));
+    showAllPolls_ = kit::check(this, "Check13", QStringLiteral("Show all Polls"));
     // The setting follows the box and outlives the screen's visits.
-    connect(check13_, &QCheckBox::toggled, this, [this](bool on) { svc.state.show_all_polls = on; });
-    checks->addWidget(check13_);
+    connect(showAllPolls_, &QCheckBox::toggled, this, [this](bool on) { svc.state.show_all_polls = on; });
+    checks->addWidget(showAllPolls_);
     checks->addStretch(1);
-    QCheckBox* showFigures = kit::check(this, "CheckFigures", QStringLiteral("Figures per Address"));
-    showFigures->setChecked(true);
-    checks->addWidget(showFigures);
+    showFigures_ = kit::check(this, "CheckFigures", QStringLiteral("Figures per Address"));
+    showFigures_->setChecked(true);
+    checks->addWidget(showFigures_);
     body()->addLayout(checks);
+}
 
+void ProtTestScreen::buildDisplay()
+{
     // The figures go below the display: beside it, their columns would not
     // all fit in the window's width.
     auto* area = new QVBoxLayout;
-    protdisp_ = new QPlainTextEdit(this);
-    protdisp_->setObjectName(QStringLiteral("protdisp"));
-    protdisp_->setAccessibleName(QStringLiteral("Poll display"));
-    protdisp_->setReadOnly(true);
-    protdisp_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    protdisp_->setUndoRedoEnabled(false);
-    protdisp_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    protdisp_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette pal = protdisp_->palette();
+    pollDisplay_ = new QPlainTextEdit(this);
+    pollDisplay_->setObjectName(QStringLiteral("protdisp"));
+    pollDisplay_->setAccessibleName(QStringLiteral("Poll display"));
+    pollDisplay_->setReadOnly(true);
+    pollDisplay_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pollDisplay_->setUndoRedoEnabled(false);
+    pollDisplay_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pollDisplay_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette pal = pollDisplay_->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
-    protdisp_->setPalette(pal);
-    protdisp_->setMinimumHeight(200);
-    markPointerArea(protdisp_);
-    markPointerArea(protdisp_->viewport());
-    area->addWidget(protdisp_, 2);
+    pollDisplay_->setPalette(pal);
+    pollDisplay_->setMinimumHeight(200);
+    markPointerArea(pollDisplay_);
+    markPointerArea(pollDisplay_->viewport());
+    area->addWidget(pollDisplay_, 2);
 
-    stats_ = new PollStatsModel(this);
+    figuresModel_ = new PollStatsModel(this);
     figures_ = new QTableView(this);
     figures_->setObjectName(QStringLiteral("figures"));
     figures_->setAccessibleName(QStringLiteral("Figures per Address"));
-    figures_->setModel(stats_);
+    figures_->setModel(figuresModel_);
     figures_->setSelectionBehavior(QAbstractItemView::SelectRows);
     figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QHeaderView* rowsHeader = figures_->verticalHeader();
@@ -83,40 +102,51 @@ ProtTestScreen::ProtTestScreen(Services& services, const ScreenRow& tableRow, QW
     figures_->setMinimumHeight(figures_->horizontalHeader()->sizeHint().height() + 3 * rowsHeader->defaultSectionSize()
                                + 2 * figures_->frameWidth());
     area->addWidget(figures_, 1);
-    connect(showFigures, &QCheckBox::toggled, figures_, &QWidget::setVisible);
+    connect(showFigures_, &QCheckBox::toggled, figures_, &QWidget::setVisible);
     body()->addLayout(area, 1);
+}
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* start = kit::button(this, "Command86", QStringLiteral("F1 Start"));
-    QPushButton* stop = kit::button(this, "Command87", QStringLiteral("F2 Stop"));
-    QPushButton* reset = kit::button(this, "Command92", QStringLiteral("Reset All Readers"));
+void ProtTestScreen::buildButtons()
+{
+    // In the order the keyboard reaches them; nullptr is where the status
+    // and the gap before Copy and Reset go.
+    struct Button {
+        const char* object;
+        const char* caption;
+        void (ProtTestScreen::*handler)();
+    };
+    const Button buttons[] = {{"Command86", "F1 Start", &ProtTestScreen::Command86_Click},
+                              {"Command87", "F2 Stop", &ProtTestScreen::Command87_Click},
+                              {nullptr, nullptr, nullptr},
+                              {"Command92", "Reset All Readers", &ProtTestScreen::Command92_Click}};
+    auto* row = new QHBoxLayout;
+    for (const Button& b : buttons) {
+        if (!b.object) {
+            pollStatus_ = kit::valueLabel(this, "PollStatus", QStringLiteral("Poll status"));
+            row->addSpacing(8);
+            row->addWidget(pollStatus_);
+            row->addStretch(1);
+            continue;
+        }
+        QPushButton* w = kit::button(this, b.object, QLatin1String(b.caption));
+        onClick(w, [this, h = b.handler] { (this->*h)(); });
+        row->addWidget(w);
+    }
+    // Copy stands before Reset on the row, after it for the keyboard.
     QPushButton* copy = kit::button(this, "CommandCopy", QStringLiteral("Copy"),
                                     QStringLiteral("Copies the figures per address as CSV"));
-    status_ = kit::valueLabel(this, "PollStatus", QStringLiteral("Poll status"));
-    buttons->addWidget(start);
-    buttons->addWidget(stop);
-    buttons->addSpacing(8);
-    buttons->addWidget(status_);
-    buttons->addStretch(1);
-    buttons->addWidget(copy);
-    buttons->addWidget(reset);
-    body()->addLayout(buttons);
-    connect(start, &QPushButton::clicked, this, [this] { Command86_Click(); });
-    connect(stop, &QPushButton::clicked, this, [this] { Command87_Click(); });
-    connect(reset, &QPushButton::clicked, this, [this] { Command92_Click(); });
-    connect(copy, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(QString::fromLatin1(stats_->stats().csv())); });
+    onClick(copy, [this] { QApplication::clipboard()->setText(QString::fromLatin1(figuresModel_->stats().csv())); });
+    row->insertWidget(row->count() - 1, copy);
+    body()->addLayout(row);
 }
 
 void ProtTestScreen::beforeShow()
 {
-    const std::pair<const char*, const char*> boxes[] = {
-        {"Text8", "0"}, {"Text9", "0"}, {"Text24", "100"}, {"Text25", "100"}};
-    for (const auto& [name, value] : boxes) {
-        if (auto* box = findChild<QLineEdit*>(QLatin1String(name)))
-            box->setText(QLatin1String(value));
-    }
-    check13_->setChecked(svc.state.show_all_polls);
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {firstAddress_, "0"}, {lastAddress_, "0"}, {pollDelay_, "100"}, {pollTimeout_, "100"}};
+    for (const auto& [box, value] : boxes)
+        box->setText(QLatin1String(value));
+    showAllPolls_->setChecked(svc.state.show_all_polls);
 }
 
 void ProtTestScreen::functionKey(int key)
@@ -129,7 +159,7 @@ void ProtTestScreen::functionKey(int key)
 
 void ProtTestScreen::clearDisplay()
 {
-    protdisp_->clear();
+    pollDisplay_->clear();
     svc.state.prot_lines = 0;
 }
 
@@ -157,78 +187,62 @@ void ProtTestScreen::print(const QString& text, PollCycle::Colour colour)
     checkline();
     QTextCharFormat format;
     format.setForeground(drawColour_);
-    QTextCursor end(protdisp_->document());
+    QTextCursor end(pollDisplay_->document());
     end.movePosition(QTextCursor::End);
     // Each line is a block of its own; the first goes into the empty block.
-    if (!protdisp_->document()->isEmpty())
+    if (!pollDisplay_->document()->isEmpty())
         end.insertBlock();
     end.insertText(text, format);
     ++svc.state.prot_lines;
     // The newest line stays in sight where the display holds fewer than 30.
-    protdisp_->verticalScrollBar()->setValue(protdisp_->verticalScrollBar()->maximum());
+    pollDisplay_->verticalScrollBar()->setValue(pollDisplay_->verticalScrollBar()->maximum());
 }
 
-void ProtTestScreen::Command86_Click()
+PollCycle::Hooks ProtTestScreen::displayHooks()
 {
     State& st = svc.state;
-    // One cycle at a time, and none while another exchange holds the line.
-    if (st.polling || st.lineBusy())
-        return;
-    if (!svc.link.checkcom())
-        return;
-    clearDisplay();
-    st.poll_stop = false;
-
-    auto box = [this](const char* name) {
-        const auto* f = findChild<QLineEdit*>(QLatin1String(name));
-        return f ? parseNumber(f->text(), 32767) : std::nullopt;
-    };
-    const auto first = box("Text8");
-    const auto last = box("Text9");
-    const auto delay = box("Text24");
-    const auto timeout = box("Text25");
-    Prompter& prompter = svc.prompter;
-    if (!first || !last || *first > *last) {
-        prompter.message(InvalidAddresses);
-        return;
-    }
-    if (*last > 126) {
-        prompter.message(AddressTooBig);
-        return;
-    }
-    if (!delay) {
-        prompter.message(BadDelay);
-        return;
-    }
-    if (!timeout) {
-        prompter.message(BadTimeout);
-        return;
-    }
-
-    stats_->clear();
     const QPointer<ProtTestScreen> self(this);
     PollCycle::Hooks hooks;
     hooks.stopRequested = [&st] { return st.poll_stop; };
     hooks.showAllPolls = [&st] { return st.show_all_polls; };
+    hooks.portChecked = [self, &st] {
+        if (self)
+            self->clearDisplay();
+        st.poll_stop = false;
+    };
+    hooks.started = [self] {
+        if (self) {
+            self->figuresModel_->clear();
+            self->pollStatus_->setText(QStringLiteral("Polling\u2026"));
+        }
+    };
     hooks.line = [self](const QString& text, PollCycle::Colour colour) {
         if (self)
             self->print(text, colour);
     };
     hooks.polled = [self](const PollCycle::Poll& poll) {
         if (self)
-            self->stats_->add(poll);
+            self->figuresModel_->add(poll);
     };
-    int passes = 0;
-    hooks.passStarted = [self, &passes](int pass) {
-        passes = pass;
+    hooks.passStarted = [self](int pass) {
         if (self)
-            self->status_->setText(QStringLiteral("Polling\u2026 pass %1").arg(pass));
+            self->pollStatus_->setText(QStringLiteral("Polling\u2026 pass %1").arg(pass));
     };
-    status_->setText(QStringLiteral("Polling\u2026"));
-    PollCycle cycle(st, svc.link, std::move(hooks));
-    cycle.run({int(*first), int(*last), int(*delay), int(*timeout)});
-    if (self)
-        status_->setText(passes ? QStringLiteral("Stopped after pass %1").arg(passes) : QString());
+    return hooks;
+}
+
+void ProtTestScreen::Command86_Click()
+{
+    auto box = [](const QLineEdit* f) -> std::optional<int> {
+        if (const auto n = parseNumber(f->text(), 32767))
+            return int(*n);
+        return std::nullopt;
+    };
+    const PollCycle::Settings settings{box(firstAddress_), box(lastAddress_), box(pollDelay_), box(pollTimeout_)};
+    const QPointer<ProtTestScreen> self(this);
+    const PollCycle::Result r = PollCycle(svc.state, svc.link, displayHooks()).run(settings);
+    if (self && !r.refused())
+        pollStatus_->setText(r.passes ? QStringLiteral("Stopped after pass %1").arg(r.passes) : QString());
 }
 
 void ProtTestScreen::Command87_Click()

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
 
@@ -30,8 +31,9 @@ public:
     /// F1 runs "F1 Start", F2 "F2 Stop".
     void functionKey(int key) override;
 
-    /// Start: checks the port and the range, then polls until Stop. A Start
-    /// while the cycle runs is ignored.
+    /// Start: reads the four boxes and runs the poll cycle (which checks the
+    /// port and the range, and polls until Stop). A Start while the cycle runs
+    /// is ignored.
     void Command86_Click();
     /// Stop: the cycle ends after the poll in progress.
     void Command87_Click();
@@ -39,28 +41,33 @@ public:
     void Command92_Click();
 
     /// The display the poll lines are printed on.
-    QPlainTextEdit* display() const { return protdisp_; }
+    QPlainTextEdit* display() const { return pollDisplay_; }
     QTableView* figures() const { return figures_; }
     /// "Polling… pass n" while the cycle runs, "Stopped after pass n" after it.
-    QLabel* pollStatus() const { return status_; }
-    PollStatsModel* figuresModel() const { return stats_; }
-
-    static inline const QString InvalidAddresses = QStringLiteral("Invalid Addresses selected for poll");
-    static inline const QString AddressTooBig = QStringLiteral("Address must be < 127");
-    static inline const QString BadDelay = QStringLiteral("Poll Delay (ms) must be a number from 0 to 32767");
-    static inline const QString BadTimeout = QStringLiteral("Poll Timeout (ms) must be a number from 0 to 32767");
+    QLabel* pollStatus() const { return pollStatus_; }
+    PollStatsModel* figuresModel() const { return figuresModel_; }
 
 private:
+    void buildBoxes();
+    void buildDisplay();
+    void buildButtons();
     /// Clears the display once it holds 30 lines.
     void checkline();
     void print(const QString& text, PollCycle::Colour colour);
     void clearDisplay();
+    /// The hooks by which the cycle paints this screen (none once it is gone).
+    PollCycle::Hooks displayHooks();
 
-    QPlainTextEdit* protdisp_;
-    QCheckBox* check13_;
-    QTableView* figures_;
-    PollStatsModel* stats_;
-    QLabel* status_;
+    QLineEdit* firstAddress_ = nullptr;  // Text8
+    QLineEdit* lastAddress_ = nullptr;   // Text9
+    QLineEdit* pollDelay_ = nullptr;     // Text24
+    QLineEdit* pollTimeout_ = nullptr;   // Text25
+    QCheckBox* showAllPolls_ = nullptr;  // Check13
+    QCheckBox* showFigures_ = nullptr;
+    QPlainTextEdit* pollDisplay_ = nullptr;  // protdisp
+    QTableView* figures_ = nullptr;
+    PollStatsModel* figuresModel_ = nullptr;
+    QLabel* pollStatus_ = nullptr;
     /// The drawing colour: the last answer line's, black from start-up.
     QColor drawColour_ = Qt::black;
 };

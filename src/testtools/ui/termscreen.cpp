@@ -27,12 +27,12 @@ ReceiveBox* makeBox(QWidget* parent, const char* name, const QString& label, QVB
 TermScreen::TermScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
-    text7_ = makeBox(this, "Text7", QStringLiteral("Terminal"), body());
-    text1_ = makeBox(this, "Text1", QStringLiteral("Reader"), body());
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    typingBox_ = makeBox(this, "Text7", QStringLiteral("Terminal"), body());
+    readerBox_ = makeBox(this, "Text1", QStringLiteral("Reader"), body());
+    readerBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    auto* keys = new TerminalKeys(svc.state, Echo::Embedded, svc, text7_);
-    connect(keys, &TerminalKeys::typed, text7_, &ReceiveBox::appendText);
+    auto* keys = new TerminalKeys(svc.state, Echo::Embedded, svc, typingBox_);
+    connect(keys, &TerminalKeys::typed, typingBox_, &ReceiveBox::appendText);
 
     auto* row = new QHBoxLayout;
     auto* help = new QVBoxLayout;
@@ -40,16 +40,20 @@ TermScreen::TermScreen(Services& services, const ScreenRow& tableRow, QWidget* p
     help->addWidget(new QLabel(QStringLiteral("F10 = READER ADDRESS"), this));
     row->addLayout(help);
     row->addStretch(1);
-    auto* clear = kit::button(this, "Command13", QStringLiteral("Clear Screen"));
-    auto* full = kit::button(this, "Command21", QStringLiteral("Full  Screen"));
-    auto* print = kit::button(this, "Command26", QStringLiteral("Print"));
-    row->addWidget(clear);
-    row->addWidget(full);
-    row->addWidget(print);
+    struct Button {
+        const char* object;
+        const char* caption;
+        void (TermScreen::*handler)();
+    };
+    const Button buttons[] = {{"Command13", "Clear Screen", &TermScreen::Command13_Click},
+                              {"Command21", "Full  Screen", &TermScreen::Command21_Click},
+                              {"Command26", "Print", &TermScreen::Command26_Click}};
+    for (const Button& b : buttons) {
+        QPushButton* w = kit::button(this, b.object, QLatin1String(b.caption));
+        onClick(w, [this, h = b.handler] { (this->*h)(); });
+        row->addWidget(w);
+    }
     body()->addLayout(row);
-    connect(clear, &QAbstractButton::clicked, this, &TermScreen::Command13_Click);
-    connect(full, &QAbstractButton::clicked, this, &TermScreen::Command21_Click);
-    connect(print, &QAbstractButton::clicked, this, &TermScreen::Command26_Click);
 
     if (svc.timer3)
         connect(svc.timer3, &ReceiveTimer::timeout, this, &TermScreen::Timer3_Timer);
@@ -59,19 +63,19 @@ void TermScreen::Timer3_Timer()
 {
     // While W Hardware Test is shown the tick is its display's.
     if (svc.state.cur_screen != screencode::HardwareTest)
-        text1_->receiveTick(svc);
+        readerBox_->receiveTick(svc);
 }
 
 void TermScreen::afterShow()
 {
     svc.link.setnetaddr();
-    text7_->setFocus();
+    typingBox_->setFocus();
 }
 
 void TermScreen::Command13_Click()
 {
-    text7_->clear();
-    text1_->clear();
+    typingBox_->clear();
+    readerBox_->clear();
 }
 
 void TermScreen::Command21_Click()

@@ -22,8 +22,8 @@ public:
     /// The typing box sends every key: the menu keys do not act here.
     bool wantsEveryKey() const override { return true; }
 
-    ReceiveBox* typingBox() const { return text7_; }
-    ReceiveBox* receiveBox() const { return text1_; }
+    ReceiveBox* typingBox() const { return typingBox_; }
+    ReceiveBox* receiveBox() const { return readerBox_; }
 
     /// The receive tick: drains what waits on the port into Text1, except while
     /// the W Hardware Test screen is shown (its own tick fills Text29). It
@@ -35,8 +35,8 @@ public:
     void Command26_Click();
 
 private:
-    ReceiveBox* text7_;
-    ReceiveBox* text1_;
+    ReceiveBox* typingBox_;  // Text7
+    ReceiveBox* readerBox_;  // Text1
 };
 
 }  // namespace orv
