@@ -13,80 +13,143 @@ namespace orv {
 
 using namespace kit;
 
+namespace {
+// One control of a group, with the member that keeps it.
+template <class W>
+struct Control {
+    const char* object;
+    const char* caption;
+    W* QnParamScreen::*member;
+};
+using Choice = Control<QRadioButton>;
+// An entry field: at most maxLength characters, widthChars wide (0: maxLength).
+struct Entry {
+    Control<QLineEdit> control;
+    int maxLength;
+    bool digitsOnly;
+    int widthChars;
+    bool secret;  ///< shown as dots
+};
+// A group's Set button and what it does.
+struct SetButton {
+    const char* object;
+    const char* caption;
+    const char* description;  ///< beyond the caption; nullptr: none
+    void (QnParamScreen::*click)();
+};
+// On and Off on one row, the Set button at its right.
+struct OnOffGroup {
+    const char* title;
+    const char* object;
+    Choice on;
+    Choice off;
+    SetButton set;
+};
+// Labelled fields, the Set button below them.
+struct FormGroup {
+    const char* title;
+    const char* object;
+    std::initializer_list<Entry> fields;
+    SetButton set;
+};
+}  // namespace
+
 QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
-    // Set Mode: four options (none chosen at start-up) and the button.
+    // Set Mode: four options in two columns (none chosen at start-up), the
+    // button below them.
+    const Choice modes[] = {
+        {"Option7", "W Mode", &QnParamScreen::wMode_},
+        {"Option8", "QN Mode", &QnParamScreen::qnMode_},
+        {"Option9", "QNR Mode", &QnParamScreen::qnrMode_},
+        {"Option5", "Accum Mode", &QnParamScreen::accumMode_},
+    };
+    const SetButton setMode{"Command11", "Set Mode", nullptr, &QnParamScreen::Command11_Click};
+    const OnOffGroup loggings[] = {
+        {"RS232 Logging (QN)",
+         "rs232LoggingGroup",
+         {"Option3", "On", &QnParamScreen::rs232LoggingOn_},
+         {"Option4", "Off", &QnParamScreen::rs232LoggingOff_},
+         {"Command15", "Set", "Set RS232 Logging (QN)", &QnParamScreen::Command15_Click}},
+        {"Bad Logging (QNR)",
+         "badLoggingGroup",
+         {"Option13", "On", &QnParamScreen::badLoggingOn_},
+         {"Option14", "Off", &QnParamScreen::badLoggingOff_},
+         {"Command16", "Set", "Set Bad Logging (QNR)", &QnParamScreen::Command16_Click}},
+    };
+    // General: digits only. Password: any characters; nothing is sent.
+    const FormGroup forms[] = {
+        {"General",
+         "generalGroup",
+         {{{"Text2", "Record Length", &QnParamScreen::recordLength_}, 3, true, 5, false},
+          {{"Text3", "Relay Time", &QnParamScreen::relayTime_}, 5, true, 5, false},
+          {{"Text5", "Red Led Time", &QnParamScreen::redLedTime_}, 3, true, 5, false}},
+         {"Command2", "Set", "Set General", &QnParamScreen::Command2_Click}},
+        {"Set/Change Password",
+         "passwordGroup",
+         {{{"Text15", "Current Password", &QnParamScreen::currentPassword_}, 5, false, 0, true},
+          {{"Text16", "New Password", &QnParamScreen::newPassword_}, 5, false, 0, true}},
+         {"Command5", "Set Password", nullptr, &QnParamScreen::Command5_Click}},
+    };
+
+    const auto setButton = [this](QWidget* box, const SetButton& b) {
+        auto* w = button(box, b.object, QString::fromLatin1(b.caption),
+                         b.description ? QString::fromLatin1(b.description) : QString());
+        onCommand(w, [this, click = b.click] { (this->*click)(); });
+        return w;
+    };
+    const auto choice = [this](QWidget* box, QButtonGroup* grp, const Choice& c) {
+        return this->*c.member = option(box, grp, c.object, QString::fromLatin1(c.caption));
+    };
+
+    auto* leftColumn = new QVBoxLayout;
     auto* modeBox = group(this, QStringLiteral("Set Mode"), "modeGroup");
     auto* modeGroup = new QButtonGroup(modeBox);
     auto* modeLayout = new QGridLayout(modeBox);
-    option7_ = option(modeBox, modeGroup, "Option7", QStringLiteral("W Mode"));
-    option8_ = option(modeBox, modeGroup, "Option8", QStringLiteral("QN Mode"));
-    option9_ = option(modeBox, modeGroup, "Option9", QStringLiteral("QNR Mode"));
-    option5_ = option(modeBox, modeGroup, "Option5", QStringLiteral("Accum Mode"));
-    modeLayout->addWidget(option7_, 0, 0);
-    modeLayout->addWidget(option8_, 0, 1);
-    modeLayout->addWidget(option9_, 1, 0);
-    modeLayout->addWidget(option5_, 1, 1);
-    auto* command11 = button(modeBox, "Command11", QStringLiteral("Set Mode"));
-    modeLayout->addWidget(command11, 2, 0, 1, 2, Qt::AlignLeft);
+    int i = 0;
+    for (const Choice& c : modes) {
+        modeLayout->addWidget(choice(modeBox, modeGroup, c), i / 2, i % 2);
+        ++i;
+    }
+    modeLayout->addWidget(setButton(modeBox, setMode), 2, 0, 1, 2, Qt::AlignLeft);
+    leftColumn->addWidget(modeBox);
 
-    // The two logging options: On / Off and a Set button on one row each.
-    const auto onOffBox = [this](const QString& title, const char* object, const char* onName, const char* offName,
-                                 const char* setName, QRadioButton*& on, QRadioButton*& off) {
-        auto* box = group(this, title, object);
+    for (const OnOffGroup& g : loggings) {
+        auto* box = group(this, QString::fromLatin1(g.title), g.object);
         auto* grp = new QButtonGroup(box);
         auto* row = new QHBoxLayout(box);
-        on = option(box, grp, onName, QStringLiteral("On"));
-        off = option(box, grp, offName, QStringLiteral("Off"));
-        row->addWidget(on);
-        row->addWidget(off);
+        row->addWidget(choice(box, grp, g.on));
+        row->addWidget(choice(box, grp, g.off));
         row->addStretch();
-        auto* set = button(box, setName, QStringLiteral("Set"), QStringLiteral("Set ") + title);
-        row->addWidget(set);
-        return set;
-    };
-    auto* command15 = onOffBox(QStringLiteral("RS232 Logging (QN)"), "rs232LoggingGroup", "Option3", "Option4",
-                               "Command15", option3_, option4_);
-    auto* command16 = onOffBox(QStringLiteral("Bad Logging (QNR)"), "badLoggingGroup", "Option13", "Option14",
-                               "Command16", option13_, option14_);
+        row->addWidget(setButton(box, g.set));
+        leftColumn->addWidget(box);
+    }
     // Start-up choices: RS-232 logging off, bad-read logging on.
-    option4_->setChecked(true);
-    option13_->setChecked(true);
-
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->addWidget(modeBox);
-    leftColumn->addWidget(command15->parentWidget());
-    leftColumn->addWidget(command16->parentWidget());
-
-    // General: three digits-only fields and Set.
-    auto* generalBox = group(this, QStringLiteral("General"), "generalGroup");
-    auto* generalLayout = new QVBoxLayout(generalBox);
-    auto* generalForm = new QFormLayout;
-    text2_ = field(generalBox, generalForm, "Text2", QStringLiteral("Record Length"), 3, true, 5);
-    svc.state.recordlength = text2_->text();
-    connect(text2_, &QLineEdit::textChanged, this, [this](const QString& text) { svc.state.recordlength = text; });
-    text3_ = field(generalBox, generalForm, "Text3", QStringLiteral("Relay Time"), 5, true, 5);
-    text5_ = field(generalBox, generalForm, "Text5", QStringLiteral("Red Led Time"), 3, true, 5);
-    generalLayout->addLayout(generalForm);
-    auto* command2 = button(generalBox, "Command2", QStringLiteral("Set"), QStringLiteral("Set General"));
-    generalLayout->addWidget(command2, 0, Qt::AlignLeft);
-
-    // Password: any characters, nothing is sent.
-    auto* passwordBox = group(this, QStringLiteral("Set/Change Password"), "passwordGroup");
-    auto* passwordLayout = new QVBoxLayout(passwordBox);
-    auto* passwordForm = new QFormLayout;
-    text15_ = field(passwordBox, passwordForm, "Text15", QStringLiteral("Current Password"), 5, false);
-    text16_ = field(passwordBox, passwordForm, "Text16", QStringLiteral("New Password"), 5, false);
-    text15_->setEchoMode(QLineEdit::Password);
-    text16_->setEchoMode(QLineEdit::Password);
-    passwordLayout->addLayout(passwordForm);
-    auto* command5 = button(passwordBox, "Command5", QStringLiteral("Set Password"));
-    passwordLayout->addWidget(command5, 0, Qt::AlignLeft);
+    rs232LoggingOff_->setChecked(true);
+    badLoggingOn_->setChecked(true);
 
     auto* rightColumn = new QVBoxLayout;
-    rightColumn->addWidget(generalBox);
-    rightColumn->addWidget(passwordBox);
+    for (const FormGroup& g : forms) {
+        auto* box = group(this, QString::fromLatin1(g.title), g.object);
+        auto* layout = new QVBoxLayout(box);
+        auto* form = new QFormLayout;
+        for (const Entry& e : g.fields) {
+            QLineEdit* f = field(box, form, e.control.object, QString::fromLatin1(e.control.caption), e.maxLength,
+                                 e.digitsOnly, e.widthChars);
+            if (e.secret)
+                f->setEchoMode(QLineEdit::Password);
+            this->*e.control.member = f;
+        }
+        layout->addLayout(form);
+        layout->addWidget(setButton(box, g.set), 0, Qt::AlignLeft);
+        rightColumn->addWidget(box);
+    }
+    // The access list download takes its record size from the field as it
+    // stands, whether or not Set was clicked.
+    svc.state.recordlength = recordLength_->text();
+    connect(recordLength_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { svc.state.recordlength = text; });
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
@@ -97,49 +160,43 @@ QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWid
     dateTime_ = new DateTimePanel(services, {"Label8", "Label10", "Command3", "Command6"}, true, this);
     body()->addWidget(dateTime_);
     body()->addStretch();
-
-    onCommand(command11, [this] { Command11_Click(); });
-    onCommand(command15, [this] { Command15_Click(); });
-    onCommand(command16, [this] { Command16_Click(); });
-    onCommand(command2, [this] { Command2_Click(); });
-    onCommand(command5, [this] { Command5_Click(); });
 }
 
 QString QnParamScreen::recordLengthText() const
 {
-    return text2_->text();
+    return recordLength_->text();
 }
 
 void QnParamScreen::Command11_Click()
 {
     std::optional<cmd::ReaderMode> mode;
-    if (option7_->isChecked())
+    if (wMode_->isChecked())
         mode = cmd::ReaderMode::W;
-    else if (option8_->isChecked())
+    else if (qnMode_->isChecked())
         mode = cmd::ReaderMode::QN;
-    else if (option9_->isChecked())
+    else if (qnrMode_->isChecked())
         mode = cmd::ReaderMode::QNR;
-    else if (option5_->isChecked())
+    else if (accumMode_->isChecked())
         mode = cmd::ReaderMode::Accumulate;
     runSetup(svc.link, setup::qnMode(mode));
 }
 
 void QnParamScreen::Command15_Click()
 {
-    runSetup(svc.link, setup::rs232Logging(option3_->isChecked()));
+    runSetup(svc.link, setup::rs232Logging(rs232LoggingOn_->isChecked()));
 }
 
 void QnParamScreen::Command16_Click()
 {
-    runSetup(svc.link, setup::badLogging(option13_->isChecked()));
+    runSetup(svc.link, setup::badLogging(badLoggingOn_->isChecked()));
 }
 
 void QnParamScreen::Command2_Click()
 {
     // A value that is not a whole number, or too big for any range, gets the
     // field's message like any value out of range.
-    runSetup(svc.link,
-             setup::qnGeneral({fieldValue(text2_, 99999), fieldValue(text3_, 99999), fieldValue(text5_, 99999)}));
+    runSetup(svc.link, setup::qnGeneral({fieldValue(recordLength_, 99999), fieldValue(relayTime_, 99999),
+                                         fieldValue(redLedTime_, 99999)}));
 }
 
 void QnParamScreen::Command5_Click()

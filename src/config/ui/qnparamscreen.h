@@ -31,19 +31,22 @@ public:
     void Command5_Click();   ///< Set Password
 
 private:
-    QRadioButton* option7_ = nullptr;   // W Mode
-    QRadioButton* option8_ = nullptr;   // QN Mode
-    QRadioButton* option9_ = nullptr;   // QNR Mode
-    QRadioButton* option5_ = nullptr;   // Accum Mode
-    QRadioButton* option3_ = nullptr;   // RS232 Logging On
-    QRadioButton* option4_ = nullptr;   // RS232 Logging Off
-    QRadioButton* option13_ = nullptr;  // Bad Logging On
-    QRadioButton* option14_ = nullptr;  // Bad Logging Off
-    QLineEdit* text2_ = nullptr;        // Record Length
-    QLineEdit* text3_ = nullptr;        // Relay Time
-    QLineEdit* text5_ = nullptr;        // Red Led Time
-    QLineEdit* text15_ = nullptr;       // Current Password
-    QLineEdit* text16_ = nullptr;       // New Password
+    // Set Mode (Option7, Option8, Option9, Option5)
+    QRadioButton* wMode_ = nullptr;
+    QRadioButton* qnMode_ = nullptr;
+    QRadioButton* qnrMode_ = nullptr;
+    QRadioButton* accumMode_ = nullptr;
+    // RS232 Logging (Option3, Option4) and Bad Logging (Option13, Option14)
+    QRadioButton* rs232LoggingOn_ = nullptr;
+    QRadioButton* rs232LoggingOff_ = nullptr;
+    QRadioButton* badLoggingOn_ = nullptr;
+    QRadioButton* badLoggingOff_ = nullptr;
+    // General (Text2, Text3, Text5) and Password (Text15, Text16)
+    QLineEdit* recordLength_ = nullptr;
+    QLineEdit* relayTime_ = nullptr;
+    QLineEdit* redLedTime_ = nullptr;
+    QLineEdit* currentPassword_ = nullptr;
+    QLineEdit* newPassword_ = nullptr;
     DateTimePanel* dateTime_ = nullptr;
 };
 

@@ -25,42 +25,65 @@ QList<bool> states(const QList<QCheckBox*>& boxes)
 SymbologyScreen::SymbologyScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
-    auto* barcodeBox = group(this, QStringLiteral("Barcode"), "barcodeGroup");
-    auto* barcodeLayout = new QVBoxLayout(barcodeBox);
-    for (const cmd::OnOff& s : cmd::symbologies()) {
-        auto* c = check(barcodeBox, s.object, QString::fromLatin1(s.caption));
-        symbologies_.append(c);
-        barcodeLayout->addWidget(c);
-    }
-    auto* command81 = button(barcodeBox, "Command81", QStringLiteral("Set"), QStringLiteral("Set Barcode"));
-    barcodeLayout->addWidget(command81, 0, Qt::AlignLeft);
-    barcodeLayout->addStretch();
+    // A group: its title, object and accessible names, its controls in a
+    // column and its Set button below them.
+    struct Group {
+        const char* title;
+        const char* object;
+        const char* accessibleName;  ///< nullptr: the title
+        const char* setObject;
+        void (SymbologyScreen::*click)();
+    };
+    const Group barcode{"Barcode", "barcodeGroup", nullptr, "Command81", &SymbologyScreen::Command81_Click};
+    const Group tracks{"Magstripe", "tracksGroup", "Magstripe tracks", "Command82", &SymbologyScreen::Command82_Click};
+    const Group options{"Magstripe", "trackOptionsGroup", "Magstripe options", "Command85",
+                        &SymbologyScreen::Command85_Click};
+    // The tracks read: one choice.
+    struct Choice {
+        const char* object;
+        const char* caption;
+        QRadioButton* SymbologyScreen::*member;
+    };
+    const Choice trackChoices[] = {
+        {"Option38", "Track 2", &SymbologyScreen::track2_},
+        {"Option39", "Track 1", &SymbologyScreen::track1_},
+        {"Option40", "Tracks 1/2", &SymbologyScreen::bothTracks_},
+    };
 
-    auto* tracksBox = group(this, QStringLiteral("Magstripe"), "tracksGroup");
-    tracksBox->setAccessibleName(QStringLiteral("Magstripe tracks"));
-    auto* tracksLayout = new QVBoxLayout(tracksBox);
-    auto* tracks = new QButtonGroup(tracksBox);
-    option38_ = option(tracksBox, tracks, "Option38", QStringLiteral("Track 2"));
-    option39_ = option(tracksBox, tracks, "Option39", QStringLiteral("Track 1"));
-    option40_ = option(tracksBox, tracks, "Option40", QStringLiteral("Tracks 1/2"));
-    tracksLayout->addWidget(option38_);
-    tracksLayout->addWidget(option39_);
-    tracksLayout->addWidget(option40_);
-    auto* command82 = button(tracksBox, "Command82", QStringLiteral("Set"), QStringLiteral("Set Magstripe tracks"));
-    tracksLayout->addWidget(command82, 0, Qt::AlignLeft);
-    tracksLayout->addStretch();
+    // Builds a group around fill, which adds its controls to the column.
+    const auto makeGroup = [this](const Group& g, const auto& fill) {
+        auto* box = group(this, QString::fromLatin1(g.title), g.object);
+        const QString name = QString::fromLatin1(g.accessibleName ? g.accessibleName : g.title);
+        if (g.accessibleName)
+            box->setAccessibleName(name);
+        auto* column = new QVBoxLayout(box);
+        fill(box, column);
+        auto* set = button(box, g.setObject, QStringLiteral("Set"), QStringLiteral("Set ") + name);
+        onCommand(set, [this, click = g.click] { (this->*click)(); });
+        column->addWidget(set, 0, Qt::AlignLeft);
+        column->addStretch();
+        return box;
+    };
+    // A check box for each on/off command of a table, in sending order.
+    const auto checks = [](const QList<cmd::OnOff>& table, QList<QCheckBox*>& boxes) {
+        return [&table, &boxes](QWidget* box, QVBoxLayout* column) {
+            for (const cmd::OnOff& s : table) {
+                auto* c = check(box, s.object, QString::fromLatin1(s.caption));
+                boxes.append(c);
+                column->addWidget(c);
+            }
+        };
+    };
 
-    auto* optionsBox = group(this, QStringLiteral("Magstripe"), "trackOptionsGroup");
-    optionsBox->setAccessibleName(QStringLiteral("Magstripe options"));
-    auto* optionsLayout = new QVBoxLayout(optionsBox);
-    for (const cmd::OnOff& s : cmd::trackOptions()) {
-        auto* c = check(optionsBox, s.object, QString::fromLatin1(s.caption));
-        trackOptions_.append(c);
-        optionsLayout->addWidget(c);
-    }
-    auto* command85 = button(optionsBox, "Command85", QStringLiteral("Set"), QStringLiteral("Set Magstripe options"));
-    optionsLayout->addWidget(command85, 0, Qt::AlignLeft);
-    optionsLayout->addStretch();
+    QGroupBox* barcodeBox = makeGroup(barcode, checks(cmd::symbologies(), symbologies_));
+    QGroupBox* tracksBox = makeGroup(tracks, [&](QWidget* box, QVBoxLayout* column) {
+        auto* exclusive = new QButtonGroup(box);
+        for (const Choice& c : trackChoices) {
+            this->*c.member = option(box, exclusive, c.object, QString::fromLatin1(c.caption));
+            column->addWidget(this->*c.member);
+        }
+    });
+    QGroupBox* optionsBox = makeGroup(options, checks(cmd::trackOptions(), trackOptions_));
 
     auto* magColumn = new QVBoxLayout;
     magColumn->addWidget(tracksBox);
@@ -72,10 +95,6 @@ SymbologyScreen::SymbologyScreen(Services& services, const ScreenRow& tableRow, 
     columns->addLayout(magColumn, 1);
     body()->addLayout(columns);
     body()->addStretch();
-
-    onCommand(command81, [this] { Command81_Click(); });
-    onCommand(command82, [this] { Command82_Click(); });
-    onCommand(command85, [this] { Command85_Click(); });
 }
 
 void SymbologyScreen::Command81_Click()
@@ -85,10 +104,11 @@ void SymbologyScreen::Command81_Click()
 
 void SymbologyScreen::Command82_Click()
 {
+    // Tracks 1/2, or none chosen: both.
     cmd::Tracks choice = cmd::Tracks::Both;
-    if (option38_->isChecked())
+    if (track2_->isChecked())
         choice = cmd::Tracks::Track2;
-    else if (option39_->isChecked())
+    else if (track1_->isChecked())
         choice = cmd::Tracks::Track1;
     runSetup(svc.link, setup::tracks(choice));
 }

@@ -23,11 +23,12 @@ public:
     void Command85_Click();  ///< Set of the track options
 
 private:
-    QList<QCheckBox*> symbologies_;     // Check3 .. Check9, in sending order
-    QList<QCheckBox*> trackOptions_;    // Check14, Check15, Check10, Check11, Check12
-    QRadioButton* option38_ = nullptr;  // Track 2
-    QRadioButton* option39_ = nullptr;  // Track 1
-    QRadioButton* option40_ = nullptr;  // Tracks 1/2
+    QList<QCheckBox*> symbologies_;   ///< Check3 .. Check9, in sending order
+    QList<QCheckBox*> trackOptions_;  ///< Check14, Check15, Check10, Check11, Check12, in sending order
+    // The tracks read (Option38, Option39, Option40)
+    QRadioButton* track2_ = nullptr;
+    QRadioButton* track1_ = nullptr;
+    QRadioButton* bothTracks_ = nullptr;
 };
 
 }  // namespace orv
