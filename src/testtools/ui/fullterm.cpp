@@ -60,22 +60,22 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent) : QWidget(pa
     setWindowTitle(QStringLiteral("Terminal Mode - Full Screen"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    pop1_ = new QPlainTextEdit(this);
-    pop1_->setObjectName(QStringLiteral("pop1"));
-    pop1_->setAccessibleName(QStringLiteral("Terminal display"));
-    pop1_->setReadOnly(true);
-    pop1_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pop1_->setFocusPolicy(Qt::StrongFocus);
-    pop1_->setUndoRedoEnabled(false);
-    pop1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    pop1_->setFont(fixedFont(QStringLiteral("Courier New"), 9.75, true));
-    QPalette white = pop1_->palette();
+    terminalDisplay_ = new QPlainTextEdit(this);
+    terminalDisplay_->setObjectName(QStringLiteral("pop1"));
+    terminalDisplay_->setAccessibleName(QStringLiteral("Terminal display"));
+    terminalDisplay_->setReadOnly(true);
+    terminalDisplay_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    terminalDisplay_->setFocusPolicy(Qt::StrongFocus);
+    terminalDisplay_->setUndoRedoEnabled(false);
+    terminalDisplay_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    terminalDisplay_->setFont(fixedFont(QStringLiteral("Courier New"), 9.75, true));
+    QPalette white = terminalDisplay_->palette();
     white.setColor(QPalette::Base, QColor(255, 255, 255));
     white.setColor(QPalette::Text, TypedColour);
-    pop1_->setPalette(white);
-    display_ = std::make_unique<Display>(pop1_);
+    terminalDisplay_->setPalette(white);
+    display_ = std::make_unique<Display>(terminalDisplay_);
 
-    auto* keys = new TerminalKeys(keys_, Echo::FullScreen, svc_, pop1_);
+    auto* keys = new TerminalKeys(keys_, Echo::FullScreen, svc_, terminalDisplay_);
     connect(keys, &TerminalKeys::typed, this, [this](const QString& piece) { term_.drawTyped(piece, *display_); });
     connect(keys, &TerminalKeys::printRequested, this, &FullTermWindow::DOPRINT);
 
@@ -85,11 +85,11 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent) : QWidget(pa
     strip->addWidget(new QLabel(QStringLiteral("SCREEN WILL CLEAR AFTER 30 LINES OF DATA"), this), 2, 0);
     // How the last print went, in the window: a message box would take the
     // keyboard from the display.
-    label4_ = new QLabel(this);
-    label4_->setObjectName(QStringLiteral("Label4"));
-    label4_->setWordWrap(true);
-    label4_->setAlignment(Qt::AlignCenter);
-    strip->addWidget(label4_, 0, 1, 3, 1);
+    printState_ = new QLabel(this);
+    printState_->setObjectName(QStringLiteral("Label4"));
+    printState_->setWordWrap(true);
+    printState_->setAlignment(Qt::AlignCenter);
+    strip->addWidget(printState_, 0, 1, 3, 1);
     strip->setColumnStretch(1, 1);
     QAbstractButton* print = kit::button(this, "Command1", QStringLiteral("F8   Print Screen"));
     QAbstractButton* clear = kit::button(this, "Command2", QStringLiteral("Clear Screen"));
@@ -103,13 +103,13 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent) : QWidget(pa
     connect(clear, &QAbstractButton::clicked, this, &FullTermWindow::Command2_Click);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pop1_, 1);
+    layout->addWidget(terminalDisplay_, 1);
     layout->addLayout(strip);
-    setFocusProxy(pop1_);
+    setFocusProxy(terminalDisplay_);
 
-    timer1_ = new ReceiveTimer(svc_.link.port(), this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    connect(timer1_, &ReceiveTimer::timeout, this, &FullTermWindow::Timer1_Timer);
+    receiveTimer_ = new ReceiveTimer(svc_.link.port(), this);
+    receiveTimer_->setObjectName(QStringLiteral("Timer1"));
+    connect(receiveTimer_, &ReceiveTimer::timeout, this, &FullTermWindow::Timer1_Timer);
 
     // An activation clears the display only when it comes from the main window
     // (not back from this window's own message boxes or from another program).
@@ -160,7 +160,7 @@ void FullTermWindow::Form_Load()
     svc_.link.clearcomm();
     term_.clear(*display_);
     lastFocus_ = QGuiApplication::focusWindow();
-    timer1_->start();
+    receiveTimer_->start();
 }
 
 void FullTermWindow::Form_Activate(bool fromMainWindow)
@@ -170,14 +170,14 @@ void FullTermWindow::Form_Activate(bool fromMainWindow)
         term_.clear(*display_);
         showPrintState(QString());
     }
-    pop1_->setFocus();
-    timer1_->kick();
+    terminalDisplay_->setFocus();
+    receiveTimer_->kick();
 }
 
 void FullTermWindow::Form_Unload()
 {
     unloaded_ = true;
-    timer1_->stop();
+    receiveTimer_->stop();
     svc_.state.screenactive = false;
     // The main window's receive tick runs again where it belongs.
     const int screen = svc_.state.cur_screen;
@@ -201,7 +201,7 @@ void FullTermWindow::Timer1_Timer()
         return;
     term_.drawReceived(drainPort(svc_.link.port(), ReceiveSlice), *display_);
     if (svc_.link.port().bytesWaiting() > 0)
-        timer1_->kick();
+        receiveTimer_->kick();
 }
 
 void FullTermWindow::DOPRINT()
@@ -218,20 +218,20 @@ void FullTermWindow::DOPRINT()
             svc_.prompter.message(job->errorString());
         }
     }
-    pop1_->setFocus();
+    terminalDisplay_->setFocus();
 }
 
 void FullTermWindow::showPrintState(const QString& text)
 {
-    label4_->setText(text);
-    label4_->setAccessibleName(text);
+    printState_->setText(text);
+    printState_->setAccessibleName(text);
 }
 
 void FullTermWindow::Command2_Click()
 {
     term_.clear(*display_);
     showPrintState(QString());
-    pop1_->setFocus();
+    terminalDisplay_->setFocus();
 }
 
 }  // namespace orv

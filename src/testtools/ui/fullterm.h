@@ -34,7 +34,7 @@ public:
 
     const DumbTerminal& terminal() const { return term_; }
     const KeyboardState& keyboardState() const { return keys_; }
-    QPlainTextEdit* display() const { return pop1_; }
+    QPlainTextEdit* display() const { return terminalDisplay_; }
 
     /// Window life cycle, as the window system drives it.
     void Form_Load();
@@ -49,7 +49,7 @@ public:
     /// empty transcript prints nothing and says so.
     void DOPRINT();
     /// The line under the display that tells how the last print went.
-    QLabel* printState() const { return label4_; }
+    QLabel* printState() const { return printState_; }
     /// Clear Screen.
     void Command2_Click();
 
@@ -64,10 +64,10 @@ private:
     Services& svc_;
     KeyboardState keys_;
     DumbTerminal term_;
-    QPlainTextEdit* pop1_;
-    QLabel* label4_;
+    QPlainTextEdit* terminalDisplay_;  // pop1
+    QLabel* printState_;               // Label4
     std::unique_ptr<Display> display_;
-    ReceiveTimer* timer1_;
+    ReceiveTimer* receiveTimer_;  // Timer1
     QPointer<QWindow> lastFocus_;
     bool unloaded_ = false;
 };

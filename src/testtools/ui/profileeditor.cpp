@@ -30,7 +30,7 @@ ProfileEditor::ProfileEditor(Services& services, QWidget* parent) : QDialog(pare
         grid->addWidget(new QLabel(columns[c], this), 0, c + 1);
     for (int i = 0; i < profile::Steps; ++i) {
         grid->addWidget(new QLabel(QString::number(i + 1), this), i + 1, 0);
-        std::array<QLineEdit*, profile::Steps>* tables[] = {&text1_, &text2_, &text3_};
+        std::array<QLineEdit*, profile::Steps>* tables[] = {&captions_, &commands_, &waits_};
         for (int c = 0; c < 3; ++c) {
             const QByteArray name = QStringLiteral("Text%1(%2)").arg(c + 1).arg(i).toLatin1();
             const QString label = QStringLiteral("%1 of step %2").arg(columns[c]).arg(i + 1);
@@ -38,7 +38,7 @@ ProfileEditor::ProfileEditor(Services& services, QWidget* parent) : QDialog(pare
             (*tables[c])[i] = e;
             grid->addWidget(e, i + 1, c + 1);
         }
-        text2_[i]->installEventFilter(this);
+        commands_[i]->installEventFilter(this);
     }
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
@@ -66,14 +66,14 @@ ProfileEditor::ProfileEditor(Services& services, QWidget* parent) : QDialog(pare
 void ProfileEditor::showEditor()
 {
     for (int i = 0; i < profile::Steps; ++i) {
-        text1_[i]->clear();
-        text2_[i]->clear();
-        text3_[i]->clear();
+        captions_[i]->clear();
+        commands_[i]->clear();
+        waits_[i]->clear();
     }
     // Modal to the whole program, and the call returns at once.
     QDialog::show();
     activateWindow();
-    text1_[0]->setFocus();
+    captions_[0]->setFocus();
 }
 
 QString ProfileEditor::shown(const QByteArray& bytes)
@@ -102,7 +102,7 @@ std::optional<profile::Profile> ProfileEditor::fields(QString* problem) const
 {
     profile::Profile p;
     const std::pair<const std::array<QLineEdit*, profile::Steps>*, const char*> tables[] = {
-        {&text1_, "Caption"}, {&text2_, "Command"}, {&text3_, "Wait (ms)"}};
+        {&captions_, "Caption"}, {&commands_, "Command"}, {&waits_, "Wait (ms)"}};
     std::array<QByteArray, profile::Steps>* into[] = {&p.caption, &p.command, &p.wait};
     for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < profile::Steps; ++i) {
@@ -122,9 +122,9 @@ std::optional<profile::Profile> ProfileEditor::fields(QString* problem) const
 void ProfileEditor::setFields(const profile::Profile& p)
 {
     for (int i = 0; i < profile::Steps; ++i) {
-        text1_[i]->setText(shown(p.caption[i]));
-        text2_[i]->setText(shown(p.command[i]));
-        text3_[i]->setText(shown(p.wait[i]));
+        captions_[i]->setText(shown(p.caption[i]));
+        commands_[i]->setText(shown(p.command[i]));
+        waits_[i]->setText(shown(p.wait[i]));
     }
 }
 
@@ -183,7 +183,7 @@ void ProfileEditor::Command2_Click()
 bool ProfileEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F9) {
-        for (QLineEdit* e : text2_) {
+        for (QLineEdit* e : commands_) {
             if (watched == e) {
                 e->setText(e->text() + QChar(NulGlyph));
                 return true;

@@ -39,9 +39,9 @@ public:
     std::optional<profile::Profile> fields(QString* problem) const;
     void setFields(const profile::Profile& p);
 
-    QLineEdit* captionField(int row) const { return text1_.at(row); }
-    QLineEdit* commandField(int row) const { return text2_.at(row); }
-    QLineEdit* waitField(int row) const { return text3_.at(row); }
+    QLineEdit* captionField(int row) const { return captions_.at(row); }
+    QLineEdit* commandField(int row) const { return commands_.at(row); }
+    QLineEdit* waitField(int row) const { return waits_.at(row); }
 
     /// How a profile's bytes show in a field, and back: Latin-1, except code
     /// 130 (a C1 control there), which shows as "‚" (U+201A).
@@ -60,9 +60,9 @@ private:
     void chosen(const QString& path);
 
     Services& svc;
-    std::array<QLineEdit*, profile::Steps> text1_{};
-    std::array<QLineEdit*, profile::Steps> text2_{};
-    std::array<QLineEdit*, profile::Steps> text3_{};
+    std::array<QLineEdit*, profile::Steps> captions_{};  // Text1(0) to Text1(9)
+    std::array<QLineEdit*, profile::Steps> commands_{};  // Text2(0) to Text2(9)
+    std::array<QLineEdit*, profile::Steps> waits_{};     // Text3(0) to Text3(9)
 };
 
 }  // namespace orv
