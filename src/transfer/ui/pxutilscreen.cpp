@@ -1,5 +1,6 @@
 #include "transfer/ui/pxutilscreen.h"
 
+#include "transfer/ui/labelprogress.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
@@ -9,37 +10,19 @@
 
 namespace orv {
 
-namespace {
-// The engine's progress on the label, shown and repainted at once: the
-// handler does not return while the upload runs.
-ProgressLabel onLabel(QLabel* label)
-{
-    ProgressLabel p;
-    p.setText = [label](const QString& text) {
-        label->setText(text);
-        label->repaint();
-    };
-    p.setVisible = [label](bool visible) {
-        label->setVisible(visible);
-        if (visible)
-            label->repaint();
-    };
-    return p;
-}
-}  // namespace
-
 PxUtilScreen::PxUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent),
       progress_(kit::valueLabel(this, "Label45(72)", QStringLiteral("Progress"))),
-      logUpload_(services.state, services.link, onLabel(progress_)),
+      logUpload_(services.state, services.link, labelProgress(progress_)),
       logClear_(services.state, services.link)
 {
     auto* log = kit::group(this, QStringLiteral("Log"), "logGroup");
     auto* row = new QHBoxLayout(log);
-    upload_ = kit::button(log, "Command84", QStringLiteral("Upload"), QStringLiteral("Upload the reader's log"));
-    clear_ = kit::button(log, "Command83", QStringLiteral("Clear"), QStringLiteral("Clear the reader's log"));
-    row->addWidget(upload_);
-    row->addWidget(clear_);
+    logUploadButton_ =
+        kit::button(log, "Command84", QStringLiteral("Upload"), QStringLiteral("Upload the reader's log"));
+    logClearButton_ = kit::button(log, "Command83", QStringLiteral("Clear"), QStringLiteral("Clear the reader's log"));
+    row->addWidget(logUploadButton_);
+    row->addWidget(logClearButton_);
     auto* line = new QHBoxLayout;
     line->addWidget(log);
     line->addStretch(1);
@@ -49,8 +32,20 @@ PxUtilScreen::PxUtilScreen(Services& services, const ScreenRow& tableRow, QWidge
     body()->addWidget(progress_);
     body()->addStretch(1);
 
-    connect(upload_, &QPushButton::clicked, this, [this] { logUpload_.run(LogUploadKind::px()); });
-    connect(clear_, &QPushButton::clicked, this, [this] { logClear_.run(ClearKind::pxLog()); });
+    // The upload and the clear keep the line themselves (their own busy test
+    // says why a click does not start them).
+    onClick(logUploadButton_, [this] { Command84_Click(); });
+    onClick(logClearButton_, [this] { Command83_Click(); });
+}
+
+void PxUtilScreen::Command84_Click()
+{
+    logUpload_.run(LogUploadKind::px());
+}
+
+void PxUtilScreen::Command83_Click()
+{
+    logClear_.run(ClearKind::pxLog());
 }
 
 void PxUtilScreen::beforeShow()
@@ -60,7 +55,7 @@ void PxUtilScreen::beforeShow()
 
 QPushButton* PxUtilScreen::button(const QString& name) const
 {
-    for (QPushButton* b : {upload_, clear_}) {
+    for (QPushButton* b : {logUploadButton_, logClearButton_}) {
         if (b->objectName() == name)
             return b;
     }

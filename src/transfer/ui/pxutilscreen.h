@@ -25,9 +25,12 @@ public:
     QPushButton* button(const QString& name) const;
 
 private:
-    QLabel* progress_;
-    QPushButton* upload_;
-    QPushButton* clear_;
+    void Command84_Click();  ///< Log: Upload
+    void Command83_Click();  ///< Log: Clear
+
+    QLabel* progress_;              ///< Label45(72): the progress of the upload
+    QPushButton* logUploadButton_;  ///< Command84
+    QPushButton* logClearButton_;   ///< Command83
     LogUpload logUpload_;
     ReaderClear logClear_;
 };

@@ -2,6 +2,7 @@
 
 #include "files/ui/accesseditor.h"
 #include "files/ui/scheduleeditor.h"
+#include "transfer/ui/labelprogress.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
@@ -29,29 +30,16 @@ const BoxDef boxes[] = {
     {"Log", "logGroup", {{"Command8", "Upload"}, {"Command9", "Clear"}}},
     {"Schedules", "schedulesGroup", {{"Command12", "Edit/Modify"}, {"Command4", "Download"}}},
 };
-
-ProgressLabel labelProgress(QLabel* label)
-{
-    return ProgressLabel{[label](const QString& text) {
-                             label->setText(text);
-                             label->repaint();
-                         },
-                         [label](bool visible) {
-                             label->setVisible(visible);
-                             if (visible)
-                                 label->repaint();
-                         }};
-}
 }  // namespace
 
 QnrUtilScreen::QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent),
-      label28_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
-      download_(services.state, services.link, labelProgress(label28_)),
-      upload_(services.state, services.link, labelProgress(label28_)),
-      logUpload_(services.state, services.link, labelProgress(label28_)),
-      clear_(services.state, services.link),
-      schedules_(services.state, services.link, labelProgress(label28_))
+      progress_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
+      accessDownload_(services.state, services.link, labelProgress(progress_)),
+      accessUpload_(services.state, services.link, labelProgress(progress_)),
+      logUpload_(services.state, services.link, labelProgress(progress_)),
+      readerClear_(services.state, services.link),
+      scheduleDownload_(services.state, services.link, labelProgress(progress_))
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
@@ -90,33 +78,27 @@ QnrUtilScreen::QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWid
     body()->addWidget(note);
     body()->addSpacing(20);
 
-    label28_->setFont(bold);
-    label28_->setAlignment(Qt::AlignHCenter);
-    label28_->hide();
-    body()->addWidget(label28_);
+    progress_->setFont(bold);
+    progress_->setAlignment(Qt::AlignHCenter);
+    progress_->hide();
+    body()->addWidget(progress_);
     body()->addStretch();
 
-    connect(button(QStringLiteral("Command1")), &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(button(QStringLiteral("Command7")), &QPushButton::clicked, this,
-            [this] { download_.run(recordLengthText()); });
-    connect(button(QStringLiteral("Command10")), &QPushButton::clicked, this, [this] { upload_.run(); });
-    connect(button(QStringLiteral("Command17")), &QPushButton::clicked, this,
-            [this] { clear_.run(ClearKind::accessList()); });
-    connect(button(QStringLiteral("Command12")), &QPushButton::clicked, this, [this] {
-        if (!scheduleEditor_)
-            scheduleEditor_ = new ScheduleEditor(svc, svc.window ? svc.window : this);
-        scheduleEditor_->showEditor();
-    });
-    connect(button(QStringLiteral("Command4")), &QPushButton::clicked, this, [this] { schedules_.run(); });
-    connect(button(QStringLiteral("Command8")), &QPushButton::clicked, this,
-            [this] { logUpload_.run(LogUploadKind::qnr()); });
-    connect(button(QStringLiteral("Command9")), &QPushButton::clicked, this,
-            [this] { clear_.run(ClearKind::qnrLog()); });
+    // A transfer or clear keeps the line itself (its own busy test says why
+    // a click does not start it), so every button runs on every click.
+    const std::pair<const char*, void (QnrUtilScreen::*)()> handlers[] = {
+        {"Command1", &QnrUtilScreen::Command1_Click},   {"Command7", &QnrUtilScreen::Command7_Click},
+        {"Command10", &QnrUtilScreen::Command10_Click}, {"Command17", &QnrUtilScreen::Command17_Click},
+        {"Command8", &QnrUtilScreen::Command8_Click},   {"Command9", &QnrUtilScreen::Command9_Click},
+        {"Command12", &QnrUtilScreen::Command12_Click}, {"Command4", &QnrUtilScreen::Command4_Click},
+    };
+    for (const auto& [name, handler] : handlers)
+        onClick(button(QString::fromLatin1(name)), [this, handler = handler] { (this->*handler)(); });
 }
 
 void QnrUtilScreen::beforeShow()
 {
-    label28_->hide();
+    progress_->hide();
 }
 
 QPushButton* QnrUtilScreen::button(const QString& name) const
@@ -135,9 +117,46 @@ QString QnrUtilScreen::recordLengthText() const
 
 void QnrUtilScreen::Command1_Click()
 {
-    if (!editor_)
-        editor_ = new AccessEditor(svc, svc.window ? svc.window : this);
-    editor_->showEditor();
+    if (!accessEditor_)
+        accessEditor_ = new AccessEditor(svc, svc.window ? svc.window : this);
+    accessEditor_->showEditor();
+}
+
+void QnrUtilScreen::Command7_Click()
+{
+    accessDownload_.run(recordLengthText());
+}
+
+void QnrUtilScreen::Command10_Click()
+{
+    accessUpload_.run();
+}
+
+void QnrUtilScreen::Command17_Click()
+{
+    readerClear_.run(ClearKind::accessList());
+}
+
+void QnrUtilScreen::Command8_Click()
+{
+    logUpload_.run(LogUploadKind::qnr());
+}
+
+void QnrUtilScreen::Command9_Click()
+{
+    readerClear_.run(ClearKind::qnrLog());
+}
+
+void QnrUtilScreen::Command12_Click()
+{
+    if (!scheduleEditor_)
+        scheduleEditor_ = new ScheduleEditor(svc, svc.window ? svc.window : this);
+    scheduleEditor_->showEditor();
+}
+
+void QnrUtilScreen::Command4_Click()
+{
+    scheduleDownload_.run();
 }
 
 }  // namespace orv

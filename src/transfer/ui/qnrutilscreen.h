@@ -27,9 +27,9 @@ public:
 
     /// The button with this reference name ("Command7" ...), or nullptr.
     QPushButton* button(const QString& name) const;
-    QLabel* progressLabel() const { return label28_; }
+    QLabel* progressLabel() const { return progress_; }
     /// The access list editor, created at its first showing.
-    AccessEditor* accessEditor() const { return editor_; }
+    AccessEditor* accessEditor() const { return accessEditor_; }
     /// The schedule editor, created at its first showing.
     ScheduleEditor* scheduleEditor() const { return scheduleEditor_; }
 
@@ -38,16 +38,25 @@ public:
     QString recordLengthText() const;
 
 private:
-    void Command1_Click();
+    // The buttons: each reads what it needs, runs its operation (which shows
+    // how it ended) or opens its editor.
+    void Command1_Click();   ///< Access List: Edit/Modify
+    void Command7_Click();   ///< Access List: Download
+    void Command10_Click();  ///< Access List: Upload
+    void Command17_Click();  ///< Access List: Clear
+    void Command8_Click();   ///< Log: Upload
+    void Command9_Click();   ///< Log: Clear
+    void Command12_Click();  ///< Schedules: Edit/Modify
+    void Command4_Click();   ///< Schedules: Download
 
-    QLabel* label28_ = nullptr;
+    QLabel* progress_ = nullptr;  ///< Label28: the progress of a transfer
     QList<QPushButton*> buttons_;
-    AccessDownload download_;
-    AccessUpload upload_;
+    AccessDownload accessDownload_;
+    AccessUpload accessUpload_;
     LogUpload logUpload_;
-    ReaderClear clear_;
-    ScheduleDownload schedules_;
-    AccessEditor* editor_ = nullptr;
+    ReaderClear readerClear_;
+    ScheduleDownload scheduleDownload_;
+    AccessEditor* accessEditor_ = nullptr;
     ScheduleEditor* scheduleEditor_ = nullptr;
 };
 
