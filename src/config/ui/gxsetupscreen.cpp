@@ -1,7 +1,6 @@
 #include "config/ui/gxsetupscreen.h"
 
-#include "config/commands.h"
-#include "config/setupsend.h"
+#include "config/pxgxplans.h"
 #include "config/ui/datetimepanel.h"
 #include "widgets/kit.h"
 
@@ -85,26 +84,18 @@ GxSetupScreen::GxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
     body()->addStretch();
 }
 
+// Each Set reads its fields and runs its operation, which shows every message.
+
 void GxSetupScreen::Command90_Click()
 {
-    sendSteps(svc.link, svc.state, cmd::gxGeneral(isChecked(loggingOn_), isChecked(printOn_)));
+    runSetup(svc.link, setup::gxGeneral(isChecked(loggingOn_), isChecked(printOn_)));
 }
 
 void GxSetupScreen::Command91_Click()
 {
     // Both ages are taken before anything is sent; an empty field sends 00,
     // as empty two-digit fields do elsewhere.
-    const auto age1 = fieldValue(age1_, 99);
-    const auto age2 = fieldValue(age2_, 99);
-    if (!age1) {
-        svc.prompter.message(msg::Age1);
-        return;
-    }
-    if (!age2) {
-        svc.prompter.message(msg::Age2);
-        return;
-    }
-    sendSteps(svc.link, svc.state, cmd::gxAges(int(*age1), int(*age2)));
+    runSetup(svc.link, setup::gxAges(fieldValue(age1_, 99), fieldValue(age2_, 99)));
 }
 
 }  // namespace orv

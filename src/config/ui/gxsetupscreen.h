@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/pxgxplans.h"
 #include "widgets/screen.h"
 
 class QCheckBox;
@@ -31,10 +32,5 @@ private:
     QCheckBox* printOn_ = nullptr;    // Check16
     DateTimePanel* dateTime_ = nullptr;
 };
-
-namespace msg {
-inline const QString Age1 = QStringLiteral("Age 1 must be between 0 and 99");
-inline const QString Age2 = QStringLiteral("Age 2 must be between 0 and 99");
-}  // namespace msg
 
 }  // namespace orv

@@ -1,10 +1,7 @@
 #include "config/ui/pxsetupscreen.h"
 
-#include "config/commands.h"
-#include "config/setupsend.h"
+#include "config/pxgxplans.h"
 #include "config/ui/datetimepanel.h"
-#include "link/exchange.h"
-#include "link/framing.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
@@ -16,10 +13,6 @@ namespace orv {
 using namespace kit;
 
 namespace {
-// Where no acknowledgement paces the commands, the reader gets this long
-// after each one.
-constexpr int PxPauseMs = 100;
-
 QFrame* rule(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -201,111 +194,43 @@ PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
     body()->addStretch();
 }
 
-bool PxSetupScreen::linkReady()
-{
-    return svc.link.checkcom() && svc.link.setnetaddr();
-}
-
-bool PxSetupScreen::readerPresent()
-{
-    // After linkReady: the presence check, which all readers at once skip.
-    ReaderGuard guard;
-    guard.portTest = false;
-    guard.address = ReaderGuard::Address::Done;
-    guard.atGlobal = ReaderGuard::AtGlobal::Quiet;
-    return guardReader(svc.link, guard) != GuardResult::Refused;
-}
-
-bool PxSetupScreen::writeAll(const cmd::Steps& steps)
-{
-    // Every step of these buttons after the first is sent only if ok, so the
-    // first one not acknowledged ends the button.
-    for (const cmd::Step& s : steps) {
-        if (!writeDirect(svc.link, svc.state, s.text, PxPauseMs))
-            return false;
-    }
-    return true;
-}
+// Each Set reads its fields and runs its operation, which shows every message.
 
 void PxSetupScreen::Command20_Click()
 {
-    if (!linkReady())
-        return;
-    const auto recordLength = fieldValue(vormRecordLength_, 99999);
-    const auto maxRecords = fieldValue(vormMaxRecords_, 99999);
-    if (!inRange(recordLength, 4, 150)) {
-        svc.prompter.message(msg::VormRecordLength);
-        return;
-    }
-    if (!inRange(maxRecords, 0, MaxRecordsLimit)) {
-        svc.prompter.message(msg::MaxRecords);
-        return;
-    }
-    if (!svc.prompter.okCancel(msg::EraseConfirm) || !readerPresent())
-        return;
-    if (!writeAll(cmd::vormGeneral(int(*recordLength), vormStampingOn_->isChecked(), *maxRecords)))
-        return;
-    svc.prompter.message(msg::ParametersSet);
+    runSetup(svc.link, setup::vormGeneral({fieldValue(vormRecordLength_, 99999), fieldValue(vormMaxRecords_, 99999),
+                                           vormStampingOn_->isChecked()}));
 }
 
 void PxSetupScreen::Command72_Click()
 {
-    if (!linkReady())
-        return;
-    const auto recordLength = fieldValue(keltRecordLength_, 99999);
-    if (!inRange(recordLength, 4, 30)) {
-        svc.prompter.message(msg::KeltRecordLength);
-        return;
-    }
-    if (!svc.prompter.okCancel(msg::EraseConfirm) || !readerPresent())
-        return;
-    const cmd::Steps steps = cmd::keltGeneral(int(*recordLength), keltStampingOn_->isChecked(), isChecked(keltId1On_),
-                                              isChecked(keltId2On_));
-    if (!writeAll(steps))
-        return;
-    svc.link.emptyReceive();
-    svc.prompter.message(msg::ParametersSet);
-}
-
-void PxSetupScreen::setOne(const cmd::Steps& steps)
-{
-    if (!writeAll(steps))
-        return;
-    svc.link.emptyReceive();
-    svc.prompter.message(msg::ParameterSet);
+    runSetup(svc.link, setup::keltGeneral({fieldValue(keltRecordLength_, 99999), keltStampingOn_->isChecked(),
+                                           isChecked(keltId1On_), isChecked(keltId2On_)}));
 }
 
 void PxSetupScreen::Command73_Click()
 {
-    if (linkReady())
-        setOne(cmd::keltRs232Logging(rs232LoggingOn_->isChecked()));
+    runSetup(svc.link, setup::keltRs232Logging(rs232LoggingOn_->isChecked()));
 }
 
 void PxSetupScreen::Command74_Click()
 {
-    if (linkReady())
-        setOne(cmd::duplicateRead(duplicateReadOn_->isChecked()));
+    runSetup(svc.link, setup::keltDuplicateRead(duplicateReadOn_->isChecked()));
 }
 
 void PxSetupScreen::Command75_Click()
 {
-    if (linkReady())
-        setOne(cmd::commaDelimited(commaDelimitedOn_->isChecked()));
-}
-
-void PxSetupScreen::Command80_Click()
-{
-    if (linkReady())
-        setOne(cmd::pxSetMode(wMode_->isChecked()));
+    runSetup(svc.link, setup::keltCommaDelimited(commaDelimitedOn_->isChecked()));
 }
 
 void PxSetupScreen::Command76_Click()
 {
-    if (!linkReady())
-        return;
-    if (!writeAll(cmd::keltIds(keltId1_->text(), keltId2_->text())))
-        return;
-    svc.prompter.message(msg::IdsSet);
+    runSetup(svc.link, setup::keltIds(keltId1_->text(), keltId2_->text()));
+}
+
+void PxSetupScreen::Command80_Click()
+{
+    runSetup(svc.link, setup::pxMode(wMode_->isChecked()));
 }
 
 }  // namespace orv

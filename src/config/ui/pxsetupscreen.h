@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/commands.h"
+#include "config/pxgxplans.h"
 #include "widgets/screen.h"
 
 class QCheckBox;
@@ -29,18 +29,7 @@ public:
     void Command76_Click();  ///< Kelt IDs
     void Command80_Click();  ///< mode
 
-    /// Highest "Max Records" value a reader takes (signed 16-bit).
-    static constexpr qint64 MaxRecordsLimit = 32767;
-
 private:
-    bool linkReady();
-    bool readerPresent();
-    /// Writes each text directly with the acknowledgement rule (or the pause);
-    /// false at the first one not acknowledged.
-    bool writeAll(const cmd::Steps& steps);
-    /// The one-setting buttons: write, then "Parameter has been set".
-    void setOne(const cmd::Steps& steps);
-
     // The fields and choices the Set buttons read; their object names
     // (Text21, Option6 ...) are the ones the reference and the tests use.
     QLineEdit* vormRecordLength_ = nullptr;     // Text21
@@ -58,13 +47,5 @@ private:
     QRadioButton* wMode_ = nullptr;             // Option36
     DateTimePanel* dateTime_ = nullptr;
 };
-
-namespace msg {
-inline const QString VormRecordLength = QStringLiteral("Record length must be between 4 and 150");
-inline const QString KeltRecordLength = QStringLiteral("Record length must be between 4 and 30");
-inline const QString MaxRecords = QStringLiteral("Max records must be between 0 and 32767");
-inline const QString ParameterSet = QStringLiteral("Parameter has been set");
-inline const QString IdsSet = QStringLiteral("ID's have been set");
-}  // namespace msg
 
 }  // namespace orv
