@@ -116,8 +116,12 @@ SetupResult runSetup(Link& link, const SetupPlan& plan)
         guard.portTest = false;
         guard.address = ReaderGuard::Address::Done;
         guard.atGlobal = ReaderGuard::AtGlobal::Quiet;
-        if (guardReader(link, guard) == GuardResult::Refused)
-            return link.pump().aborted() ? ended(SetupEnd::Aborted) : refused(SetupRefusal::NotPresent);
+        if (guardReader(link, guard) == GuardResult::Refused) {
+            if (link.pump().aborted())
+                return ended(SetupEnd::Aborted);
+            // A port lost during the check is said as such, not as a missing reader.
+            return link.portLost() ? ended(SetupEnd::PortLost, link.shown()) : refused(SetupRefusal::NotPresent);
+        }
     }
     int sent = 0;
     SetupResult last;

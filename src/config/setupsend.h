@@ -67,7 +67,7 @@ struct SetupResult {
     int sent = 0;  ///< steps written to the line
     /// The message shown for the end: the success message (empty where the
     /// operation has none), the field's message, the missing acknowledgement or
-    /// the lost port. Empty for Refused (the link's check showed its own
+    /// the lost port (also when the port is lost during the presence check). Empty for Refused (the link's check showed its own
     /// message, Link::shown()), for Declined and for Aborted.
     QString text;
 

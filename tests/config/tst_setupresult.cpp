@@ -206,21 +206,25 @@ void TestSetupResult::ends()
 void TestSetupResult::portLost_data()
 {
     QTest::addColumn<PlanFn>("plan");
+    QTest::addColumn<int>("unplugAt");      // the frame (from 1) at which the adapter is pulled out
     QTest::addColumn<bool>("linkMessage");  // the lost port said by the link; else the setup's own message
+    QTest::addColumn<int>("sent");
     QTest::newRow("sent with ACK: the link says the port was lost")
-        << PlanFn([] { return setup::symbologies(AllOn); }) << true;
-    QTest::newRow("written directly: the setup's own message") << general(8, 3, 15) << false;
+        << PlanFn([] { return setup::symbologies(AllOn); }) << 2 << true << 2;
+    QTest::newRow("written directly: the setup's own message") << general(8, 3, 15) << 2 << false << 1;
+    QTest::newRow("during the presence check: the port, not the reader")
+        << PlanFn([] { return setup::qnMode(cmd::ReaderMode::QNR); }) << 1 << true << 0;
 }
 
 void TestSetupResult::portLost()
 {
     QFETCH(PlanFn, plan);
+    QFETCH(int, unplugAt);
     QFETCH(bool, linkMessage);
-    // The adapter is pulled out as the second command arrives.
     LineRig rig(readers(true, {5}));
     int frames = 0;
     rig.line.onFrame = [&](const QByteArray&) {
-        if (++frames == 2)
+        if (++frames == unplugAt)
             rig.port.unplug();
     };
     rig.state.comm.netModeOn = true;
@@ -228,11 +232,13 @@ void TestSetupResult::portLost()
     rig.prompter.replies = {true};
     const SetupResult r = runSetup(rig.link, plan());
     QCOMPARE(r.end, SetupEnd::PortLost);
+    QTEST(r.sent, "sent");
     QVERIFY(rig.link.portLost());
     const QString expected =
         linkMessage ? msg::portLost(rig.link.lastError().text()) : QStringLiteral("Error communicating with reader");
     QCOMPARE(r.text, expected);
     QCOMPARE(rig.prompter.shown.last(), expected);
+    QCOMPARE(rig.prompter.shown.count(expected), 1);
 }
 
 void TestSetupResult::pauses()
