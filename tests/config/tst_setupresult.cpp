@@ -58,6 +58,8 @@ private Q_SLOTS:
     void ends();
     void portLost_data();
     void portLost();
+    void aborted_data();
+    void aborted();
     void pauses();
 };
 
@@ -206,7 +208,7 @@ void TestSetupResult::ends()
 void TestSetupResult::portLost_data()
 {
     QTest::addColumn<PlanFn>("plan");
-    QTest::addColumn<int>("unplugAt");      // the frame (from 1) at which the adapter is pulled out
+    QTest::addColumn<int>("unplugAt");      // the command (from 1) at which the adapter is pulled out
     QTest::addColumn<bool>("linkMessage");  // the lost port said by the link; else the setup's own message
     QTest::addColumn<int>("sent");
     QTest::newRow("sent with ACK: the link says the port was lost")
@@ -223,8 +225,8 @@ void TestSetupResult::portLost()
     QFETCH(bool, linkMessage);
     LineRig rig(readers(true, {5}));
     int frames = 0;
-    rig.line.onFrame = [&](const QByteArray&) {
-        if (++frames == unplugAt)
+    rig.line.onFrame = [&](const QByteArray& frame) {
+        if (frame.size() > 1 && ++frames == unplugAt)  // not the program's ACKs
             rig.port.unplug();
     };
     rig.state.comm.netModeOn = true;
@@ -239,6 +241,41 @@ void TestSetupResult::portLost()
     QCOMPARE(r.text, expected);
     QCOMPARE(rig.prompter.shown.last(), expected);
     QCOMPARE(rig.prompter.shown.count(expected), 1);
+}
+
+void TestSetupResult::aborted_data()
+{
+    QTest::addColumn<PlanFn>("plan");
+    QTest::addColumn<int>("abortAt");  // the command (from 1) at which the program starts to end
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("during the presence check") << general(8, 3, 15) << 1 << 0 << QStringList{Confirm};
+    QTest::newRow("waiting for the ACK of a direct step") << general(8, 3, 15) << 2 << 1 << QStringList{Confirm};
+    QTest::newRow("waiting for the ACK of send_command")
+        << PlanFn([] { return setup::symbologies(AllOn); }) << 1 << 1 << QStringList{};
+}
+
+void TestSetupResult::aborted()
+{
+    // The program ending (its window closed) ends the operation where it
+    // stands: nothing more is written and nothing more is shown.
+    QFETCH(PlanFn, plan);
+    QFETCH(int, abortAt);
+    LineRig rig(readers(true, {5}));
+    int frames = 0;
+    rig.line.onFrame = [&](const QByteArray& frame) {
+        if (frame.size() > 1 && ++frames == abortAt)  // not the program's ACKs
+            rig.pump.abort();
+    };
+    rig.state.comm.netModeOn = true;
+    QVERIFY(rig.setAddressText(QStringLiteral("5")));
+    rig.prompter.replies = {true};
+    const SetupResult r = runSetup(rig.link, plan());
+    QCOMPARE(r.end, SetupEnd::Aborted);
+    QTEST(r.sent, "sent");
+    QCOMPARE(r.text, QString());
+    QTEST(rig.prompter.shown, "shown");
+    QCOMPARE(frames, abortAt);
 }
 
 void TestSetupResult::pauses()
