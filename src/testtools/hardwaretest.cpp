@@ -141,16 +141,7 @@ HardwareTest::Result HardwareTest::passes(const profile::Profile& p, int delayMs
             }
         }
     }
-    // Ended early: by the program's end (quiet) or a lost port.
-    if (pump.aborted()) {
-        r.end = TestEnd::Aborted;
-    } else {
-        r.end = TestEnd::PortLost;
-        if (link_.portLost()) {
-            r.text = msg::portLost(link_.lastError().text());
-            link_.portlost();
-        }
-    }
+    endedEarly(r, link_);
     return r;
 }
 

@@ -56,7 +56,7 @@ std::optional<TestRefusal> PollCycle::badSettings(const Settings& s)
 
 PollCycle::Result PollCycle::run(const Settings& settings)
 {
-    auto refuse = [](TestRefusal why, QString text = {}) { return testRefused<Result>(why, std::move(text)); };
+    auto refuse = [](TestRefusal why, const QString& text = {}) { return testRefused<Result>(why, text); };
     // One cycle at a time, and none while another exchange holds the line.
     if (state_.polling || state_.lineBusy())
         return refuse(TestRefusal::LineBusy);
@@ -104,17 +104,10 @@ PollCycle::Result PollCycle::run(const Settings& settings)
             }
         }
     }
-    if (stopped) {
+    if (stopped)
         r.end = TestEnd::Stopped;
-    } else if (link_.pump().aborted()) {
-        r.end = TestEnd::Aborted;
-    } else {
-        r.end = TestEnd::PortLost;
-        if (link_.portLost()) {
-            r.text = msg::portLost(link_.lastError().text());
-            link_.portlost();
-        }
-    }
+    else
+        endedEarly(r, link_);
     return r;
 }
 

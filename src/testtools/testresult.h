@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/link.h"
+
 #include <QString>
 
 namespace orv {
@@ -42,13 +44,28 @@ struct TestResult {
 
 /// A test tool's result (R derives from TestResult) for a start refused so.
 template <class R>
-R testRefused(TestRefusal why, QString text = {})
+R testRefused(TestRefusal why, const QString& text = {})
 {
     R r;
     r.end = TestEnd::Refused;
     r.refusal = why;
-    r.text = std::move(text);
+    r.text = text;
     return r;
+}
+
+/// A test that ended before Stop: the program is ending (nothing shown), or
+/// the port went (the lost-port message shown, and kept as the text).
+inline void endedEarly(TestResult& r, Link& link)
+{
+    if (link.pump().aborted()) {
+        r.end = TestEnd::Aborted;
+        return;
+    }
+    r.end = TestEnd::PortLost;
+    if (link.portLost()) {
+        r.text = msg::portLost(link.lastError().text());
+        link.portlost();
+    }
 }
 
 }  // namespace orv
