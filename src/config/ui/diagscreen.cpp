@@ -1,5 +1,6 @@
 #include "config/ui/diagscreen.h"
 
+#include "config/diagnostics.h"
 #include "widgets/kit.h"
 
 #include <QGridLayout>
@@ -91,16 +92,7 @@ DiagScreen::DiagScreen(Services& services, const ScreenRow& tableRow, QWidget* p
 
 void DiagScreen::sendButton(const cmd::Button& b)
 {
-    // A two-command button sends its second command whatever became of the
-    // first; but when the port or the address refuses, neither can go out, so
-    // that is said once rather than once per command.
-    if (b.steps.size() > 1 && (!svc.link.setnetaddr() || !svc.link.checkcom()))
-        return;
-    for (const cmd::Step& s : b.steps) {
-        if (svc.pump.aborted())
-            return;
-        svc.link.send_command(s.text, s.way == cmd::SendWay::SendAck);
-    }
+    runSetup(svc.link, setup::diagnostic(b));
 }
 
 void DiagScreen::Command18_Click()

@@ -23,7 +23,7 @@ public:
     QLineEdit* identification() const { return identification_; }
 
 private:
-    /// A button of fixed commands: each step through send_command.
+    /// A button of fixed commands: runs its operation, which shows every message.
     void sendButton(const cmd::Button& button);
 
     QLineEdit* identification_ = nullptr;  // Text4

@@ -1,8 +1,10 @@
-// How each one-shot Set of PX Setup and GX Setup says it ended: the end, the
-// reason of a refusal, the steps written, the text shown and the pauses made,
+// How each one-shot Set of PX Setup and GX Setup and each fixed-command
+// button of Diagnostics says it ended: the end, the reason of a refusal, the
+// steps written, the text shown and the pauses made,
 // with the exact bytes on the line and the exact messages, against the
 // simulated reader on virtual time.
 
+#include "config/diagnostics.h"
 #include "config/pxgxplans.h"
 #include "linerig.h"
 #include "setupframes.h"
@@ -38,16 +40,21 @@ PlanFn ages(std::optional<qint64> age1, std::optional<qint64> age2)
 {
     return [=] { return setup::gxAges(age1, age2); };
 }
+
+PlanFn diag(const char* object)
+{
+    return [=] { return setup::diagnostic(cmd::buttonNamed(cmd::diagButtons(), object)); };
+}
 }  // namespace
 
-class TestPxGxResult : public QObject {
+class TestScreenPlans : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ends_data();
     void ends();
 };
 
-void TestPxGxResult::ends_data()
+void TestScreenPlans::ends_data()
 {
     QTest::addColumn<PlanFn>("plan");
     QTest::addColumn<bool>("net");
@@ -178,9 +185,27 @@ void TestPxGxResult::ends_data()
     QTest::newRow("GX ages: the first not acknowledged, the second not sent")
         << ages(21, 18) << true << "5" << true << faults([](sim::Faults& f) { f.noAck = true; }) << QList<bool>{}
         << E::NoAck << R::None << 1 << linkNoAck << QStringList{linkNoAck} << framed(true, 5, NUL + "(21") << 0;
+
+    // Diagnostics: every command of a button goes, whatever became of the one before
+    QTest::newRow("Diagnostics, test display, on: done, no message")
+        << diag("Command22") << true << "5" << true << none << QList<bool>{} << E::Done << R::None << 1 << ""
+        << QStringList{} << framed(true, 5, "D1234ABCD") << 0;
+    QTest::newRow("Diagnostics, reset, on, 127: nothing awaited")
+        << diag("Command14") << true << "127" << true << none << QList<bool>{} << E::Done << R::None << 1 << ""
+        << QStringList{} << framed(true, 127, NUL + "U") << 0;
+    QTest::newRow("Diagnostics, auto sense: the second not acknowledged")
+        << diag("Command32") << true << "5" << true << faults([](sim::Faults& f) { f.refuseNth = 2; }) << QList<bool>{}
+        << E::NoAck << R::None << 2 << linkNoAck << QStringList{linkNoAck}
+        << framed(true, 5, NUL + "DA1") + framed(true, 5, NUL + "DA2") << 0;
+    QTest::newRow("Diagnostics, no auto sense: no address, said once")
+        << diag("Command39") << true << "" << true << none << QList<bool>{} << E::Refused << R::Address << 0 << ""
+        << QStringList{"A Network address has not been set"} << QByteArray() << 0;
+    QTest::newRow("Diagnostics, no auto sense: port closed, said once")
+        << diag("Command39") << false << "0" << false << none << QList<bool>{} << E::Refused << R::PortClosed << 0 << ""
+        << QStringList{"Comm port is not open"} << QByteArray() << 0;
 }
 
-void TestPxGxResult::ends()
+void TestScreenPlans::ends()
 {
     QFETCH(PlanFn, plan);
     QFETCH(bool, net);
@@ -209,5 +234,5 @@ void TestPxGxResult::ends()
     QVERIFY(rig.prompter.replies.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPxGxResult)
-#include "tst_pxgxresult.moc"
+QTEST_GUILESS_MAIN(TestScreenPlans)
+#include "tst_screenplans.moc"
