@@ -405,7 +405,9 @@ void TestDateTime::clockLabelsReadTheirValue()
 
 void TestDateTime::results_data()
 {
-    QTest::addColumn<QString>("op");  // "set", "read" (with the presence check), "read PX"
+    // "set"; "read" (with the presence check), "read pulled" (the same, the
+    // adapter pulled as the reading goes out), "read PX" (without it)
+    QTest::addColumn<QString>("op");
     QTest::addColumn<bool>("net");
     QTest::addColumn<QString>("address");
     QTest::addColumn<sim::Faults>("faults");
@@ -442,6 +444,9 @@ void TestDateTime::results_data()
                                      << "Reader is not Connected" << QByteArray("V\r");
     QTest::newRow("read PX, no reply") << "read PX" << true << "5" << silent << true << End::NoReply << QString()
                                        << "error reading from reader" << QByteArray::fromHex("85027403");
+    // The adapter is pulled as the reading goes out.
+    QTest::newRow("read, cable pulled") << "read pulled" << false << "0" << none << true << End::PortLost << QString()
+                                        << QStringLiteral("The comm port was lost\r…") << QByteArray("V\rt\r");
     QTest::newRow("set, off") << "set" << false << "0" << none << true << End::Set << QString()
                               << "Date/Time set in reader" << setOff;
     QTest::newRow("set, on") << "set" << true << "5" << none << true << End::Set << QString()
@@ -461,7 +466,7 @@ void TestDateTime::results()
     QFETCH(bool, portOpen);
     QFETCH(ClockResult::End, end);
     QFETCH(QString, dateTime);
-    QFETCH(QString, text);
+    QFETCH(QString, text);  // exact; "…" at the end: the start of it
     QFETCH(QByteArray, line);
     ScreenRig rig(readers(net, {net ? 5 : 0}, faults), 0);
     QVERIFY(rig.setNetwork(net, 0));
@@ -469,15 +474,24 @@ void TestDateTime::results()
     setClocks(rig, Now2026, Monday);
     if (!portOpen)
         rig.link.closecomm();
+    if (op == QLatin1String("read pulled")) {
+        QObject::connect(&rig.tap, &PortTap::lineEvent, &rig.tap, [&rig](const LineEvent& e) {
+            if (e.dir == LineEvent::Dir::Tx && e.bytes.contains('t'))
+                rig.port.unplug();
+        });
+    }
     rig.clearWritten();
     const ClockResult r = op == QLatin1String("set") ? service(rig)->setDateTime()
-                                                     : service(rig)->readDateTime(op == QLatin1String("read"));
+                                                     : service(rig)->readDateTime(op != QLatin1String("read PX"));
     QCOMPARE(r.end, end);
     QCOMPARE(r.dateTime, dateTime);
-    QCOMPARE(r.text, text);
+    if (text.endsWith(QChar(0x2026)))
+        QVERIFY2(r.text.startsWith(text.chopped(1)), qPrintable(r.text));
+    else
+        QCOMPARE(r.text, text);
     QCOMPARE(r.done(), end == ClockResult::End::Read || end == ClockResult::End::Set);
     // The text given back is the message the window showed, and the only one.
-    QCOMPARE(rig.prompter.shown, text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(rig.prompter.shown, r.text.isEmpty() ? QStringList() : QStringList{r.text});
     QCOMPARE(hex(rig.written()), hex(line));
     QCOMPARE(readerLabels(rig), QStringList(3, dateTime));
 }
