@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <iterator>
 
 namespace orv {
 
@@ -56,17 +57,18 @@ public:
         rows_.clear();
         dropped_ = 0;
     }
-    /// Drops the n oldest rows.
-    void dropFront(qsizetype n)
-    {
-        for (; n > 0 && !rows_.empty(); --n, ++dropped_)
-            rows_.pop_front();
-    }
+    /// Drops the n oldest rows; into spent, if given, instead of freeing them
+    /// (for a caller that frees them a few at a time).
+    void dropFront(qsizetype n, std::deque<LineRow>* spent = nullptr) { dropRange(0, n, spent); }
     /// Drops the n rows from the from-th on (the rows after them move up).
-    void dropRange(qsizetype from, qsizetype n)
+    void dropRange(qsizetype from, qsizetype n, std::deque<LineRow>* spent = nullptr)
     {
+        n = qBound<qsizetype>(0, n, size() - from);
         const auto first = rows_.begin() + std::ptrdiff_t(from);
-        rows_.erase(first, first + std::ptrdiff_t(n));
+        const auto last = first + std::ptrdiff_t(n);
+        if (spent)
+            std::move(first, last, std::back_inserter(*spent));
+        rows_.erase(first, last);
         dropped_ += n;
     }
     qsizetype size() const { return qsizetype(rows_.size()); }

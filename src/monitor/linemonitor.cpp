@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,28 +189,41 @@ void LineMonitorModel::update()
 void LineMonitorModel::flush()
 {
     batch_->stop();
-    slice_->stop();
     if (paused_ || (!updating() && ring_.isEmpty()))
         return;
     sinceFlush_.start();
     batchEnd_ = ring_.pushed();
     buildSlice(true);
-    nextSlice();
+    finishBatch();
+}
+
+void LineMonitorModel::finishBatch()
+{
+    publish();
+    batchEnd_ = -1;
+    slice_->stop();
+    if (!spent_.empty())
+        slice_->start();
+    if (wanted_)
+        scheduleBatch();
 }
 
 void LineMonitorModel::nextSlice()
 {
-    if (paused_ || !updating())
-        return;
-    if (!buildSlice(false)) {
-        if (wanted_)
+    // Rows dropped earlier are freed a few at a time (more when they pile up).
+    const qsizetype toFree = qMax<qsizetype>(SpentPerTurn, qsizetype(spent_.size()) - Capacity / 4);
+    for (qsizetype k = 0; k < toFree && !spent_.empty(); ++k)
+        spent_.pop_front();
+    if (!paused_ && wanted_ && updating()) {
+        if (!buildSlice(false)) {
             slice_->start();
+            return;
+        }
+        finishBatch();
         return;
     }
-    publish();
-    batchEnd_ = -1;
-    if (wanted_)
-        scheduleBatch();
+    if (!spent_.empty())
+        slice_->start();
 }
 
 bool LineMonitorModel::buildSlice(bool whole)
@@ -253,8 +267,8 @@ bool LineMonitorModel::buildSlice(bool whole)
         // Rows built past what the view may hold push the oldest of them
         // out before it ever sees them (a few at a time: the rows after them move up).
         const qsizetype fresh = rows_.size() - shown_;
-        if (fresh >= Capacity + Capacity / 2)
-            rows_.dropRange(shown_, fresh - Capacity);
+        if (fresh >= Capacity + Capacity / 8)
+            rows_.dropRange(shown_, fresh - Capacity, &spent_);
     }
     return true;
 }
@@ -268,12 +282,12 @@ void LineMonitorModel::publish()
         gone = qMin(excess, shown_);
         if (gone > 0) {
             beginRemoveRows({}, 0, int(gone - 1));
-            rows_.dropFront(gone);
+            rows_.dropFront(gone, &spent_);
             shown_ -= gone;
             endRemoveRows();
         }
         // Built in this batch and already past the capacity: never shown.
-        rows_.dropFront(excess - gone);
+        rows_.dropFront(excess - gone, &spent_);
     }
     if (lastExtended_ && gone < shownBefore)
         Q_EMIT dataChanged(index(int(shown_ - 1), 0), index(int(shown_ - 1), ColumnCount - 1));
@@ -292,6 +306,7 @@ void LineMonitorModel::clear()
     slice_->stop();
     rows_.clear();
     ring_.clear();
+    spent_.clear();
     part_ = {};
     havePart_ = false;
     shown_ = 0;
@@ -307,7 +322,6 @@ void LineMonitorModel::setPaused(bool paused)
     paused_ = paused;
     if (paused_) {
         batch_->stop();
-        slice_->stop();
     } else {
         update();
     }
@@ -319,9 +333,11 @@ void LineMonitorModel::setShown(bool shown)
     if (wanted_) {
         update();
     } else {
-        // What is left of a batch waits for the window to open again.
+        // What is left of a batch waits for the window to open again (the
+        // rows dropped are still freed).
         batch_->stop();
-        slice_->stop();
+        if (spent_.empty())
+            slice_->stop();
     }
 }
 
@@ -405,7 +421,8 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
         model_->add(e);
     });
 
-    filter_->setSourceModel(model_);
+    // The filter stands between the rows and the view only while it filters:
+    // with both directions shown, a batch of rows costs the view alone.
     filter_->setFilterRole(Qt::UserRole);
     filter_->setFilterKeyColumn(LineMonitorModel::Direction);
 
@@ -436,7 +453,7 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     view_->setObjectName(QStringLiteral("rows"));
     view_->setAccessibleName(QStringLiteral("Line events"));
     view_->setHorizontalHeader(new ColumnHeader(view_));
-    view_->setModel(filter_);
+    view_->setModel(model_);
     view_->setItemDelegate(new CellDelegate(view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -445,16 +462,10 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setColumnWidth(LineMonitorModel::Time,
-                          view_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.0000")));
-    view_->setColumnWidth(LineMonitorModel::Delta,
-                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Delta (ms)00")));
-    view_->setColumnWidth(LineMonitorModel::Direction,
-                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Dir000")));
-    view_->setColumnWidth(LineMonitorModel::Hex, view_->fontMetrics().horizontalAdvance(QString(36, QLatin1Char('0'))));
+    setColumnWidths();
     view_->installEventFilter(this);
     // The newest row stays in view while the view is at its end.
-    connect(filter_, &QAbstractItemModel::rowsInserted, view_, [this] {
+    const auto followEnd = [this] {
         if (view_->selectionModel()->hasSelection())
             return;
         // New rows lay the view out again and repaint it whole, so moving the
@@ -462,7 +473,12 @@ LineMonitorWindow::LineMonitorWindow(Prompter& prompter, PortTap& tap, QWidget* 
         view_->viewport()->setUpdatesEnabled(false);
         view_->scrollToBottom();
         view_->viewport()->setUpdatesEnabled(true);
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, view_, [this, followEnd] {
+        if (view_->model() == model_)
+            followEnd();
     });
+    connect(filter_, &QAbstractItemModel::rowsInserted, view_, followEnd);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(pause_);
@@ -499,29 +515,59 @@ LineMonitorWindow* LineMonitorWindow::open(Services& services)
 
 void LineMonitorWindow::applyFilter(int choice)
 {
-    if (choice == 1)
-        filter_->setFilterFixedString(QString::number(int(LineEvent::Dir::Tx)));
-    else if (choice == 2)
-        filter_->setFilterFixedString(QString::number(int(LineEvent::Dir::Rx)));
-    else
-        filter_->setFilterFixedString(QString());
+    if (choice == 1 || choice == 2) {
+        if (!filter_->sourceModel())
+            filter_->setSourceModel(model_);
+        filter_->setFilterFixedString(QString::number(int(choice == 1 ? LineEvent::Dir::Tx : LineEvent::Dir::Rx)));
+        if (view_->model() != filter_)
+            showModel(filter_);
+    } else if (view_->model() != model_) {
+        showModel(model_);
+        filter_->setSourceModel(nullptr);
+    }
+}
+
+void LineMonitorWindow::showModel(QAbstractItemModel* model)
+{
+    // The view leaves the selection of the model it showed to its caller.
+    QItemSelectionModel* selection = view_->selectionModel();
+    view_->setModel(model);
+    delete selection;
+    setColumnWidths();
+}
+
+void LineMonitorWindow::setColumnWidths()
+{
+    view_->setColumnWidth(LineMonitorModel::Time,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.0000")));
+    view_->setColumnWidth(LineMonitorModel::Delta,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Delta (ms)00")));
+    view_->setColumnWidth(LineMonitorModel::Direction,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Dir000")));
+    view_->setColumnWidth(LineMonitorModel::Hex, view_->fontMetrics().horizontalAdvance(QString(36, QLatin1Char('0'))));
+}
+
+int LineMonitorWindow::sourceRow(int row) const
+{
+    return view_->model() == model_ ? row : filter_->mapToSource(filter_->index(row, 0)).row();
 }
 
 bool LineMonitorWindow::findNext()
 {
     model_->flush();
     const QString what = find_->text().trimmed();
-    const int rows = filter_->rowCount();
+    const QAbstractItemModel* shown = view_->model();
+    const int rows = shown->rowCount();
     if (what.isEmpty() || rows == 0)
         return false;
     const int from = view_->currentIndex().isValid() ? view_->currentIndex().row() + 1 : 0;
     for (int k = 0; k < rows; ++k) {
         const int r = (from + k) % rows;
         for (int c : {int(LineMonitorModel::Hex), int(LineMonitorModel::Text)}) {
-            if (filter_->index(r, c).data().toString().contains(what, Qt::CaseInsensitive)) {
-                view_->setCurrentIndex(filter_->index(r, 0));
+            if (shown->index(r, c).data().toString().contains(what, Qt::CaseInsensitive)) {
+                view_->setCurrentIndex(shown->index(r, 0));
                 view_->selectRow(r);
-                view_->scrollTo(filter_->index(r, 0));
+                view_->scrollTo(shown->index(r, 0));
                 return true;
             }
         }
@@ -536,14 +582,13 @@ QString LineMonitorWindow::selectedText() const
     for (const QModelIndex& i : view_->selectionModel()->selectedRows())
         rows << i.row();
     if (rows.isEmpty()) {
-        for (int r = 0; r < filter_->rowCount(); ++r)
+        for (int r = 0; r < view_->model()->rowCount(); ++r)
             rows << r;
     }
     std::sort(rows.begin(), rows.end());
     QStringList lines;
     for (int r : rows) {
-        const QModelIndex source = filter_->mapToSource(filter_->index(r, 0));
-        lines << rowText(model_->lineRows().at(source.row()), model_->startedAt());
+        lines << rowText(model_->lineRows().at(sourceRow(r)), model_->startedAt());
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -560,8 +605,8 @@ bool LineMonitorWindow::saveTo(const QString& path, QString* error) const
         *error = file.message();
         return false;
     }
-    for (int r = 0; r < filter_->rowCount(); ++r) {
-        const LineRow& row = model_->lineRows().at(filter_->mapToSource(filter_->index(r, 0)).row());
+    for (int r = 0; r < view_->model()->rowCount(); ++r) {
+        const LineRow& row = model_->lineRows().at(sourceRow(r));
         if (json) {
             LineEvent e;
             e.t_us = row.t_us;

@@ -11,6 +11,7 @@
 
 #include <limits>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -86,6 +87,8 @@ private:
     /// Builds rows of the batch for one slice; true when the batch is done.
     bool buildSlice(bool whole);
     void nextSlice();
+    /// Tells the view of the batch's rows; the next batch may start.
+    void finishBatch();
     /// Tells the view of the rows built so far and drops the oldest past Capacity.
     void publish();
     void scheduleBatch();
@@ -93,7 +96,10 @@ private:
     LineRows rows_{std::numeric_limits<qsizetype>::max()};
     LineEventRing ring_{RingBytes};
     /// Rows are built from at most this many bytes of an event at a time.
-    static constexpr qsizetype PieceBytes = 16 * 1024;
+    static constexpr qsizetype PieceBytes = 4 * 1024;
+    /// Rows dropped are freed at most this many a turn.
+    static constexpr int SpentPerTurn = 4000;
+    std::deque<LineRow> spent_;  ///< rows dropped, not freed yet
     LineEvent part_;             ///< the event being built when it is longer than a piece
     qsizetype partAt_ = 0;       ///< how much of it has been built
     bool havePart_ = false;      ///< part_ has bytes left to build
@@ -138,6 +144,12 @@ protected:
 
 private:
     void applyFilter(int choice);
+    /// Shows the rows of model (the rows themselves, or the filter over them).
+    void showModel(QAbstractItemModel* model);
+    /// The widths of the columns before the last (which takes the rest).
+    void setColumnWidths();
+    /// The model's row shown as the view's row-th.
+    int sourceRow(int row) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Prompter& prompter_;
