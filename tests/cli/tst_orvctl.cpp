@@ -7,6 +7,7 @@
 #include "fulldisk.h"
 #include "pathidentity.h"
 #include "ser2net.h"
+#include "simclock.h"
 #include "simoptions.h"
 #include "simprocess.h"
 #include "simserialport.h"
@@ -176,6 +177,8 @@ private Q_SLOTS:
     void uploadFileFaults();
     void traceCannotBeWritten_data();
     void traceCannotBeWritten();
+    void clockRows_data();
+    void clockRows();
 };
 
 void TestOrvctl::commands_data()
@@ -812,6 +815,50 @@ void TestOrvctl::traceCannotBeWritten()
         // Nothing was sent.
         QCOMPARE(r.rows.size(), 0);
     }
+}
+
+void TestOrvctl::clockRows_data()
+{
+    QTest::addColumn<QStringList>("reader");  // orv-sim's options
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("time");  // the row's "time", when read
+    const QStringList net{QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address")};
+    const QStringList get{QStringLiteral("clock"), QStringLiteral("get")};
+    const QStringList set{QStringLiteral("clock"), QStringLiteral("set"), QStringLiteral("--time"),
+                          QStringLiteral("2001-03-05 14:07:09")};
+    const QStringList reader{QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1")};
+    QTest::newRow("get") << reader << net + QStringList{QStringLiteral("1")} + get << true
+                         << QStringList{"03/05/2001  14:07:09"} << "03/05/2001  14:07:09";
+    QTest::newRow("get at 127") << reader << net + QStringList{QStringLiteral("127")} + get << false
+                                << QStringList{"Cannot read from address 127"} << QString();
+    QTest::newRow("get, no reader") << reader << net + QStringList{QStringLiteral("2")} + get << false
+                                    << QStringList{"Reader is not Connected"} << QString();
+    QTest::newRow("set") << reader << net + QStringList{QStringLiteral("1")} + set << true
+                         << QStringList{"Date/Time set in reader"} << QString();
+    QTest::newRow("set, not acknowledged")
+        << reader + QStringList{QStringLiteral("--no-ack")} << net + QStringList{QStringLiteral("1")} + set << false
+        << QStringList{"Error communicating with reader"} << QString();
+}
+
+// The clock commands' rows come from how the reading or setting ended.
+void TestOrvctl::clockRows()
+{
+    QFETCH(QStringList, reader);
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, time);
+    if (args.contains(QStringLiteral("get"))) {
+        // The simulated reader's clock at a known time.
+        sim::setPcClock([] { return QDateTime(QDate(2001, 3, 5), QTime(14, 7, 9)); });
+    }
+    const VirtualRun run = onVirtualTime(reader, args);
+    sim::setPcClock({});
+    QCOMPARE(run.row.ok, ok);
+    QCOMPARE(run.row.messages, messages);
+    QCOMPARE(run.row.extra.value(QStringLiteral("time")).toString(), time);
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
