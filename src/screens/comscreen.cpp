@@ -40,38 +40,48 @@ public:
 /// The columns of the device list.
 enum DeviceColumn { DeviceCol, DescriptionCol, ManufacturerCol, SerialCol, DeviceColumns };
 
-struct OptionRow {
-    const char* name;
-    const char* caption;
-};
-// Group title, options in screen order; lineSetting: choosing reopens the port.
-struct GroupDef {
-    const char* title;
-    const char* object;
-    bool lineSetting;
-    std::initializer_list<OptionRow> options;
-};
 }  // namespace
 
 ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
+    // An option and the value its choice gives the group's setting (the port
+    // number, the baud rate, the data bits, the parity letter, network mode on).
+    struct OptionRow {
+        const char* name;
+        const char* caption;
+        int value;
+    };
+    // Group title, the setting it makes, options in screen order.
+    struct GroupDef {
+        const char* title;
+        const char* object;
+        Setting setting;
+        std::initializer_list<OptionRow> options;
+    };
     const GroupDef groups[] = {
         {"Com Port",
          "comPortGroup",
-         true,
-         {{"Option16", "1"}, {"Option17", "2"}, {"Option18", "3"}, {"Option19", "4"}, {"Option20", "5"}}},
+         Setting::Port,
+         {{"Option16", "1", 1},
+          {"Option17", "2", 2},
+          {"Option18", "3", 3},
+          {"Option19", "4", 4},
+          {"Option20", "5", 5}}},
         {"Baud Rate",
          "baudGroup",
-         true,
-         {{"Option24", "1200"},
-          {"Option25", "2400"},
-          {"Option23", "4800"},
-          {"Option22", "9600"},
-          {"Option21", "19200"}}},
-        {"Data Bits", "dataBitsGroup", true, {{"Option29", "7"}, {"Option30", "8"}}},
-        {"Parity", "parityGroup", true, {{"Option41", "None"}, {"Option28", "Even"}, {"Option31", "Odd"}}},
-        {"Network Mode", "netModeGroup", false, {{"Option2", "On"}, {"Option1", "Off"}}},
+         Setting::Baud,
+         {{"Option24", "1200", 1200},
+          {"Option25", "2400", 2400},
+          {"Option23", "4800", 4800},
+          {"Option22", "9600", 9600},
+          {"Option21", "19200", 19200}}},
+        {"Data Bits", "dataBitsGroup", Setting::DataBits, {{"Option29", "7", 7}, {"Option30", "8", 8}}},
+        {"Parity",
+         "parityGroup",
+         Setting::Parity,
+         {{"Option41", "None", 'N'}, {"Option28", "Even", 'E'}, {"Option31", "Odd", 'O'}}},
+        {"Network Mode", "netModeGroup", Setting::NetMode, {{"Option2", "On", 1}, {"Option1", "Off", 0}}},
     };
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
@@ -87,8 +97,12 @@ ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* par
             QRadioButton* b = kit::option(box, exclusive, o.name, QString::fromLatin1(o.caption));
             layout->addWidget(b);
             options_.append(b);
-            if (g.lineSetting)
+            choices_.append({b, g.setting, o.value});
+            // Choosing a port or a line setting reopens the port.
+            if (g.setting != Setting::NetMode)
                 lineOptions.append(b);
+            if (g.setting == Setting::Port)
+                portOptions_.append(b);
         }
         grid->addWidget(box, row, col, Qt::AlignTop);
         if (++col == 3) {
@@ -162,21 +176,32 @@ QRadioButton* ComScreen::option(const QString& name) const
 void ComScreen::refresh()
 {
     CommSettings& c = svc.state.comm;
-    auto on = [this](const char* name) { return option(QString::fromLatin1(name))->isChecked(); };
-    const char* ports[] = {"Option16", "Option17", "Option18", "Option19", "Option20"};
-    for (int i = 0; i < 5; ++i) {
-        if (on(ports[i]))
-            c.port = i + 1;
+    // A group with no option chosen leaves the port and the baud rate as they
+    // were, and stands for 8 data bits, no parity and Network Mode Off.
+    c.dataBits = 8;
+    c.parity = 'N';
+    c.netModeOn = false;
+    for (const Choice& choice : choices_) {
+        if (!choice.button->isChecked())
+            continue;
+        switch (choice.setting) {
+        case Setting::Port:
+            c.port = choice.value;
+            break;
+        case Setting::Baud:
+            c.baud = choice.value;
+            break;
+        case Setting::DataBits:
+            c.dataBits = choice.value;
+            break;
+        case Setting::Parity:
+            c.parity = char(choice.value);
+            break;
+        case Setting::NetMode:
+            c.netModeOn = choice.value != 0;
+            break;
+        }
     }
-    const std::pair<const char*, int> bauds[] = {
-        {"Option24", 1200}, {"Option25", 2400}, {"Option23", 4800}, {"Option22", 9600}, {"Option21", 19200}};
-    for (const auto& [name, baud] : bauds) {
-        if (on(name))
-            c.baud = baud;
-    }
-    c.dataBits = on("Option29") ? 7 : 8;
-    c.parity = on("Option28") ? 'E' : on("Option31") ? 'O' : 'N';
-    c.netModeOn = on("Option2");
     c.addressText = readerAddress_->text();
 }
 
@@ -228,8 +253,8 @@ void ComScreen::buildDeviceChoice(QLabel* portHint)
         if (entered || text != svc.link.ports().device(svc.state.comm.port))
             requestDevice(text);
     });
-    for (int n = 1; n <= 5; ++n)
-        connect(option(QStringLiteral("Option%1").arg(15 + n)), &QRadioButton::toggled, this, [this](bool on) {
+    for (QRadioButton* port : portOptions_)
+        connect(port, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 showPortDevice();
         });
@@ -241,7 +266,7 @@ void ComScreen::showPortDevice()
     QStringList devices;
     for (int n = 1; n <= 5; ++n) {
         const QString dev = svc.link.ports().device(n);
-        option(QStringLiteral("Option%1").arg(15 + n))->setToolTip(dev);
+        portOptions_.at(n - 1)->setToolTip(dev);
         devices << QStringLiteral("%1 = %2").arg(n).arg(dev);
     }
     portHint_->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));

@@ -42,7 +42,17 @@ private:
     void requestDevice(const QString& device);
     void applyDevice(const QString& device);
 
+    /// The setting an option's group makes.
+    enum class Setting { Port, Baud, DataBits, Parity, NetMode };
+    /// An option and the value its choice gives its group's setting.
+    struct Choice {
+        QRadioButton* button;
+        Setting setting;
+        int value;
+    };
     QList<QRadioButton*> options_;
+    QList<Choice> choices_;
+    QList<QRadioButton*> portOptions_;       // Option16 to Option20: ports 1 to 5
     NumericField* readerAddress_ = nullptr;  // Text6
     QComboBox* device_ = nullptr;
     QLabel* portHint_ = nullptr;
