@@ -17,6 +17,16 @@
 //                         (they travel while the pause runs); to all readers
 //                         the frame and the ACK, and 250 ms more after each
 //                         schedule command
+// plus, for each transfer that makes them, the exchanges around the records:
+//   presence check:       "V" framed, the reader's identification framed and,
+//                         in Network Mode On, the ACK after it (downloads to
+//                         one reader and the access list upload)
+//   start of an upload:   "ur" or "lr" framed; in Network Mode On the 100 ms
+//                         wait for its ACK, which travels meanwhile
+//   end of an upload:     the last request, "END" framed, the 100 ms
+//                         doubled-terminator pause after it (and its ACK)
+//   Network Mode On:      the two ACKs before the first command and the two
+//                         after the end
 // and the CPU seconds per wall second of the program's thread (the reader's
 // thread is reported apart, as it stands for a device on the far end).
 // During each download a 100 ms timer of the program's thread ticks, as the
@@ -55,6 +65,7 @@
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
 #include "transfer/scheduledownload.h"
+#include "transfer/upload.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -220,6 +231,32 @@ struct Bench {
         server->stop();
     }
 
+    // Characters of a frame or of a reply holding `text` characters: address,
+    // STX and ETX (ACK, STX and ETX) in Network Mode On, CR after it when Off.
+    int framed(int text) const { return text + (net ? 3 : 1); }
+
+    // The presence check before a transfer to one reader.
+    double presenceFloor()
+    {
+        const int ident = server->withLine([](orv::sim::Line& l) { return int(l.reader(5).ident.size()); });
+        return lineSeconds(framed(1) + framed(ident) + (net ? 1 : 0));
+    }
+
+    // The two ACKs a transfer writes before its first command and the two
+    // after its end, in Network Mode On.
+    double acksFloor() const { return net ? lineSeconds(4) : 0.0; }
+
+    // An upload's start command ("ur", "lr"), acknowledged in Network Mode On
+    // within a fixed wait, and its last request, answered "END" and checked
+    // for a doubled terminator like every reply.
+    double uploadEndsFloor() const
+    {
+        const double start =
+            net ? qMax(orv::upload::StartAckMs / 1000.0, lineSeconds(framed(2) + 1)) : lineSeconds(framed(2));
+        const double end = lineSeconds(framed(1) + framed(3) + (net ? 1 : 0)) + orv::Link::BinaryCheckMs / 1000.0;
+        return start + end;
+    }
+
     template <class F>
     Result measure(F run)
     {
@@ -253,7 +290,8 @@ struct Bench {
         // Both travel while the pause runs, so a record costs the longer of the two.
         const int frame = 5 + RecordSize + (net ? 3 : 1);
         const int reply = net ? 4 : 2;
-        r.floor = records * qMax(orv::AccessDownload::PauseMs / 1000.0, lineSeconds(frame + reply));
+        r.floor = records * qMax(orv::AccessDownload::PauseMs / 1000.0, lineSeconds(frame + reply)) + presenceFloor()
+                  + acksFloor();
         r.ok = prompter.shown == QStringList{QStringLiteral("        Download Complete         ")}
                && progress == orv::AccessDownload::progressText(records, 0);
         r.detail = progress;
@@ -279,7 +317,8 @@ struct Bench {
         // reply: the ID and the schedule byte, framed.
         const int request = net ? 4 + 1 : 2;
         const int reply = RecordSize + 1 + (net ? 3 : 1);
-        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply));
+        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply)) + presenceFloor()
+                  + uploadEndsFloor() + acksFloor();
         QFile out(prompter.path);
         out.open(QIODevice::ReadOnly);
         const qint64 lines = out.readAll().count("\r\n");
@@ -318,8 +357,10 @@ struct Bench {
         const double perLine = 7 * qMax(pause, lineSeconds(14 + framing + reply + ack))
                                + qMax(pause, lineSeconds(8 + framing + reply + ack));
         Q_ASSERT(commands == int(held.size()) * 8);
+        // To all readers nothing answers: no presence check is made.
         r.floor = double(held.size()) * perLine
-                  + (all ? held.size() * (orv::ScheduleDownload::AllReadersScheduleMs / 1000.0) : 0.0);
+                  + (all ? held.size() * (orv::ScheduleDownload::AllReadersScheduleMs / 1000.0) : presenceFloor())
+                  + acksFloor();
         const QString complete = QStringLiteral("        Download Complete         ");
         const QStringList expected =
             all ? QStringList{QStringLiteral("Warning - you are downloading to all readers"), complete}
@@ -349,7 +390,9 @@ struct Bench {
         // reply: the record, framed.
         const int request = net ? 4 + 1 : 2;
         const int reply = LogRecordSize + (net ? 3 : 1);
-        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply));
+        // The access log upload makes no presence check.
+        r.floor = records * (orv::Link::BinaryCheckMs / 1000.0 + lineSeconds(request + reply)) + uploadEndsFloor()
+                  + acksFloor();
         QFile out(prompter.path);
         out.open(QIODevice::ReadOnly);
         const qint64 lines = out.readAll().count("\r\n");
