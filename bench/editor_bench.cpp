@@ -10,7 +10,13 @@
 //   that builds strings on every comparison, as the editor once did;
 // and a header click (the full sort).
 //
-//   build/bench_editor [rows [operations]]
+// First, Open of a large file (1,000,000 lines by default) in the editor and,
+// as its anchor, a plain table view over one byte array per line read from the
+// same file: the time to the list's first layout, the memory the rows take
+// (the growth of the resident set over the rows, once the open is done) and
+// the highest it reached on the way, side by side with their ratios.
+//
+//   build/bench_editor [rows [operations [open-lines]]]
 
 #include "files/accesslist.h"
 #include "files/accessrows.h"
@@ -23,6 +29,7 @@
 #include "widgets/state.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,6 +45,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -96,6 +108,129 @@ QString randomId(QRandomGenerator& rng)
     return QString::number(rng.bounded(1000000000));
 }
 
+// Writes `rows` access list lines of random IDs to path.
+bool writeList(const QString& path, int rows, QRandomGenerator& rng)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QByteArray chunk;
+    for (int i = 0; i < rows; ++i) {
+        chunk += orv::access::formLine(randomId(rng).toLatin1(), "NAME " + QByteArray::number(i),
+                                       QByteArray::number(i % 100));
+        if (chunk.size() > (1 << 20) || i + 1 == rows) {
+            if (file.write(chunk) != chunk.size())
+                return false;
+            chunk.clear();
+        }
+    }
+    return true;
+}
+
+// Resident and peak resident set of this process, in bytes (0 where the
+// system does not tell).
+struct Memory {
+    qint64 rss = 0;
+    qint64 peak = 0;
+};
+
+Memory memory()
+{
+    Memory m;
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return m;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        auto kb = [&line](const char* key) {
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ')[0].toLongLong() * 1024;
+        };
+        if (line.startsWith("VmRSS:"))
+            m.rss = kb("VmRSS:");
+        else if (line.startsWith("VmHWM:"))
+            m.peak = kb("VmHWM:");
+    }
+#endif
+    return m;
+}
+
+// Gives freed memory back to the system and starts the peak afresh from the
+// resident set as it stands, so the next measure sees only its own memory.
+void freshStart()
+{
+#ifdef Q_OS_LINUX
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+#endif
+}
+
+// The anchor: a table over one byte array per line, the lines read with the
+// device's own line reading, the three columns cut from the line when shown.
+class LineTable : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const QByteArrayView line(lines[index.row()]);
+        static constexpr int from[] = {0, orv::access::IdWidth, orv::access::NameEnd};
+        static constexpr int to[] = {orv::access::IdWidth, orv::access::NameEnd, orv::access::LineWidth};
+        const qsizetype a = qMin<qsizetype>(line.size(), from[index.column()]);
+        const qsizetype b = qMin<qsizetype>(line.size(), to[index.column()]);
+        return QString::fromLatin1(line.sliced(a, b - a));
+    }
+    bool load(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        beginResetModel();
+        lines.clear();
+        char buffer[4096];
+        qint64 n = 0;
+        while ((n = file.readLine(buffer, sizeof buffer)) > 0) {
+            while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r'))
+                --n;
+            lines.append(QByteArray(buffer, n));
+        }
+        endResetModel();
+        return true;
+    }
+    QList<QByteArray> lines;
+};
+
+struct OpenFigures {
+    double ms = 0;
+    double bytesPerRow = 0;
+    double peakPerRow = 0;
+};
+
+// Times open() to the view's first layout and measures what the rows hold.
+template <class Open>
+OpenFigures measureOpen(int rows, Open open)
+{
+    QCoreApplication::processEvents();
+    freshStart();
+    const Memory before = memory();
+    QElapsedTimer clock;
+    clock.start();
+    if (!open())
+        return {};
+    QCoreApplication::processEvents();
+    OpenFigures f;
+    f.ms = double(clock.nsecsElapsed()) / 1e6;
+    const Memory after = memory();
+    f.bytesPerRow = double(after.rss - before.rss) / rows;
+    f.peakPerRow = double(after.peak - before.rss) / rows;
+    return f;
+}
+
 // Milliseconds per call of op, over count calls, each followed by the event
 // processing that lays the list out again.
 template <class Op>
@@ -119,25 +254,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int ops = argc > 2 ? std::atoi(argv[2]) : 200;
+    const int openLines = argc > 3 ? std::atoi(argv[3]) : 1000000;
     const int oldOps = 10;
-    if (rows < 1 || ops < 1) {
-        std::fprintf(stderr, "usage: bench_editor [rows [operations]]\n");
+    if (rows < 1 || ops < 1 || openLines < 1) {
+        std::fprintf(stderr, "usage: bench_editor [rows [operations [open-lines]]]\n");
         return 2;
     }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.txt"));
+    const QString openPath = dir.filePath(QStringLiteral("open.txt"));
     QRandomGenerator rng(7);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        for (int i = 0; i < rows; ++i)
-            file.write(orv::access::formLine(randomId(rng).toLatin1(), "NAME " + QByteArray::number(i),
-                                             QByteArray::number(i % 100)));
-    }
+    if (!writeList(path, rows, rng) || !writeList(openPath, openLines, rng))
+        return 1;
 
     // The editor as the program builds it, on a port that is never opened.
     orv::State state;
@@ -154,6 +283,27 @@ int main(int argc, char** argv)
     const orv::AccessListModel* model = editor.listModel();
     orv::ModAccess* dialog = editor.employeeDialog();
     auto button = [dialog](const char* name) { return dialog->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+
+    // Open of the large file: the anchor first, in a table view of the
+    // editor's size, then the editor.
+    OpenFigures anchorOpen;
+    {
+        QTableView view;
+        LineTable table;
+        view.setModel(&table);
+        view.resize(list->size());
+        view.show();
+        anchorOpen = measureOpen(openLines, [&] { return table.load(openPath) && table.rowCount() == openLines; });
+    }
+    const OpenFigures editorOpen = measureOpen(openLines, [&] {
+        prompter.files << openPath;
+        editor.findChild<QAction*>(QStringLiteral("fopen"))->trigger();
+        return model->rowCount() == openLines;
+    });
+    if (anchorOpen.ms == 0 || editorOpen.ms == 0) {
+        std::fprintf(stderr, "the large file did not open with %d rows\n", openLines);
+        return 1;
+    }
 
     QElapsedTimer clock;
     clock.start();
@@ -311,6 +461,25 @@ int main(int argc, char** argv)
     });
     const double oldSortMs =
         perOp(2, [&](int i) { old.sortItems(0, i % 2 ? Qt::AscendingOrder : Qt::DescendingOrder); });
+
+    std::printf("Open of %d lines, offscreen%s\n", openLines,
+                editorOpen.bytesPerRow > 0 ? "" : " (no memory figures on this system)");
+    std::printf("%-30s %14s %16s %10s\n", "", "editor", "anchor: table", "ratio");
+    auto openRow = [](const char* what, double editorValue, double anchorValue, const char* format) {
+        char e[32];
+        char a[32];
+        std::snprintf(e, sizeof e, format, editorValue);
+        std::snprintf(a, sizeof a, format, anchorValue);
+        std::printf("%-30s %14s %16s %9.2fx\n", what, e, a, anchorValue > 0 ? editorValue / anchorValue : 0.0);
+    };
+    openRow("open time, ms", editorOpen.ms, anchorOpen.ms, "%.0f");
+    openRow("bytes per row", editorOpen.bytesPerRow, anchorOpen.bytesPerRow, "%.0f");
+    openRow("peak bytes per row", editorOpen.peakPerRow, anchorOpen.peakPerRow, "%.0f");
+    std::printf("editor peak / its final size: %.2fx (at most 1.5x: %s)\n",
+                editorOpen.peakPerRow / editorOpen.bytesPerRow,
+                editorOpen.peakPerRow <= 1.5 * editorOpen.bytesPerRow ? "met" : "NOT met");
+    const bool openMet = editorOpen.ms <= 1.3 * anchorOpen.ms && editorOpen.bytesPerRow <= 1.3 * anchorOpen.bytesPerRow;
+    std::printf("Open at most 1.3x the anchor's time and bytes per row: %s\n\n", openMet ? "met" : "NOT met");
 
     std::printf("access list editor, %d rows sorted by ID, offscreen; Open took %.0f ms\n", rows, openMs);
     std::printf("%-30s %14s %16s %24s\n", "ms per operation", "table, model", "tree, insertion", "tree, full re-sort");
