@@ -250,34 +250,41 @@ void DumbTerminal::drawReceived(const QByteArray& burst, TerminalDisplay& displa
     text_.append(ScreenText::Kind::Received, shown);
     // The display is not repainted within one burst, so only what follows the
     // burst's last clearing can be seen: lines before it are never drawn, and
-    // a burst of a megabyte costs no more drawing than one screen.
+    // a burst of a megabyte costs no more drawing than one screen. Each line
+    // drawn is a stretch of the shown text (a piece is one character, or two
+    // for a control byte's caret pair); only where they start is kept.
     bool cleared = false;
-    QStringList lines{QString()};  // the rest of the current line, then each new line
+    qsizetype starts[ScreenLines + 1];  // the rest of the current line, then each new line
+    int lines = 1;
+    starts[0] = 0;
     qsizetype at = 0;
-    for (char c : burst) {
-        const int width = static_cast<unsigned char>(c) < 32 ? 2 : 1;
-        if (col_ >= LineColumns) {
-            col_ = 0;
-            if (++line_ > ScreenLines) {
-                line_ = 1;
+    int col = col_;
+    int line = line_;
+    for (const char c : burst) {
+        if (col >= LineColumns) {
+            col = 0;
+            if (++line > ScreenLines) {
+                line = 1;
                 cleared = true;
-                lines = QStringList{QString()};
-            } else {
-                lines.append(QString());
+                lines = 0;
             }
+            starts[lines++] = at;
         }
-        lines.last().append(QStringView(shown).mid(at, width));
+        const int width = static_cast<unsigned char>(c) < 32 ? 2 : 1;
         at += width;
-        col_ += width;
+        col += width;
     }
+    col_ = col;
+    line_ = line;
     // After a clearing, the first line is the top line of the empty display.
     if (cleared)
         display.clearDisplay();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (int i = 0; i < lines; ++i) {
         if (i > 0)
             display.newLine();
-        if (!lines[i].isEmpty())
-            display.draw(lines[i], ScreenText::Kind::Received);
+        const qsizetype end = i + 1 < lines ? starts[i + 1] : shown.size();
+        if (end > starts[i])
+            display.draw(shown.mid(starts[i], end - starts[i]), ScreenText::Kind::Received);
     }
 }
 

@@ -46,17 +46,23 @@ QString oemText(const QByteArray& bytes)
 namespace {
 QString shown(const QByteArray& bytes, bool crBreaksLine)
 {
-    QString s;
-    s.reserve(bytes.size() * 2);
+    // Written straight into a buffer of the longest size (every byte a caret
+    // pair) and cut to what was used: no per-character append.
+    QString s(bytes.size() * 2, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    char16_t* const start = out;
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r' && crBreaksLine)
-            s.append(QLatin1Char('\n'));
-        else if (byte < 32)
-            s.append(QLatin1Char('^')).append(QChar(char16_t(byte + 64)));
-        else
-            s.append(oemGlyph(byte));
+        if (byte >= 32) {
+            *out++ = byte < 127 ? char16_t(byte) : upper[byte - 127];
+        } else if (byte == '\r' && crBreaksLine) {
+            *out++ = u'\n';
+        } else {
+            *out++ = u'^';
+            *out++ = char16_t(byte + 64);
+        }
     }
+    s.truncate(out - start);
     return s;
 }
 }  // namespace

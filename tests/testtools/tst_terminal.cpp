@@ -54,6 +54,8 @@ private Q_SLOTS:
     void wrapsAt79Columns();
     void clearsWhenThe31stLineBegins();
     void longBurstDrawsOnlyTheLastScreen();
+    void burstSplitAnywhereDrawsTheSame();
+    void receivedBytesShownByTheRule();
     void runsKeepAReceivedFF();
     void screenTextKeepsTheNewest();
     void printoutBoldFollowsTheRuns();
@@ -146,6 +148,62 @@ void TestTerminal::longBurstDrawsOnlyTheLastScreen()
     QCOMPARE(t.col_count(), piecewise.col_count());
     QCOMPARE(t.screen_text().text(), piecewise.screen_text().text());
     QVERIFY(d.ops.size() <= 1 + 2 * 11);
+}
+
+void TestTerminal::burstSplitAnywhereDrawsTheSame()
+{
+    // Lines that wrap with a caret pair at the 79th column, CR and LF among
+    // them, high bytes, and more than a screen after typed text, so a clearing
+    // falls inside the burst: however the bytes are split across reads, the
+    // display ends with what a piece-by-piece drawing leaves, the columns and
+    // lines agree, and the transcript holds every piece.
+    QByteArray burst;
+    for (int line = 0; line < 33; ++line) {
+        burst.append(QByteArray(78 - line % 3, char('A' + line % 26)));
+        burst.append(line % 2 ? "\x01\r\n" : "\xB0\xFF\x7F");
+    }
+    burst.append("end\x1B");
+    DumbTerminal piecewise;
+    RecordingDisplay expected;
+    typedRun(piecewise, expected, 5);
+    for (char c : burst)
+        piecewise.drawReceived(QByteArray(1, c), expected);
+    QVERIFY(expected.ops.contains("clear"));
+
+    for (qsizetype at = 0; at <= burst.size(); ++at) {
+        DumbTerminal t;
+        RecordingDisplay d;
+        typedRun(t, d, 5);
+        t.drawReceived(burst.left(at), d);
+        t.drawReceived(burst.mid(at), d);
+        const QByteArray where = "split at " + QByteArray::number(at);
+        QVERIFY2(d.lines == expected.lines, where.constData());
+        QVERIFY2(t.col_count() == piecewise.col_count(), where.constData());
+        QVERIFY2(t.line_count() == piecewise.line_count(), where.constData());
+        QVERIFY2(t.screen_text().text() == piecewise.screen_text().text(), where.constData());
+    }
+}
+
+void TestTerminal::receivedBytesShownByTheRule()
+{
+    // Every byte value, alone and in one block: below 32 a caret pair, above
+    // that its OEM glyph; in the receive box's form CR is a line break.
+    QByteArray all;
+    QString text;
+    QString lines;
+    for (int b = 0; b < 256; ++b) {
+        all.append(char(b));
+        const QString one = b < 32 ? QStringLiteral("^") + QChar(char16_t(b + 64)) : QString(oemGlyph(quint8(b)));
+        QCOMPARE(receivedText(QByteArray(1, char(b))), one);
+        text += one;
+        lines += b == '\r' ? QStringLiteral("\n") : one;
+    }
+    QCOMPARE(receivedText(all), text);
+    QCOMPARE(receivedLines(all), lines);
+    QCOMPARE(receivedText(all).mid(0, 4), QStringLiteral("^@^A"));
+    QCOMPARE(receivedText(QByteArray("\x7F\x80\xFF", 3)), QString(QChar(0x2302)) + QChar(0x00C7) + QChar(0x00A0));
+    QCOMPARE(receivedLines(QByteArrayLiteral("A\r\nB")), QStringLiteral("A\n^JB"));
+    QCOMPARE(receivedText(QByteArray()), QString());
 }
 
 void TestTerminal::runsKeepAReceivedFF()

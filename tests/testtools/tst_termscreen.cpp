@@ -9,6 +9,7 @@
 #include "testtools/ui/pageprinter.h"
 #include "testtools/ui/receivebox.h"
 #include "testtools/ui/termscreen.h"
+#include "text/oemglyphs.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -169,6 +170,8 @@ private Q_SLOTS:
     void clearAndPrintButtons();
     void fullScreenEchoAndHandOver();
     void fullScreenOwnMessageBoxDoesNotClear();
+    void fullScreenBurstShowsTheLastScreen_data();
+    void fullScreenBurstShowsTheLastScreen();
     void fullScreenPrintsTheTranscript();
     void fullScreenPrintFailureIsShown();
     void fullScreenEmptyTranscriptPrintsNothing();
@@ -413,6 +416,54 @@ void TestTermScreen::fullScreenEchoAndHandOver()
     arrive(rig, QByteArrayLiteral("\xe9"));
     QCOMPARE(hex(rig.written()), QByteArray("41 0D E9"));
     QCOMPARE(full->display()->toPlainText(), QStringLiteral("Xé") + QChar(0x0398));
+}
+
+namespace {
+/// More than a screen: 35 lines that each end with a caret pair reaching the
+/// 79th column, then a short line.
+QByteArray screenAndMore()
+{
+    QByteArray burst;
+    for (int line = 0; line < 35; ++line)
+        burst.append(QByteArray(77, char('a' + line % 26))).append(line % 2 ? '\r' : '\x01');
+    return burst.append("tail\xB0");
+}
+}  // namespace
+
+void TestTermScreen::fullScreenBurstShowsTheLastScreen_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::newRow("one read") << 0;
+    QTest::newRow("split after the first byte") << 1;
+    QTest::newRow("split in the first line's caret pair") << 78;
+    QTest::newRow("split where the 31st line begins") << 30 * 78;
+    QTest::newRow("split before the last byte") << int(screenAndMore().size()) - 1;
+}
+
+void TestTermScreen::fullScreenBurstShowsTheLastScreen()
+{
+    // The display shows, all in blue, the lines since the burst's clearing,
+    // however the burst was split across reads.
+    QFETCH(int, split);
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    const QByteArray burst = screenAndMore();
+    if (split > 0)
+        arrive(rig, burst.left(split));
+    arrive(rig, burst.mid(split));
+    QStringList lines;
+    for (int line = 30; line < 35; ++line)
+        lines << QString(77, QChar(char16_t('a' + line % 26))) + (line % 2 ? "^M" : "^A");
+    lines << QStringLiteral("tail") + QChar(0x2591);
+    QCOMPARE(full->display()->toPlainText(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(full->terminal().line_count(), 6);
+    QCOMPARE(full->terminal().col_count(), 5);
+    QCOMPARE(full->terminal().screen_text().text(), receivedText(burst));
+    for (QTextBlock block = full->display()->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+    }
 }
 
 void TestTermScreen::fullScreenOwnMessageBoxDoesNotClear()

@@ -26,6 +26,8 @@ const QColor ReceivedColour(0, 0, 255);
 }  // namespace
 
 /// Draws on pop1: each piece at the end of the text, in its kind's colour.
+/// A received burst is drawn as one change of the document (begin, the
+/// burst's pieces, end), so its lines are laid out and shown once.
 class FullTermWindow::Display : public TerminalDisplay {
 public:
     explicit Display(QPlainTextEdit* box) : box_(box)
@@ -38,7 +40,8 @@ public:
         QTextCursor end(box_->document());
         end.movePosition(QTextCursor::End);
         end.insertText(text, kind == ScreenText::Kind::Typed ? typed_ : received_);
-        box_->moveCursor(QTextCursor::End);
+        if (!burst_)
+            box_->moveCursor(QTextCursor::End);
     }
     void newLine() override
     {
@@ -46,12 +49,38 @@ public:
         end.movePosition(QTextCursor::End);
         end.insertBlock();
     }
-    void clearDisplay() override { box_->clear(); }
+    void clearDisplay() override
+    {
+        if (!burst_) {
+            box_->clear();
+            return;
+        }
+        // Within the burst's change: the same empty display, without
+        // replacing the document under the open change.
+        QTextCursor all(box_->document());
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+    }
+
+    void beginBurst()
+    {
+        batch_ = QTextCursor(box_->document());
+        batch_.beginEditBlock();
+        burst_ = true;
+    }
+    void endBurst()
+    {
+        burst_ = false;
+        batch_.endEditBlock();
+        box_->moveCursor(QTextCursor::End);
+    }
 
 private:
     QPlainTextEdit* box_;
     QTextCharFormat typed_;
     QTextCharFormat received_;
+    QTextCursor batch_;
+    bool burst_ = false;
 };
 
 FullTermWindow::FullTermWindow(Services& services, QWidget* parent) : QWidget(parent, Qt::Window), svc_(services)
@@ -199,7 +228,12 @@ void FullTermWindow::Timer1_Timer()
     // A transfer or a poll started from the main window owns the line.
     if (st.lineBusy() || st.polling)
         return;
-    term_.drawReceived(drainPort(svc_.link.port(), ReceiveSlice), *display_);
+    const QByteArray burst = drainPort(svc_.link.port(), ReceiveSlice);
+    if (!burst.isEmpty()) {
+        display_->beginBurst();
+        term_.drawReceived(burst, *display_);
+        display_->endBurst();
+    }
     if (svc_.link.port().bytesWaiting() > 0)
         receiveTimer_->kick();
 }
