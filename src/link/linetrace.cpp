@@ -120,6 +120,7 @@ void LineRows::settleLast()
 LineRow& LineRows::startRow(const LineEvent& event)
 {
     settleLast();
+    fresh_ = false;
     LineRow row;
     row.t_us = event.t_us;
     row.delta_us = lastStart_ < 0 ? 0 : event.t_us - lastStart_;
@@ -168,7 +169,7 @@ int LineRows::add(const LineEvent& event, bool* extended)
     // Whether the event may join the last row at all: one direction, the same
     // note, no gap. Within the event, only frame ends and the row size split it.
     bool mayJoin = false;
-    if (!rows_.empty()) {
+    if (!rows_.empty() && !fresh_) {
         const LineRow& last = rows_.back();
         mayJoin = last.dir == event.dir && event.t_us - lastUs_ <= BurstGapUs && !last.bytes.isEmpty()
                   && last.note == event.note;
@@ -199,6 +200,70 @@ int LineRows::add(const LineEvent& event, bool* extended)
     if (n > 0)
         lastUs_ = event.t_us;
     return added;
+}
+
+LineRows::Tally LineRows::tally() const
+{
+    Tally t;
+    t.lastStart = lastStart_;
+    t.lastUs = lastUs_;
+    if (!rows_.empty() && !fresh_) {
+        const LineRow& last = rows_.back();
+        t.any = true;
+        t.dir = last.dir;
+        t.note = last.note;
+        t.size = last.bytes.size();
+        t.end = last.bytes.isEmpty() ? char(0) : last.bytes.back();
+    }
+    return t;
+}
+
+void LineRows::startFresh(qint64 lastStart)
+{
+    settleLast();
+    fresh_ = true;
+    lastStart_ = lastStart;
+}
+
+qsizetype LineRows::count(Tally& t, const LineEvent& event, qsizetype from, qsizetype to, qint64 stopAt)
+{
+    // The same decisions as add(), on the sizes and last bytes of the rows only.
+    const auto start = [&] {
+        if (t.rows == stopAt)
+            return true;
+        ++t.rows;
+        t.any = true;
+        t.lastStart = event.t_us;
+        t.lastUs = event.t_us;
+        t.dir = event.dir;
+        if (t.note != event.note)
+            t.note = event.note;
+        t.size = 0;
+        t.end = 0;
+        return false;
+    };
+    if (event.dir == LineEvent::Dir::Event)
+        return start() ? from : -1;
+    const char* p = event.bytes.constData();
+    bool mayJoin =
+        t.any && t.dir == event.dir && event.t_us - t.lastUs <= BurstGapUs && t.size > 0 && t.note == event.note;
+    for (qsizetype i = from; i < to;) {
+        bool joins = false;
+        if (mayJoin) {
+            const bool ended = endsFrame(t.end) && !(p[i] == ch::CR && t.end == ch::CR);
+            joins = !ended && t.size < MaxRowBytes;
+        }
+        if (!joins && start())
+            return i;
+        const qsizetype run = runLength(p + i, to - i, MaxRowBytes - t.size);
+        t.size += run;
+        i += run;
+        t.end = p[i - 1];
+        mayJoin = true;
+    }
+    if (to > from)
+        t.lastUs = event.t_us;
+    return -1;
 }
 
 qsizetype LineEventRing::cost(const LineEvent& event)

@@ -49,6 +49,32 @@ public:
     static constexpr qsizetype MaxRowBytes = 512;
     explicit LineRows(qsizetype capacity = 100000) : capacity_(capacity) {}
 
+    /// What decides how the next bytes go into rows: the last row (its
+    /// direction, note, size and last byte), the times of its start and of the
+    /// last event in it. It counts the rows started from it without building
+    /// them.
+    struct Tally {
+        qint64 rows = 0;        ///< rows started
+        qint64 lastStart = -1;  ///< time of the last row's first byte; -1: no row yet
+        qint64 lastUs = 0;
+        qsizetype size = 0;  ///< bytes in the last row
+        char end = 0;        ///< its last byte
+        bool any = false;    ///< there is a last row
+        LineEvent::Dir dir = LineEvent::Dir::Event;
+        QString note;
+    };
+    /// The state of the rows now, none counted yet.
+    Tally tally() const;
+    /// Counts the rows the bytes from..to of event start, as add() does with
+    /// them (an event built in pieces counts as the whole). With stopAt >= 0,
+    /// stops where the stopAt-th row counted (from 0) would start and returns
+    /// its offset in the event, t as it was just before; otherwise (or when
+    /// no such row starts there) returns -1, t past the bytes.
+    static qsizetype count(Tally& t, const LineEvent& event, qsizetype from, qsizetype to, qint64 stopAt = -1);
+    /// The next add() starts a row of its own, its delta counted from
+    /// lastStart (the rows before it are left out, not joined).
+    void startFresh(qint64 lastStart);
+
     /// Adds an event; returns how many rows it started. extended, if given,
     /// tells whether its first bytes joined the row that was last before it.
     int add(const LineEvent& event, bool* extended = nullptr);
@@ -56,6 +82,7 @@ public:
     {
         rows_.clear();
         dropped_ = 0;
+        fresh_ = false;
     }
     /// Drops the n oldest rows; into spent, if given, instead of freeing them
     /// (for a caller that frees them a few at a time).
@@ -85,7 +112,8 @@ private:
     qsizetype capacity_;
     qsizetype dropped_ = 0;
     qint64 lastStart_ = -1;
-    qint64 lastUs_ = 0;  ///< time of the last event that went into the last row
+    qint64 lastUs_ = 0;   ///< time of the last event that went into the last row
+    bool fresh_ = false;  ///< the next bytes start a row
 };
 
 /// The most recent line events, up to a size in bytes (what they hold in
@@ -102,6 +130,8 @@ public:
     /// Takes the oldest event (the ring is not empty).
     LineEvent take();
     const LineEvent& front() const { return events_.front(); }
+    /// The event numbered number (passed() <= number < pushed()).
+    const LineEvent& at(qint64 number) const { return events_[size_t(number - passed_)]; }
     void clear();
     bool isEmpty() const { return events_.empty(); }
     qsizetype size() const { return qsizetype(events_.size()); }

@@ -179,10 +179,13 @@ void LineMonitorModel::update()
     batch_->stop();
     if (paused_ || (!updating() && ring_.isEmpty()))
         return;
-    if (!updating())
+    const bool begins = !updating();
+    if (begins)
         sinceFlush_.start();
     // Everything waiting now, also what came while a batch was held up.
     batchEnd_ = ring_.pushed();
+    if (begins)
+        startCount();
     nextSlice();
 }
 
@@ -192,7 +195,10 @@ void LineMonitorModel::flush()
     if (paused_ || (!updating() && ring_.isEmpty()))
         return;
     sinceFlush_.start();
+    const bool begins = !updating();
     batchEnd_ = ring_.pushed();
+    if (begins)
+        startCount();
     buildSlice(true);
     finishBatch();
 }
@@ -226,11 +232,85 @@ void LineMonitorModel::nextSlice()
         slice_->start();
 }
 
+void LineMonitorModel::startCount()
+{
+    // What comes after this is built as it is (a batch that grows while it
+    // is under way builds its new events in full, and drops what is too many).
+    stage_ = Stage::Count;
+    begin_ = rows_.tally();
+    tally_ = begin_;
+    countAt_ = ring_.passed();
+    countOff_ = 0;
+    countEnd_ = batchEnd_;
+    skipRows_ = 0;
+    ringDropped_ = ring_.dropped();
+    skipped_ = false;
+}
+
 bool LineMonitorModel::buildSlice(bool whole)
 {
     QElapsedTimer spent;
     spent.start();
+    if (stage_ != Stage::Build && ring_.dropped() != ringDropped_) {
+        // The ring let events go that were counted: the count no longer
+        // holds, and the rest is built as it is, after what was passed over.
+        if (skipped_)
+            rows_.startFresh(tally_.lastStart);
+        stage_ = Stage::Build;
+    }
+    if (stage_ == Stage::Count) {
+        qsizetype counted = 0;
+        while (countAt_ < countEnd_) {
+            if (!whole && (counted >= CountBytes || spent.elapsed() >= SliceMs))
+                return false;
+            const LineEvent& e = ring_.at(countAt_);
+            const qsizetype size = e.bytes.size();
+            const qsizetype to = e.dir == LineEvent::Dir::Event ? size : qMin(size, countOff_ + 16 * PieceBytes);
+            LineRows::count(tally_, e, countOff_, to);
+            counted += to - countOff_ + 1;
+            countOff_ = to;
+            if (countOff_ >= size) {
+                ++countAt_;
+                countOff_ = 0;
+            }
+        }
+        skipRows_ = qMax<qint64>(0, tally_.rows - Capacity);
+        tally_ = begin_;
+        stage_ = skipRows_ > 0 ? Stage::Skip : Stage::Build;
+    }
     qsizetype built = 0;
+    while (stage_ == Stage::Skip) {
+        if (!whole && (built >= SliceBytes || spent.elapsed() >= SliceMs))
+            return false;
+        if (!havePart_) {
+            if (ring_.isEmpty()) {
+                stage_ = Stage::Build;
+                break;
+            }
+            part_ = ring_.take();
+            partAt_ = 0;
+            havePart_ = true;
+        }
+        // Up to where the first row kept begins: from there the rows are
+        // built as though everything before had been.
+        const qsizetype size = part_.bytes.size();
+        const qsizetype to = part_.dir == LineEvent::Dir::Event ? size : qMin(size, partAt_ + PieceBytes);
+        const qsizetype at = LineRows::count(tally_, part_, partAt_, to, skipRows_);
+        if (at >= 0) {
+            built += at - partAt_ + 1;
+            partAt_ = at;
+            rows_.startFresh(tally_.lastStart);
+            stage_ = Stage::Build;
+            break;
+        }
+        built += to - partAt_ + 1;
+        partAt_ = to;
+        skipped_ = true;
+        if (partAt_ >= size) {
+            part_ = {};
+            havePart_ = false;
+        }
+    }
     for (;;) {
         if (!whole && (built >= SliceBytes || spent.elapsed() >= SliceMs))
             return false;
@@ -311,6 +391,7 @@ void LineMonitorModel::clear()
     havePart_ = false;
     shown_ = 0;
     batchEnd_ = -1;
+    stage_ = Stage::Build;
     lastExtended_ = false;
     endResetModel();
 }

@@ -84,6 +84,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    /// A batch begins: its rows are counted first.
+    void startCount();
     /// Builds rows of the batch for one slice; true when the batch is done.
     bool buildSlice(bool whole);
     void nextSlice();
@@ -99,6 +101,22 @@ private:
     static constexpr qsizetype PieceBytes = 4 * 1024;
     /// Rows dropped are freed at most this many a turn.
     static constexpr int SpentPerTurn = 4000;
+    /// The line data one turn counts rows in, at most (counting builds
+    /// nothing, so a turn counts more than it builds).
+    static constexpr qsizetype CountBytes = 2 * 1024 * 1024;
+    /// How a batch goes: the rows of its events are counted without building
+    /// them; when there are more than Capacity, the events (and bytes) of the
+    /// rows that would be dropped at once are passed over; the rest is built.
+    enum class Stage { Count, Skip, Build };
+    Stage stage_ = Stage::Build;
+    LineRows::Tally begin_;      ///< the rows as they were when the batch began
+    LineRows::Tally tally_;      ///< the count so far (while passing over: from begin_)
+    qint64 countAt_ = 0;         ///< the ring's number of the event being counted
+    qsizetype countOff_ = 0;     ///< how much of it is counted
+    qint64 countEnd_ = 0;        ///< the events counted: those before this number
+    qint64 skipRows_ = 0;        ///< the rows passed over (the first one kept is numbered so)
+    qint64 ringDropped_ = 0;     ///< the ring's drops when the count began
+    bool skipped_ = false;       ///< some bytes were passed over
     std::deque<LineRow> spent_;  ///< rows dropped, not freed yet
     LineEvent part_;             ///< the event being built when it is longer than a piece
     qsizetype partAt_ = 0;       ///< how much of it has been built
