@@ -3,6 +3,7 @@
 #include "disk/inputfile.h"
 #include "disk/pathkind.h"
 #include "files/accesslist.h"
+#include "link/commsettings.h"
 #include "text/numbers.h"
 
 #include <QCommandLineParser>
@@ -69,7 +70,7 @@ struct Options {
                             QStringLiteral("Displays this help (after a command: the command's help).")};
     QCommandLineOption port;
     QCommandLineOption baud{QStringLiteral("baud"),
-                            QStringLiteral("Line speed: 1200, 2400, 4800, 9600 or 19200 (default 9600)."),
+                            QStringLiteral("Line speed: %1 (default 9600).").arg(baudRatesText(QStringLiteral(" or "))),
                             QStringLiteral("N")};
     QCommandLineOption parity{QStringLiteral("parity"), QStringLiteral("Parity: N, E or O (default N)."),
                               QStringLiteral("N|E|O")};
@@ -323,10 +324,10 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     if (const QString problem = PortMap::deviceProblem(inv.port); !problem.isEmpty())
         return error(QStringLiteral("--port: the device name is not usable: ") + problem);
     if (parser.isSet(options.baud)) {
-        const auto baud = numberIn(parser.value(options.baud), 1200, 19200);
-        if (!baud || !QList<int>{1200, 2400, 4800, 9600, 19200}.contains(*baud))
-            return error(QStringLiteral("--baud %1: the line speeds are 1200, 2400, 4800, 9600 and 19200")
-                             .arg(parser.value(options.baud)));
+        const auto baud = numberIn(parser.value(options.baud), BaudRates.first(), BaudRates.last());
+        if (!baud || !BaudRates.contains(*baud))
+            return error(QStringLiteral("--baud %1: the line speeds are %2")
+                             .arg(parser.value(options.baud), baudRatesText(QStringLiteral(" and "))));
         inv.comm.baud = *baud;
     }
     if (parser.isSet(options.parity)) {

@@ -11,6 +11,17 @@ bool directAckAwaited(const LinkState& state)
     return state.net_mode && state.unitaddr != GlobalAddressByte;
 }
 
+FieldCheck FieldCheck::range(const std::optional<qint64>& value, qint64 lo, qint64 hi, const QString& message)
+{
+    return {inRange(value, lo, hi), message};
+}
+
+namespace {
+
+// One command text written directly: the receive side emptied, the frame
+// written, then the acknowledgement where one is awaited (a missing one shows
+// "Error communicating with reader" and gives false), else a pause of pauseMs
+// on the event loop (0: none) so the reader can act before the next command.
 bool writeDirect(Link& link, const LinkState& state, const QByteArray& text, int pauseMs)
 {
     link.emptyReceive();
@@ -27,27 +38,6 @@ bool writeDirect(Link& link, const LinkState& state, const QByteArray& text, int
         link.pump().sleepMs(pauseMs);
     return true;
 }
-
-bool sendSteps(Link& link, const LinkState& state, const cmd::Steps& steps)
-{
-    bool ok = true;
-    for (const cmd::Step& s : steps) {
-        if (s.ifOk && !ok)
-            return false;
-        link.send_command(s.text, s.way == cmd::SendWay::SendAck);
-        ok = state.cmd_ok;
-        if (link.pump().aborted())
-            return false;
-    }
-    return ok;
-}
-
-FieldCheck FieldCheck::range(const std::optional<qint64>& value, qint64 lo, qint64 hi, const QString& message)
-{
-    return {inRange(value, lo, hi), message};
-}
-
-namespace {
 
 SetupResult refused(SetupRefusal why)
 {
@@ -125,6 +115,9 @@ SetupResult runSetup(Link& link, const SetupPlan& plan)
     }
     int sent = 0;
     SetupResult last;
+    // The first step that failed where the steps after it still went: a
+    // later step that went does not make the operation a success.
+    std::optional<SetupResult> firstFailure;
     for (qsizetype i = 0; i < plan.steps.size(); ++i) {
         const cmd::Step& s = plan.steps.at(i);
         const bool isLast = i + 1 == plan.steps.size();
@@ -142,6 +135,9 @@ SetupResult runSetup(Link& link, const SetupPlan& plan)
             last.sent = sent;
             return last;
         }
+        // The step before failed and this one goes all the same.
+        if (!last.done() && !firstFailure)
+            firstFailure = last;
         last = sendStep(link, s);
         if (last.end != SetupEnd::Refused)
             ++sent;
@@ -158,7 +154,7 @@ SetupResult runSetup(Link& link, const SetupPlan& plan)
         link.emptyReceive();
     if (!plan.doneMessage.isEmpty())
         link.prompter().message(plan.doneMessage);
-    SetupResult r = ended(SetupEnd::Done, plan.doneMessage);
+    SetupResult r = firstFailure ? *firstFailure : ended(SetupEnd::Done, plan.doneMessage);
     r.sent = sent;
     return r;
 }

@@ -25,20 +25,6 @@ inline const QString ParametersSet = QStringLiteral("Parameters have been set");
 /// obeyed by every reader and answered by none.
 bool directAckAwaited(const LinkState& state);
 
-/// Writes one command text the way the setup screens do: empties the receive
-/// side, writes the frame, then, where an acknowledgement is awaited, waits for
-/// it with getack; a missing one shows "Error communicating with reader" and
-/// returns false. Where none is awaited the handler pauses pauseMs
-/// milliseconds on the event loop (0: no pause) so a reader has time to act
-/// before the next command. The caller has passed checkcom and setnetaddr.
-bool writeDirect(Link& link, const LinkState& state, const QByteArray& text, int pauseMs = 0);
-
-/// Sends a button's steps with send_command (SendAck or Send) in order; a step
-/// marked ifOk is sent only when the one before succeeded (cmd_ok). Returns
-/// false at the first step that stops the button; send_command has shown its
-/// message.
-bool sendSteps(Link& link, const LinkState& state, const cmd::Steps& steps);
-
 // --- one-shot setup operations -------------------------------------------------
 
 /// How a one-shot setup operation ended.
@@ -102,7 +88,11 @@ struct SetupPlan {
     /// go with send_command, each after the address and port checks
     /// send_command makes itself, so a refusal is known by its reason and ends
     /// the operation; a step not acknowledged ends it when the step after it
-    /// is marked ifOk, as sendSteps does.
+    /// is marked ifOk, and otherwise the next step still goes, the result
+    /// keeping the first step that failed.
+    /// A Direct step empties the receive side, writes its frame and, where an
+    /// acknowledgement is awaited (directAckAwaited), waits for it with getack;
+    /// a missing one shows "Error communicating with reader".
     cmd::Steps steps;
     /// Direct steps: the pause after a step where no ACK is awaited.
     int pauseMs = 0;

@@ -35,6 +35,15 @@ std::optional<LineSettings> LineSettings::parse(const QString& text)
     return s;
 }
 
+QString baudRatesText(const QString& lastJoiner)
+{
+    QStringList rates;
+    for (const int b : BaudRates)
+        rates << QString::number(b);
+    const QString last = rates.takeLast();
+    return rates.join(QStringLiteral(", ")) + lastJoiner + last;
+}
+
 QString CommSettings::settingsString() const
 {
     return QStringLiteral("%1,%2,%3,1").arg(baud).arg(QChar::fromLatin1(parity)).arg(dataBits);

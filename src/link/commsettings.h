@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -26,11 +27,17 @@ struct LineSettings {
     }
 };
 
+/// The line speeds a reader takes, slowest first.
+inline const QList<int> BaudRates{1200, 2400, 4800, 9600, 19200};
+/// The line speeds as a text, the last joined by lastJoiner: "1200, 2400,
+/// 4800, 9600 or 19200" for lastJoiner " or ".
+QString baudRatesText(const QString& lastJoiner);
+
 /// The choices of the Communication screen, handed to the link as a plain value.
 /// The screen refreshes it on every change; the link never reads a widget.
 struct CommSettings {
     int port = 1;                               ///< 1 to 5
-    int baud = 9600;                            ///< 1200, 2400, 4800, 9600 or 19200
+    int baud = 9600;                            ///< one of BaudRates
     char parity = 'N';                          ///< 'N', 'E' or 'O'
     int dataBits = 8;                           ///< 7 or 8; one stop bit always
     bool netModeOn = false;                     ///< "Network Mode" option "On"

@@ -197,6 +197,10 @@ void TestScreenPlans::ends_data()
         << diag("Command32") << true << "5" << true << faults([](sim::Faults& f) { f.refuseNth = 2; }) << QList<bool>{}
         << E::NoAck << R::None << 2 << linkNoAck << QStringList{linkNoAck}
         << framed(true, 5, NUL + "DA1") + framed(true, 5, NUL + "DA2") << 0;
+    QTest::newRow("Diagnostics, auto sense: the first not acknowledged, the second goes and is, still a failure")
+        << diag("Command32") << true << "5" << true << faults([](sim::Faults& f) { f.refuseNth = 1; }) << QList<bool>{}
+        << E::NoAck << R::None << 2 << linkNoAck << QStringList{linkNoAck}
+        << framed(true, 5, NUL + "DA1") + framed(true, 5, NUL + "DA2") << 0;
     QTest::newRow("Diagnostics, no auto sense: no address, said once")
         << diag("Command39") << true << "" << true << none << QList<bool>{} << E::Refused << R::Address << 0 << ""
         << QStringList{"A Network address has not been set"} << QByteArray() << 0;
