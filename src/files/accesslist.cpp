@@ -19,11 +19,11 @@ bool isDigit(char c)
 }
 
 // Pads with spaces or cuts to exactly n bytes.
-QByteArray fit(const QByteArray& bytes, qsizetype n)
+QByteArray fit(QByteArrayView bytes, qsizetype n)
 {
-    QByteArray out = bytes.left(n);
+    QByteArray out = bytes.first(qMin(n, bytes.size())).toByteArray();
     if (out.size() < n)
-        out.append(QByteArray(n - out.size(), ' '));
+        out.append(n - out.size(), ' ');
     return out;
 }
 
@@ -50,7 +50,7 @@ FileDialogSpec accessFileDialog(bool save, const QString& title)
     return FileDialogSpec::textFile(save, title, QStringLiteral("defaccess.txt"), folder);
 }
 
-qint64 leadingNumber(const QByteArray& text, qint64 cap)
+qint64 leadingNumber(QByteArrayView text, qint64 cap)
 {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -86,7 +86,7 @@ qint64 leadingNumber(const QByteArray& text, qint64 cap)
     return negative ? -whole : whole;
 }
 
-QByteArray formLine(const QByteArray& id, const QByteArray& name, const QByteArray& schedule)
+QByteArray formLine(QByteArrayView id, QByteArrayView name, QByteArrayView schedule)
 {
     QByteArray line = fit(id, IdWidth);
     line.append(fit(name, NameEnd - IdWidth));

@@ -48,12 +48,12 @@ FileDialogSpec accessFileDialog(bool save, const QString& title);
 /// too big, never 0. Meant for the schedule columns of a line, which files
 /// made by hand may fill loosely; a value typed into a field is read whole
 /// (see wholeNumber), so that "1e3" is no 1.
-qint64 leadingNumber(const QByteArray& text, qint64 cap = 1'000'000'000);
+qint64 leadingNumber(QByteArrayView text, qint64 cap = 1'000'000'000);
 
 /// The line the editor writes for a row: the ID padded or cut to 40 characters,
 /// the name padded or cut to 30, the schedule as a number of at least two digits
 /// (an empty or non-numeric schedule gives "00"), then CR LF.
-QByteArray formLine(const QByteArray& id, const QByteArray& name, const QByteArray& schedule);
+QByteArray formLine(QByteArrayView id, QByteArrayView name, QByteArrayView schedule);
 
 /// The three fields of a line (without its line end). Characters past column 72
 /// are ignored.

@@ -214,10 +214,9 @@ bool AccessEditor::saveTo(const QString& path)
     if (file.open()) {
         QByteArray content;
         const access::RowStore& store = model_->store();
-        for (qsizetype i = 0; i < store.size(); ++i) {
-            const access::AccessRow& row = store.at(i);
-            content += access::formLine(row.id, row.name, row.schedule);
-        }
+        // Each line is formed from views of the row's cells: no copy of a cell.
+        for (qsizetype i = 0; i < store.size(); ++i)
+            content += access::formLine(store.cell(i, 0), store.cell(i, 1), store.cell(i, 2));
         if (file.write(content) && file.commit())
             return true;
     }
