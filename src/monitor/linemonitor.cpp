@@ -183,6 +183,8 @@ void LineMonitorModel::update()
     if (begins)
         sinceFlush_.start();
     // Everything waiting now, also what came while a batch was held up.
+    if (ring_.pushed() > batchEnd_)
+        publishDue_ = false;
     batchEnd_ = ring_.pushed();
     if (begins)
         startCount();
@@ -205,6 +207,7 @@ void LineMonitorModel::flush()
 
 void LineMonitorModel::finishBatch()
 {
+    publishDue_ = false;
     publish();
     batchEnd_ = -1;
     slice_->stop();
@@ -216,12 +219,24 @@ void LineMonitorModel::finishBatch()
 
 void LineMonitorModel::nextSlice()
 {
-    // Rows dropped earlier are freed a few at a time (more when they pile up).
-    const qsizetype toFree = qMax<qsizetype>(SpentPerTurn, qsizetype(spent_.size()) - Capacity / 4);
+    // Rows dropped earlier are freed a few at a time (more when they pile up
+    // past what a batch drops).
+    const qsizetype toFree = qMax<qsizetype>(SpentPerTurn, qsizetype(spent_.size()) - Capacity);
     for (qsizetype k = 0; k < toFree && !spent_.empty(); ++k)
         spent_.pop_front();
     if (!paused_ && wanted_ && updating()) {
+        if (publishDue_) {
+            finishBatch();
+            return;
+        }
         if (!buildSlice(false)) {
+            slice_->start();
+            return;
+        }
+        // The view takes a batch on a turn of its own when this turn has
+        // already done a slice's work: telling it costs as much again.
+        if (sliceWork_ > PublishAloneBytes) {
+            publishDue_ = true;
             slice_->start();
             return;
         }
@@ -251,6 +266,7 @@ bool LineMonitorModel::buildSlice(bool whole)
 {
     QElapsedTimer spent;
     spent.start();
+    sliceWork_ = 0;
     if (stage_ != Stage::Build && ring_.dropped() != ringDropped_) {
         // The ring let events go that were counted: the count no longer
         // holds, and the rest is built as it is, after what was passed over.
@@ -268,6 +284,7 @@ bool LineMonitorModel::buildSlice(bool whole)
             const qsizetype to = e.dir == LineEvent::Dir::Event ? size : qMin(size, countOff_ + 16 * PieceBytes);
             LineRows::count(tally_, e, countOff_, to);
             counted += to - countOff_ + 1;
+            sliceWork_ += to - countOff_ + 1;
             countOff_ = to;
             if (countOff_ >= size) {
                 ++countAt_;
@@ -298,12 +315,14 @@ bool LineMonitorModel::buildSlice(bool whole)
         const qsizetype at = LineRows::count(tally_, part_, partAt_, to, skipRows_);
         if (at >= 0) {
             built += at - partAt_ + 1;
+            sliceWork_ += at - partAt_ + 1;
             partAt_ = at;
             rows_.startFresh(tally_.lastStart);
             stage_ = Stage::Build;
             break;
         }
         built += to - partAt_ + 1;
+        sliceWork_ += to - partAt_ + 1;
         partAt_ = to;
         skipped_ = true;
         if (partAt_ >= size) {
@@ -337,6 +356,7 @@ bool LineMonitorModel::buildSlice(bool whole)
             havePart_ = partAt_ < part_.bytes.size();
         }
         built += piece.bytes.size() + 1;
+        sliceWork_ += piece.bytes.size() + 1;
         const qsizetype before = rows_.size();
         bool extended = false;
         rows_.add(piece, &extended);
@@ -392,6 +412,7 @@ void LineMonitorModel::clear()
     shown_ = 0;
     batchEnd_ = -1;
     stage_ = Stage::Build;
+    publishDue_ = false;
     lastExtended_ = false;
     endResetModel();
 }

@@ -101,6 +101,11 @@ private:
     static constexpr qsizetype PieceBytes = 4 * 1024;
     /// Rows dropped are freed at most this many a turn.
     static constexpr int SpentPerTurn = 4000;
+    /// A batch whose last turn did more than this much line data (counted,
+    /// passed over or built) tells the view on the next turn.
+    static constexpr qsizetype PublishAloneBytes = 64 * 1024;
+    qsizetype sliceWork_ = 0;  ///< the line data the last slice went through
+    bool publishDue_ = false;  ///< the batch is built: the view is told on the next turn
     /// The line data one turn counts rows in, at most (counting builds
     /// nothing, so a turn counts more than it builds).
     static constexpr qsizetype CountBytes = 2 * 1024 * 1024;
