@@ -303,7 +303,31 @@ PtyServer::Served PtyServer::serve()
                 return Served::HungUp;
         }
     }
+    takeInLast();
     return Served::Stopped;
+}
+
+void PtyServer::takeInLast()
+{
+    if (master_ < 0)
+        return;
+    // Bytes written on the other side reach the master a moment later: read
+    // until the line has been quiet for QuietMs, for LastMs at the most.
+    constexpr int QuietMs = 20;
+    constexpr qint64 LastMs = 200;
+    const qint64 endUs = monotonicUs() + LastMs * 1000;
+    char buf[4096];
+    while (monotonicUs() < endUs) {
+        pollfd in{master_, POLLIN, 0};
+        if (::poll(&in, 1, QuietMs) <= 0 || !(in.revents & POLLIN))
+            return;
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Only what was received counts now: no answer goes out any more.
+        line_.receive(QByteArray(buf, int(n)), monotonicUs());
+    }
 }
 
 }  // namespace orv::sim

@@ -70,6 +70,10 @@ private:
     /// Sleeps until the line is to come back; false when stopped meanwhile.
     bool awaitReplug();
     void drainWake();
+    /// On stop: takes in what the program wrote before it went and is still
+    /// on its way (the last bytes of an exchange, an ACK written just before
+    /// the program ended), so that every frame received is reported.
+    void takeInLast();
 
     Line line_;
     std::mutex mutex_;

@@ -51,7 +51,7 @@ public:
     static constexpr int FirstUpdateMs = 50;
     static constexpr int UpdateMs = 1000;
     /// The line data one turn of the event loop builds rows from, at most.
-    static constexpr qsizetype SliceBytes = 256 * 1024;
+    static constexpr qsizetype SliceBytes = qsizetype(256) * 1024;
     /// The time a turn spends building rows, at most (on a slow machine the
     /// slice ends before SliceBytes).
     static constexpr int SliceMs = 4;
@@ -98,17 +98,17 @@ private:
     LineRows rows_{std::numeric_limits<qsizetype>::max()};
     LineEventRing ring_{RingBytes};
     /// Rows are built from at most this many bytes of an event at a time.
-    static constexpr qsizetype PieceBytes = 4 * 1024;
+    static constexpr qsizetype PieceBytes = qsizetype(4) * 1024;
     /// Rows dropped are freed at most this many a turn.
     static constexpr int SpentPerTurn = 4000;
     /// A batch whose last turn did more than this much line data (counted,
     /// passed over or built) tells the view on the next turn.
-    static constexpr qsizetype PublishAloneBytes = 64 * 1024;
+    static constexpr qsizetype PublishAloneBytes = qsizetype(64) * 1024;
     qsizetype sliceWork_ = 0;  ///< the line data the last slice went through
     bool publishDue_ = false;  ///< the batch is built: the view is told on the next turn
     /// The line data one turn counts rows in, at most (counting builds
     /// nothing, so a turn counts more than it builds).
-    static constexpr qsizetype CountBytes = 2 * 1024 * 1024;
+    static constexpr qsizetype CountBytes = qsizetype(2) * 1024 * 1024;
     /// How a batch goes: the rows of its events are counted without building
     /// them; when there are more than Capacity, the events (and bytes) of the
     /// rows that would be dropped at once are passed over; the rest is built.
