@@ -7,6 +7,7 @@
 #include "config/diagnostics.h"
 #include "config/pxgxplans.h"
 #include "linerig.h"
+#include "plancases.h"
 #include "setupframes.h"
 
 #include <QTest>
@@ -15,12 +16,6 @@
 
 using namespace orv;
 using namespace orv::test;
-
-using PlanFn = std::function<orv::SetupPlan()>;
-Q_DECLARE_METATYPE(PlanFn)
-Q_DECLARE_METATYPE(orv::SetupEnd)
-Q_DECLARE_METATYPE(orv::SetupRefusal)
-Q_DECLARE_METATYPE(orv::sim::Faults)
 
 namespace {
 const QString Confirm = QStringLiteral("This will delete all data in the reader\rDo you wish to continue?");
@@ -56,18 +51,7 @@ private Q_SLOTS:
 
 void TestScreenPlans::ends_data()
 {
-    QTest::addColumn<PlanFn>("plan");
-    QTest::addColumn<bool>("net");
-    QTest::addColumn<QString>("address");  // the program's reader address text
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<sim::Faults>("faults");
-    QTest::addColumn<QList<bool>>("replies");  // answers to the confirmation
-    QTest::addColumn<SetupEnd>("end");
-    QTest::addColumn<SetupRefusal>("refusal");
-    QTest::addColumn<int>("sent");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QByteArray>("line");
+    addPlanColumns();
     QTest::addColumn<int>("pausedMs");
 
     using E = SetupEnd;
@@ -211,31 +195,7 @@ void TestScreenPlans::ends_data()
 
 void TestScreenPlans::ends()
 {
-    QFETCH(PlanFn, plan);
-    QFETCH(bool, net);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(sim::Faults, faults);
-    QFETCH(QList<bool>, replies);
-    LineRig rig(readers(net, {5}, faults), portOpen);
-    rig.state.loading = false;
-    rig.state.comm.netModeOn = net;
-    QVERIFY(rig.setAddressText(address));
-    rig.prompter.replies = replies;
-    rig.clearWritten();
-    const int slept = rig.pump.sleepsTotalMs();
-
-    const SetupResult r = runSetup(rig.link, plan());
-
-    QTEST(r.end, "end");
-    QTEST(r.refusal, "refusal");
-    QTEST(r.sent, "sent");
-    QTEST(r.text, "text");
-    QTEST(rig.prompter.shown, "shown");
-    QFETCH(QByteArray, line);
-    QCOMPARE(hex(rig.written()), hex(line));
-    QTEST(rig.pump.sleepsTotalMs() - slept, "pausedMs");
-    QVERIFY(rig.prompter.replies.isEmpty());
+    checkPlanRow(true);
 }
 
 QTEST_GUILESS_MAIN(TestScreenPlans)

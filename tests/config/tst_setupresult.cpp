@@ -4,6 +4,7 @@
 
 #include "config/setupplans.h"
 #include "linerig.h"
+#include "plancases.h"
 
 #include <QTest>
 
@@ -11,12 +12,6 @@
 
 using namespace orv;
 using namespace orv::test;
-
-using PlanFn = std::function<orv::SetupPlan()>;
-Q_DECLARE_METATYPE(PlanFn)
-Q_DECLARE_METATYPE(orv::SetupEnd)
-Q_DECLARE_METATYPE(orv::SetupRefusal)
-Q_DECLARE_METATYPE(orv::sim::Faults)
 
 namespace {
 const QString Confirm = QStringLiteral("This will delete all data in the reader\rDo you wish to continue?");
@@ -65,18 +60,7 @@ private Q_SLOTS:
 
 void TestSetupResult::ends_data()
 {
-    QTest::addColumn<PlanFn>("plan");
-    QTest::addColumn<bool>("net");
-    QTest::addColumn<QString>("address");  // the program's reader address text
-    QTest::addColumn<bool>("portOpen");
-    QTest::addColumn<sim::Faults>("faults");
-    QTest::addColumn<QList<bool>>("replies");  // answers to the confirmation
-    QTest::addColumn<SetupEnd>("end");
-    QTest::addColumn<SetupRefusal>("refusal");
-    QTest::addColumn<int>("sent");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QByteArray>("line");
+    addPlanColumns();
 
     using E = SetupEnd;
     using R = SetupRefusal;
@@ -180,29 +164,7 @@ void TestSetupResult::ends_data()
 
 void TestSetupResult::ends()
 {
-    QFETCH(PlanFn, plan);
-    QFETCH(bool, net);
-    QFETCH(QString, address);
-    QFETCH(bool, portOpen);
-    QFETCH(sim::Faults, faults);
-    QFETCH(QList<bool>, replies);
-    LineRig rig(readers(net, {5}, faults), portOpen);
-    rig.state.loading = false;
-    rig.state.comm.netModeOn = net;
-    QVERIFY(rig.setAddressText(address));
-    rig.prompter.replies = replies;
-    rig.clearWritten();
-
-    const SetupResult r = runSetup(rig.link, plan());
-
-    QTEST(r.end, "end");
-    QTEST(r.refusal, "refusal");
-    QTEST(r.sent, "sent");
-    QTEST(r.text, "text");
-    QTEST(rig.prompter.shown, "shown");
-    QFETCH(QByteArray, line);
-    QCOMPARE(hex(rig.written()), hex(line));
-    QVERIFY(rig.prompter.replies.isEmpty());
+    checkPlanRow();
 }
 
 void TestSetupResult::portLost_data()
