@@ -14,6 +14,9 @@ struct Row {
     int address = 0;
     QString command;
     bool ok = false;
+    bool interrupted = false;    ///< a signal ended it, or came before it began
+    bool refused = false;        ///< refused before anything went on the line
+    QString reason;              ///< when not ok: a short word for scripts ("timeout", "port-lost", ...)
     QStringList messages;        ///< the window's texts, in the order shown
     std::optional<int> records;  ///< records (or commands) sent or received
     std::optional<int> errors;   ///< records the reader did not acknowledge

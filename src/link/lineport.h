@@ -30,6 +30,12 @@ public:
     QByteArray read(qint64 max) override;
     qint64 takeDropped() override;
     void write(const QByteArray& bytes) override;
+    int latencyMs() const override { return active_->latencyMs(); }
+    void setLatencyMs(std::optional<int> ms) override
+    {
+        serial_.setLatencyMs(ms);
+        net_.setLatencyMs(ms);
+    }
 
     /// The line the device string stands for (the one the next open uses).
     SerialPort& active() { return *active_; }

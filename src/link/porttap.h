@@ -68,6 +68,8 @@ public:
     /// The bytes the port dropped since the last call.
     qint64 takeDropped() override { return std::exchange(dropped_, 0); }
     void write(const QByteArray& bytes) override;
+    int latencyMs() const override { return inner_.latencyMs(); }
+    void setLatencyMs(std::optional<int> ms) override { inner_.setLatencyMs(ms); }
 
     /// Reports an event of the program's own (e.g. a transfer's summary).
     void note(const QString& text);

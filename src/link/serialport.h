@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <limits>
+#include <optional>
 
 namespace orv {
 
@@ -58,6 +59,14 @@ public:
     virtual qint64 takeDropped() { return 0; }
     /// Sends the bytes unchanged and pushes them to the line at once.
     virtual void write(const QByteArray& bytes) = 0;
+
+    /// The time the line itself adds to a reply, in milliseconds (the round
+    /// trip to a serial server on the network and back): every wait for the
+    /// reader allows this much more. 0 for a local device.
+    virtual int latencyMs() const { return 0; }
+    /// Uses ms as the allowance from the next open on, instead of what the
+    /// port finds for itself; nullopt goes back to that.
+    virtual void setLatencyMs(std::optional<int> ms) { Q_UNUSED(ms) }
 
 Q_SIGNALS:
     /// New bytes arrived.
