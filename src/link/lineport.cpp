@@ -19,6 +19,10 @@ void LinePort::forward(SerialPort& from)
         if (active_ == &from)
             Q_EMIT failed();
     });
+    connect(&from, &SerialPort::noted, this, [this, &from](const QString& text) {
+        if (active_ == &from)
+            Q_EMIT noted(text);
+    });
 }
 
 void LinePort::setDevice(const QString& device)

@@ -23,6 +23,7 @@ PortTap::PortTap(SerialPort& inner, QObject* parent)
     // The arrival first: whoever reads in answer to readyRead reads bytes whose time is known.
     connect(&inner_, &SerialPort::readyRead, this, &PortTap::noteArrival);
     connect(&inner_, &SerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(&inner_, &SerialPort::noted, this, &PortTap::note);
     connect(&inner_, &SerialPort::failed, this, [this] {
         checkDropped();
         flushReceived();

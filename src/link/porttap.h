@@ -72,7 +72,7 @@ public:
     void setLatencyMs(std::optional<int> ms) override { inner_.setLatencyMs(ms); }
 
     /// Reports an event of the program's own (e.g. a transfer's summary).
-    void note(const QString& text);
+    void note(const QString& text) override;
     /// Reports and counts the bytes the port holds now, at the time they came,
     /// as received: the end of an operation whose last answer the program
     /// left partly unread (the CR after "A"). The program still reads or

@@ -67,12 +67,17 @@ public:
     /// Uses ms as the allowance from the next open on, instead of what the
     /// port finds for itself; nullopt goes back to that.
     virtual void setLatencyMs(std::optional<int> ms) { Q_UNUSED(ms) }
+    /// Records an event of the line for whoever follows it (bytes discarded,
+    /// a server's banner): the port's own events come out as noted().
+    virtual void note(const QString& text) { Q_EMIT noted(text); }
 
 Q_SIGNALS:
     /// New bytes arrived.
     void readyRead();
     /// The device failed while open (for example an unplugged adapter).
     void failed();
+    /// An event of the line to record (see note).
+    void noted(const QString& text);
 };
 
 /// Reads the bytes waiting on the port, also what arrives while it reads, up
