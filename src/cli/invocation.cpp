@@ -4,12 +4,14 @@
 #include "disk/pathkind.h"
 #include "files/accesslist.h"
 #include "link/commsettings.h"
+#include "link/netport.h"
 #include "text/numbers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace orv::cli {
 
@@ -57,6 +59,39 @@ QString commandList()
     return text;
 }
 
+constexpr int MaxLatencyMs = 10000;
+
+/// The commands that change what readers hold or do (not those that only read).
+bool changesReaders(Command c)
+{
+    switch (c) {
+    case Command::ClockSet:
+    case Command::Send:
+    case Command::AccessDownload:
+    case Command::AccessClear:
+    case Command::LogClear:
+    case Command::ScheduleDownload:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// What is wrong with a serial server's URL that NetAddress does not take.
+QString urlProblem(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return QStringLiteral("not a valid URL");
+    if (url.host().isEmpty())
+        return QStringLiteral("no host");
+    if (url.port() < 1)
+        return QStringLiteral("no port (HOST:PORT, PORT 1 to 65535)");
+    if (url.hasQuery())
+        return QStringLiteral("'?%1' is not understood").arg(url.query());
+    return QStringLiteral("only HOST:PORT may follow the scheme");
+}
+
 struct Options {
     explicit Options(const QString& defaultPort)
         : port{QStringLiteral("port"),
@@ -91,10 +126,15 @@ struct Options {
                            QStringLiteral("Answer the confirmations (clearing every reader, replacing a file) "
                                           "with yes; without it they are answered no.")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress on standard error.")};
+    QCommandLineOption latency{QStringLiteral("latency"),
+                               QStringLiteral("The time in milliseconds, 0 to %1, the line adds to every reply "
+                                              "(instead of the one measured for a serial server).")
+                                   .arg(MaxLatencyMs),
+                               QStringLiteral("MS")};
 
     void addTo(QCommandLineParser& p) const
     {
-        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet});
+        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet, latency});
     }
 };
 
@@ -323,6 +363,9 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         return error(QStringLiteral("--port needs a device"));
     if (const QString problem = PortMap::deviceProblem(inv.port); !problem.isEmpty())
         return error(QStringLiteral("--port: the device name is not usable: ") + problem);
+    if (NetAddress::isNetDevice(inv.port) && !NetAddress::parse(inv.port))
+        return error(QStringLiteral("--port %1: %2; a serial server is tcp://HOST:PORT or rfc2217://HOST:PORT")
+                         .arg(inv.port, urlProblem(inv.port)));
     if (parser.isSet(options.baud)) {
         const auto baud = numberIn(parser.value(options.baud), BaudRates.first(), BaudRates.last());
         if (!baud || !BaudRates.contains(*baud))
@@ -363,6 +406,19 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         if (inv.trace.isEmpty())
             return error(QStringLiteral("--trace needs a file"));
     }
+
+    if (parser.isSet(options.latency)) {
+        const auto ms = numberIn(parser.value(options.latency), 0, MaxLatencyMs);
+        if (!ms)
+            return error(QStringLiteral("--latency %1: milliseconds from 0 to %2")
+                             .arg(parser.value(options.latency))
+                             .arg(MaxLatencyMs));
+        inv.latencyMs = *ms;
+    }
+    // The global address reaches every reader on the line at once: a command
+    // that changes readers goes there only when asked for outright.
+    if (changesReaders(inv.command) && inv.comm.netModeOn && inv.addresses.contains(127) && !inv.yes)
+        return error(QStringLiteral("address 127 sends to every reader on the line; add --yes to do so"));
 
     if (wanted)
         inv.file = args.first();

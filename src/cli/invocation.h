@@ -40,7 +40,8 @@ struct Invocation {
     bool json = false;
     bool yes = false;
     bool quiet = false;
-    QString trace;  ///< a file of line events; empty: none
+    QString trace;                 ///< a file of line events; empty: none
+    std::optional<int> latencyMs;  ///< --latency: the line's round-trip allowance instead of the measured one
 
     // The command's own arguments.
     QString file;

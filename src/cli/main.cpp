@@ -29,12 +29,18 @@ bool stderrIsTerminal()
 #endif
 }
 
-/// A message of the program as one line of stderr: its lines joined by ": ".
+/// A message of the program as one line of stderr: its lines joined by ": ",
+/// or by a blank after a line that ends a sentence.
 QByteArray oneLine(QString text)
 {
-    return text.replace(QLatin1Char('\r'), QStringLiteral(": "))
-        .replace(QLatin1Char('\n'), QStringLiteral(": "))
-        .toLocal8Bit();
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    QString line;
+    for (const QString& part : text.split(QLatin1Char('\r'))) {
+        if (!line.isEmpty())
+            line += line.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(": ");
+        line += part;
+    }
+    return line.toLocal8Bit();
 }
 
 void printLine(const QByteArray& line)
@@ -100,8 +106,17 @@ int main(int argc, char** argv)
     orv::cli::ProgressBar progress(!inv.quiet && stderrIsTerminal(), pump);
     orv::cli::Runner runner(inv, tap, pump, progress);
     if (!runner.open(&error)) {
-        std::fprintf(stderr, "orvctl: %s\n", qPrintable(error));
+        std::fprintf(stderr, "orvctl: %s\n", oneLine(error).constData());
         traceFailed();  // said too, when the trace failed meanwhile
+        if (inv.json) {
+            // Scripts that read the rows get one for the first address.
+            orv::cli::Row row;
+            row.address = inv.addresses.value(0);
+            row.command = inv.name;
+            row.reason = runner.openFailureReason();
+            row.messages << error;
+            printLine(orv::cli::jsonRow(row));
+        }
         return 3;
     }
     if (traceFailed()) {

@@ -7,6 +7,7 @@
 #include "files/accesslist.h"
 #include "files/schedule.h"
 #include "link/exchange.h"
+#include "link/netport.h"
 #include "text/oemglyphs.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
@@ -64,10 +65,46 @@ Runner::Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, 
 
 bool Runner::open(QString* error)
 {
-    if (link_.opencomm())
-        return true;
-    *error = msg::unableToOpen(link_.lastError().text()).replace(QLatin1Char('\r'), QStringLiteral(": "));
-    return false;
+    SerialPort& port = link_.port();
+    if (inv_.latencyMs)
+        port.setLatencyMs(inv_.latencyMs);
+    if (!link_.opencomm()) {
+        const LinkError& e = link_.lastError();
+        openFailure_ = e.failure;
+        *error = msg::unableToOpen(link_.openAdvice());
+        return false;
+    }
+    // A server that takes the connection and closes it at once has not opened
+    // the line, whichever way it is spoken to: over RFC 2217 the open waits
+    // for the server's answer anyway; a raw connection is given one round trip
+    // (and a little more) to show that it stays.
+    if (NetAddress::isNetDevice(inv_.port) && NetAddress::parse(inv_.port)->kind == NetAddress::Kind::Raw) {
+        pump_.waitUntil([&port] { return !port.isOpen(); }, ServerSettleMs + port.latencyMs());
+        if (!port.isOpen()) {
+            const QString reason = port.errorString();
+            link_.closecomm();
+            openFailure_ = OpenFailure::Other;
+            *error = msg::unableToOpen(LinkError{LinkError::What::Open, inv_.port, reason}.text());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Runner::openFailureReason() const
+{
+    switch (openFailure_) {
+    case OpenFailure::PermissionDenied:
+        return QStringLiteral("no-permission");
+    case OpenFailure::Busy:
+        return QStringLiteral("busy");
+    case OpenFailure::Missing:
+        return QStringLiteral("no-device");
+    case OpenFailure::None:
+    case OpenFailure::Other:
+        break;
+    }
+    return NetAddress::isNetDevice(inv_.port) ? QStringLiteral("unreachable") : QStringLiteral("open-failed");
 }
 
 Row Runner::run(int address)
@@ -257,12 +294,6 @@ void Runner::accessUpload(Row& row)
 void Runner::clear(Row& row)
 {
     const ClearKind kind = inv_.command == Command::AccessClear ? ClearKind::accessList() : ClearKind::qnrLog();
-    // Clearing every reader at once is confirmed on the command line.
-    if (allReaders(row.address) && !inv_.yes) {
-        row.messages << t::ClearingAll;
-        row.extra.insert(QStringLiteral("declined"), true);
-        return;
-    }
     row.ok = ReaderClear(state_, link_).run(kind).complete();
     collect(row);
 }

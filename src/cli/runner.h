@@ -20,9 +20,16 @@ class Runner {
 public:
     Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, ProgressBar& progress);
 
-    /// Opens the port with the invocation's line settings; false, with the
-    /// reason in *error, when it cannot be opened.
+    /// Opens the port with the invocation's line settings (and its latency,
+    /// when given); false, with the message and its advice in *error (its
+    /// lines parted by CR), when it cannot be opened.
     bool open(QString* error);
+    /// Why the last open failed, as a word for scripts: busy, no-permission,
+    /// no-device, unreachable (a serial server) or open-failed.
+    QString openFailureReason() const;
+    /// How long a raw TCP connection must stay up after it opened (beyond
+    /// the line's latency) to count as open.
+    static constexpr int ServerSettleMs = 100;
     /// The command at one address.
     Row run(int address);
     void close() { link_.closecomm(); }
@@ -49,8 +56,6 @@ private:
     ProgressLabel label(Row& row);
     /// The messages shown since the last take, into the row; the last one.
     QString collect(Row& row);
-    /// Network Mode On at the global address 127.
-    bool allReaders(int address) const { return inv_.comm.netModeOn && address == 127; }
 
     const Invocation& inv_;
     EventPump& pump_;
@@ -59,6 +64,7 @@ private:
     CliPrompter prompter_;
     Link link_;
     ReaderClock clock_;
+    OpenFailure openFailure_ = OpenFailure::None;
     Interruption interruption_{[this] { pump_.abort(); }};
 };
 

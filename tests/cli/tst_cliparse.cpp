@@ -8,6 +8,7 @@
 #include "cli/runner.h"
 #include "cli/verify.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace orv::cli;
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void comparison();
     void progressText();
     void tableRow();
+    void globalAddress_data();
+    void globalAddress();
 };
 
 void TestCliParse::addressList_data()
@@ -144,6 +147,50 @@ void TestCliParse::tableRow()
             R"({"address":5,"command":"access download","errors":0,"message":"        Download Complete         \r1 blank line was not sent\nverified","ok":true,"records":12,"seconds":3.456})"));
     row.messages = {QStringLiteral("03/05/2001  14:07:09")};
     QVERIFY(orv::cli::tableRow(row).endsWith(QStringLiteral("  03/05/2001  14:07:09")));
+}
+
+void TestCliParse::globalAddress_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("changes");  // changes readers: needs --yes at 127
+    QTest::newRow("identify") << "identify" << false;
+    QTest::newRow("clock get") << "clock get" << false;
+    QTest::newRow("access upload") << "access upload up.txt" << false;
+    QTest::newRow("log upload") << "log upload up.txt" << false;
+    QTest::newRow("clock set") << "clock set" << true;
+    QTest::newRow("send") << "send V" << true;
+    QTest::newRow("access download") << "access download %1 --record-size 8" << true;
+    QTest::newRow("access clear") << "access clear" << true;
+    QTest::newRow("log clear") << "log clear" << true;
+    QTest::newRow("schedule download") << "schedule download %1" << true;
+}
+
+// Address 127 in Network Mode On, anywhere in the list, reaches every reader:
+// a command that changes readers needs --yes there; on a direct line 127 is
+// just the one reader's address.
+void TestCliParse::globalAddress()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, changes);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    const QStringList words = command.arg(file.fileName()).split(QLatin1Char(' '));
+    const QStringList base{QStringLiteral("orvctl"), QStringLiteral("--port"), QStringLiteral("/dev/null")};
+    const auto parse = [&](const QStringList& more) {
+        return parseInvocation(base + more + words, QStringLiteral("/dev/null"));
+    };
+    const QStringList range{QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"),
+                            QStringLiteral("125-127")};
+    const ParseOutcome without = parse(range);
+    QCOMPARE(without.kind, changes ? ParseOutcome::Kind::Error : ParseOutcome::Kind::Run);
+    if (changes)
+        QCOMPARE(without.text, QStringLiteral("address 127 sends to every reader on the line; add --yes to do so"));
+    QCOMPARE(parse(range + QStringList{QStringLiteral("--yes")}).kind, ParseOutcome::Kind::Run);
+    QCOMPARE(
+        parse({QStringLiteral("--network"), QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("1-126")})
+            .kind,
+        ParseOutcome::Kind::Run);
+    QCOMPARE(parse({QStringLiteral("--address"), QStringLiteral("127")}).kind, ParseOutcome::Kind::Run);
 }
 
 QTEST_GUILESS_MAIN(TestCliParse)

@@ -21,6 +21,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -179,6 +181,9 @@ private Q_SLOTS:
     void traceCannotBeWritten();
     void clockRows_data();
     void clockRows();
+    void openErrors();
+    void serverClosingAtOnce();
+    void latencyGiven();
 };
 
 void TestOrvctl::commands_data()
@@ -464,6 +469,46 @@ void TestOrvctl::usage_data()
                                 << QStringLiteral("orvctl: no command given (orvctl --help lists the commands)");
     QTest::newRow("stray argument") << QStringList{QStringLiteral("identify"), QStringLiteral("now")}
                                     << QStringLiteral("orvctl: unexpected argument 'now' after identify");
+    QTest::newRow("download reaching 127")
+        << QStringList{QStringLiteral("--network"),
+                       QStringLiteral("on"),
+                       QStringLiteral("--address"),
+                       QStringLiteral("125-127"),
+                       QStringLiteral("access"),
+                       QStringLiteral("download"),
+                       missing,
+                       QStringLiteral("--record-size"),
+                       QStringLiteral("8")}
+        << QStringLiteral("orvctl: address 127 sends to every reader on the line; add --yes to do so");
+    QTest::newRow("clear at 127") << QStringList{QStringLiteral("--network"), QStringLiteral("on"),
+                                                 QStringLiteral("--address"), QStringLiteral("127"),
+                                                 QStringLiteral("access"),    QStringLiteral("clear")}
+                                  << QStringLiteral(
+                                         "orvctl: address 127 sends to every reader on the line; add --yes to do so");
+    for (const char* ms : {"10001", "-1", "fast"}) {
+        QTest::newRow(qPrintable(QStringLiteral("latency %1").arg(QLatin1String(ms))))
+            << QStringList{QStringLiteral("--latency"), QLatin1String(ms), QStringLiteral("identify")}
+            << QStringLiteral("orvctl: --latency %1: milliseconds from 0 to 10000").arg(QLatin1String(ms));
+    }
+    const auto url = [](const char* port, const char* problem) {
+        return QStringLiteral("orvctl: --port %1: %2; a serial server is tcp://HOST:PORT or rfc2217://HOST:PORT")
+            .arg(QLatin1String(port), QLatin1String(problem));
+    };
+    QTest::newRow("URL without port") << QStringList{QStringLiteral("--port"), QStringLiteral("tcp://x"),
+                                                     QStringLiteral("identify")}
+                                      << url("tcp://x", "no port (HOST:PORT, PORT 1 to 65535)");
+    QTest::newRow("URL port 0") << QStringList{QStringLiteral("--port"), QStringLiteral("rfc2217://h:0"),
+                                               QStringLiteral("identify")}
+                                << url("rfc2217://h:0", "no port (HOST:PORT, PORT 1 to 65535)");
+    QTest::newRow("URL with a query") << QStringList{QStringLiteral("--port"), QStringLiteral("tcp://h:1?bad"),
+                                                     QStringLiteral("identify")}
+                                      << url("tcp://h:1?bad", "'?bad' is not understood");
+    QTest::newRow("URL without host") << QStringList{QStringLiteral("--port"), QStringLiteral("tcp://:2000"),
+                                                     QStringLiteral("identify")}
+                                      << url("tcp://:2000", "no host");
+    QTest::newRow("URL with a path") << QStringList{QStringLiteral("--port"), QStringLiteral("tcp://h:2000/x"),
+                                                    QStringLiteral("identify")}
+                                     << url("tcp://h:2000/x", "only HOST:PORT may follow the scheme");
 }
 
 // A usage error: status 2, one line on standard error, nothing on the line
@@ -488,10 +533,11 @@ void TestOrvctl::confirmations()
                                      QStringLiteral("77:2")}));
     const QStringList all{QStringLiteral("--address"), QStringLiteral("127"), QStringLiteral("access"),
                           QStringLiteral("clear")};
+    // Refused as the command line is read: no row, nothing on the line.
     Run r = onSim(sim, true, all);
-    QCOMPARE(r.status, 1);
-    QCOMPARE(message(r.rows[0]), QStringLiteral("Warning - you are clearing all readers"));
-    QCOMPARE(r.rows[0].value(QStringLiteral("declined")).toBool(), true);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QByteArray("orvctl: address 127 sends to every reader on the line; add --yes to do so\n"));
+    QCOMPARE(r.rows.size(), 0);
     QCOMPARE(sim.received(0), QStringList{});
 
     const QString existing = files.file(QStringLiteral("up.txt"), "keep me\r\n");
@@ -512,11 +558,6 @@ void TestOrvctl::confirmations()
     sim.finish();
     QVERIFY(sim.rx.contains(QStringLiteral("FF 02 63 64 03")));
     QCOMPARE(sim.records, QList<QByteArray>{});
-
-    r = orvctl({QStringLiteral("--port"), QStringLiteral("/nonexistent/tty"), QStringLiteral("identify")});
-    QCOMPARE(r.status, 3);
-    QCOMPARE(r.err,
-             QByteArray("orvctl: Unable to open comm port: Cannot open /nonexistent/tty: No such file or directory\n"));
 
     r = orvctl({QStringLiteral("log"), QStringLiteral("upload"), QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
@@ -859,6 +900,98 @@ void TestOrvctl::clockRows()
     QCOMPARE(run.row.ok, ok);
     QCOMPARE(run.row.messages, messages);
     QCOMPARE(run.row.extra.value(QStringLiteral("time")).toString(), time);
+}
+
+// A port that cannot be opened: the window's advice on standard error, exit
+// status 3, and with --json one row for the first address.
+void TestOrvctl::openErrors()
+{
+    const QString device = QStringLiteral("/nonexistent/tty");
+    QStringList present;
+    for (const PortInfo& p : presentPorts())
+        present << p.device;
+    const QString advice = msg::noSuchDevice(device, present);
+    Run r = orvctl({QStringLiteral("--port"), device, QStringLiteral("identify")});
+    QCOMPARE(r.status, 3);
+    QCOMPARE(QString::fromLocal8Bit(r.err), QStringLiteral("orvctl: Unable to open comm port: ")
+                                                + QString(advice).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                                + QLatin1Char('\n'));
+    QVERIFY(r.out.isEmpty());
+
+    r = orvctl({QStringLiteral("--port"), device, QStringLiteral("--json"), QStringLiteral("--network"),
+                QStringLiteral("on"), QStringLiteral("--address"), QStringLiteral("5,6"), QStringLiteral("clock"),
+                QStringLiteral("get")});
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(QStringLiteral("address")).toInt(), 5);
+    QCOMPARE(r.rows[0].value(QStringLiteral("command")).toString(), QStringLiteral("clock get"));
+    QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(), false);
+    QVERIFY2(message(r.rows[0]).contains(QStringLiteral("There is no device /nonexistent/tty.")), r.out.constData());
+}
+
+// A server that takes the connection and closes it at once did not open the
+// line: the same status (3) and text over raw TCP and RFC 2217, and nothing
+// is reported as a lost port.
+void TestOrvctl::serverClosingAtOnce()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket* c = server.nextPendingConnection()) {
+            c->close();
+            c->deleteLater();
+        }
+    });
+    for (const char* scheme : {"tcp", "rfc2217"}) {
+        const QString url = QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(server.serverPort());
+        QProcess p;
+        p.start(QStringLiteral(ORVCTL_PATH), {QStringLiteral("--port"), url, QStringLiteral("identify")});
+        // The server answers on this loop while orvctl runs.
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(p.exitCode(), 3);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+                 QStringLiteral("orvctl: Unable to open comm port: Cannot open %1: The server closed the connection\n")
+                     .arg(url));
+    }
+}
+
+// --latency reaches the port before it opens.
+void TestOrvctl::latencyGiven()
+{
+    struct Port : sim::SimSerialPort {
+        using SimSerialPort::SimSerialPort;
+        void setLatencyMs(std::optional<int> ms) override
+        {
+            given = ms;
+            openWhenGiven = isOpen();
+        }
+        std::optional<int> given;
+        bool openWhenGiven = true;
+    };
+    QCommandLineParser parser;
+    sim::addSimOptions(parser);
+    QString error;
+    QVERIFY(sim::readCommandLine(parser, {QStringLiteral("orv-sim")}).kind == sim::CommandLineOutcome::Kind::Run);
+    const std::optional<sim::Line::Config> config = sim::simConfig(parser, {}, &error);
+    QVERIFY2(config, qPrintable(error));
+    for (const std::optional<int> ms : {std::optional<int>(), std::optional<int>(0), std::optional<int>(300)}) {
+        QStringList args{QStringLiteral("orvctl"), QStringLiteral("--port"), QStringLiteral("sim1")};
+        if (ms)
+            args << QStringLiteral("--latency") << QString::number(*ms);
+        const cli::ParseOutcome parsed = cli::parseInvocation(args << QStringLiteral("identify"));
+        QCOMPARE(parsed.kind, cli::ParseOutcome::Kind::Run);
+        sim::Line line(*config);
+        VirtualPump pump;
+        Port port(
+            line, [&pump] { return pump.nowUs(); }, false);
+        cli::ProgressBar progress(false, pump);
+        cli::Runner runner(parsed.invocation, port, pump, progress);
+        QVERIFY2(runner.open(&error), qPrintable(error));
+        QCOMPARE(port.given, ms);
+        if (ms)
+            QVERIFY(!port.openWhenGiven);
+        runner.close();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
