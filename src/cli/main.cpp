@@ -127,21 +127,34 @@ int main(int argc, char** argv)
         printLine(orv::cli::tableHeader().toUtf8());
     bool allOk = true;
     for (const int address : inv.addresses) {
+        // A signal that came since the last address ends the batch here: no
+        // row for an address that did not start.
+        pump.yieldOnce();
+        if (runner.interrupted())
+            break;
         const orv::cli::Row row = runner.run(address);
         allOk = allOk && row.ok;
         if (trace)
             tap.note(QStringLiteral("%1 at address %2: %3")
                          .arg(row.command)
                          .arg(address)
-                         .arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+                         .arg(row.interrupted ? QStringLiteral("interrupted")
+                              : row.ok        ? QStringLiteral("ok")
+                                              : QStringLiteral("failed")));
         printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
         if (traceFailed()) {
             runner.close();
             return 3;
         }
+        if (runner.interrupted())
+            break;
     }
     runner.close();
     if (traceFailed())
         return 3;
+    // As a shell reports a program a signal ended: 128 and the signal's number
+    // (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
+    if (runner.interrupted())
+        return 128 + runner.signalNumber();
     return allOk ? 0 : 1;
 }

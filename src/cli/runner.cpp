@@ -114,6 +114,8 @@ Row Runner::run(int address)
     row.command = inv_.name;
     // After a signal nothing more goes on the line.
     if (interrupted()) {
+        row.interrupted = true;
+        row.reason = QStringLiteral("interrupted");
         row.messages << Interrupted;
         return row;
     }
@@ -147,11 +149,22 @@ Row Runner::run(int address)
     // Whatever was shown after the command's own result (none expected) stays with it.
     collect(row);
     row.seconds = double(pump_.nowMs() - start) / 1000.0;
-    if (interrupted()) {
+    // A command that is no transfer runs to its end after a first signal; a
+    // second one ends it at once.
+    if (pump_.aborted())
+        row.interrupted = true;
+    if (row.interrupted) {
         row.ok = false;
+        row.reason = QStringLiteral("interrupted");
         row.messages << Interrupted;
     }
     return row;
+}
+
+void Runner::noteEnd(Row& row, const TransferResult& result)
+{
+    if (result.end == TransferEnd::Stopped || result.end == TransferEnd::Aborted)
+        row.interrupted = true;
 }
 
 QString Runner::collect(Row& row)
@@ -224,11 +237,12 @@ void Runner::accessDownload(Row& row)
     const TransferResult result = engine.run(QString::number(inv_.recordSize));
     progress_.finish();
     collect(row);
+    noteEnd(row, result);
     const bool complete = result.complete();
     row.ok = complete && result.errors == 0;
     if (inv_.pace == Pacing::Answer)
         row.extra.insert(QStringLiteral("fixed_pause_after"), engine.pacingEndedAt());
-    if (complete && inv_.verify)
+    if (complete && inv_.verify && !interrupted())
         verify(row, *sent);
 }
 
@@ -244,6 +258,7 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     const TransferResult result = engine.run();
     progress_.finish();
     const QStringList shown = prompter_.takeMessages();
+    noteEnd(row, result);
     if (!result.complete()) {
         row.ok = false;
         for (const QString& m : shown)
@@ -281,6 +296,7 @@ void Runner::accessUpload(Row& row)
     const TransferResult result = engine.run();
     progress_.finish();
     collect(row);
+    noteEnd(row, result);
     row.ok = result.complete();
     row.extra.insert(QStringLiteral("file"), file);
     if (wrongSize > 0) {
@@ -294,8 +310,10 @@ void Runner::accessUpload(Row& row)
 void Runner::clear(Row& row)
 {
     const ClearKind kind = inv_.command == Command::AccessClear ? ClearKind::accessList() : ClearKind::qnrLog();
-    row.ok = ReaderClear(state_, link_).run(kind).complete();
+    const TransferResult result = ReaderClear(state_, link_).run(kind);
+    row.ok = result.complete();
     collect(row);
+    noteEnd(row, result);
 }
 
 void Runner::scheduleDownload(Row& row)
@@ -307,6 +325,7 @@ void Runner::scheduleDownload(Row& row)
     const TransferResult result = engine.run();
     progress_.finish();
     collect(row);
+    noteEnd(row, result);
     row.ok = result.complete() && result.errors == 0;
 }
 
@@ -320,6 +339,7 @@ void Runner::logUpload(Row& row)
     const TransferResult result = engine.run(LogUploadKind::px());
     progress_.finish();
     collect(row);
+    noteEnd(row, result);
     row.ok = result.complete();
     row.extra.insert(QStringLiteral("file"), file);
 }

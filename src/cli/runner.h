@@ -10,6 +10,7 @@
 #include "link/link.h"
 #include "link/linkstate.h"
 #include "transfer/progress.h"
+#include "transfer/transferresult.h"
 
 namespace orv::cli {
 
@@ -33,9 +34,12 @@ public:
     /// The command at one address.
     Row run(int address);
     void close() { link_.closecomm(); }
-    /// SIGINT, SIGTERM or SIGHUP came: what ran was ended, the port is closed
-    /// by close() as at any end.
+    /// SIGINT, SIGTERM or SIGHUP came: the transfer that ran was asked to
+    /// stop after its record in flight (a second signal ended it at once);
+    /// nothing more is run, the port is closed by close() as at any end.
     bool interrupted() const { return interruption_.interrupted(); }
+    /// The first signal's number (0 when none came).
+    int signalNumber() const { return interruption_.signalNumber(); }
 
     Link& link() { return link_; }
 
@@ -56,6 +60,9 @@ private:
     ProgressLabel label(Row& row);
     /// The messages shown since the last take, into the row; the last one.
     QString collect(Row& row);
+    /// A transfer's end into the row: stopped by a signal (or ended by a
+    /// second one) marks it interrupted.
+    static void noteEnd(Row& row, const TransferResult& result);
 
     const Invocation& inv_;
     EventPump& pump_;
@@ -65,7 +72,14 @@ private:
     Link link_;
     ReaderClock clock_;
     OpenFailure openFailure_ = OpenFailure::None;
-    Interruption interruption_{[this] { pump_.abort(); }};
+    /// The first signal asks the transfer to stop between records; the next
+    /// one ends every wait at once.
+    Interruption interruption_{[this] {
+        if (interruption_.count() > 1)
+            pump_.abort();
+        else
+            state_.stop_requested = true;
+    }};
 };
 
 }  // namespace orv::cli

@@ -18,9 +18,9 @@ namespace {
 int wakeFds[2] = {-1, -1};
 const int Signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(wakeFds[1], &byte, 1);
 }
 #endif
@@ -33,12 +33,19 @@ Interruption::Interruption(std::function<void()> stop) : stop_(std::move(stop))
         return;
     notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        // One byte per signal, its number: each is passed on, so that a
+        // second one can end at once what the first asked to stop.
         char bytes[16];
-        while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
+        ssize_t n = 0;
+        while ((n = ::read(wakeFds[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (count_ == 0)
+                    signal_ = static_cast<unsigned char>(bytes[i]);
+                ++count_;
+                if (stop_)
+                    stop_();
+            }
         }
-        interrupted_ = true;
-        if (stop_)
-            stop_();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -9,8 +9,9 @@ class QSocketNotifier;
 namespace orv {
 
 /// While it lives, SIGINT, SIGTERM and SIGHUP end what runs instead of the
-/// program: each calls stop on the event loop (orvctl aborts its waits, so
-/// the operation unwinds as when the window closes; the window quits), so the
+/// program: each calls stop on the event loop (orvctl asks the transfer to
+/// stop after its record in flight, and aborts its waits at a second signal;
+/// the window quits), so the
 /// port is closed at the end as usual and its lock file removed. A program
 /// killed outright leaves that lock behind, and a lock left by another user
 /// (one run with sudo) cannot be removed and keeps everyone else off the
@@ -22,12 +23,17 @@ public:
     ~Interruption() override;
 
     /// A signal came.
-    bool interrupted() const { return interrupted_; }
+    bool interrupted() const { return count_ > 0; }
+    /// The signals that came so far.
+    int count() const { return count_; }
+    /// The number of the first signal that came (SIGINT, SIGTERM, SIGHUP); 0 before.
+    int signalNumber() const { return signal_; }
 
 private:
     std::function<void()> stop_;
     QSocketNotifier* notifier_ = nullptr;
-    bool interrupted_ = false;
+    int count_ = 0;
+    int signal_ = 0;
 };
 
 }  // namespace orv

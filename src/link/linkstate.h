@@ -33,6 +33,10 @@ struct LinkState {
     bool line_claimed = false;
 
     QString uploadfile;  ///< file of the current upload
+    /// A stop of the transfer or clear that runs was asked for (a signal, a
+    /// Cancel): it finishes the record in flight and ends as stopped, with
+    /// the line's closing bytes. Whoever asks clears it once that has ended.
+    bool stop_requested = false;
 
     // One-shot time-outs: Timer4 (transfers and clears), Timer5 (protocol test).
     OneShot Timer4;

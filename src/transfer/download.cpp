@@ -27,6 +27,9 @@ DownloadSession::DownloadSession(LinkState& state, Link& link, const ProgressLab
 DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allReadersMs)
 {
     const auto failed = [this] { return link_.pump().aborted() ? DownloadSend::Aborted : DownloadSend::PortLost; };
+    // A stop comes between commands: the one in flight has had its answer.
+    if (state_.stop_requested)
+        return DownloadSend::Stopped;
     const int replyChars = state_.net_mode ? 4 : 2;
     const bool paced = byAnswer && !all_;
     link_.clearcomm();
@@ -139,6 +142,9 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
         case DownloadSend::PortLost:
             result.end = TransferEnd::PortLost;
             break;
+        case DownloadSend::Stopped:
+            result.end = TransferEnd::Stopped;
+            break;
         case DownloadSend::Aborted:
             result.end = TransferEnd::Aborted;
             break;
@@ -178,6 +184,11 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     case TransferEnd::PortLost:
         result.text = msg::portLost(link.lastError().text());
         link.portlost();
+        break;
+    case TransferEnd::Stopped:
+        progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);
+        result.text = t::DownloadStopped;
+        prompter.message(result.text);
         break;
     case TransferEnd::ReadFailed:
         progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);

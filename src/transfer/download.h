@@ -19,6 +19,7 @@ enum class DownloadSend {
     Done,      ///< answered (errors counts an answer other than "A"), or sent to all readers
     TimedOut,  ///< Timer4 fired before the reply
     PortLost,  ///< the port failed meanwhile
+    Stopped,   ///< a stop was asked for: nothing was sent
     Aborted    ///< the program is ending
 };
 
@@ -28,7 +29,8 @@ class DownloadSession {
 public:
     DownloadSession(LinkState& state, Link& link, const ProgressLabel& progress, bool all);
 
-    /// One command: clear, Timer4 (unless all readers), the frame, sent counted
+    /// One command, unless a stop was asked for (state.stop_requested:
+    /// Stopped, nothing sent): clear, Timer4 (unless all readers), the frame, sent counted
     /// and the progress line repainted, then pauseMs on the event loop while
     /// the frame travels. To all readers: allReadersMs more, then one ACK.
     /// Otherwise the reply (4 characters in Network Mode On, 2 Off) within
@@ -78,7 +80,8 @@ struct DownloadPlan {
 /// elsewhere the presence check; then `downloading` set (until the download
 /// returns), the file opened (one that cannot be is named with the system's
 /// reason), the progress label shown and two ACKs; every line of the file
-/// through plan.sendLine; at the end the line monitor's summary, the end's
+/// through plan.sendLine, until a stop asked for ends it between commands
+/// (TransferEnd::Stopped); at the end the line monitor's summary, the end's
 /// message, the label hidden and the two ACKs (none of this once the program
 /// is ending).
 TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& progress, const DownloadPlan& plan);

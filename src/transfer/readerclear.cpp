@@ -68,6 +68,13 @@ TransferResult ReaderClear::run(const ClearKind& kind)
         return result;
     };
 
+    // A stop asked for while the reader was checked: nothing is sent. Once
+    // the command has gone, the clear waits for its reader as always.
+    if (state_.stop_requested) {
+        summary.report = false;
+        prompter.message(t::ClearStopped);
+        return TransferResult::ended(TransferEnd::Stopped, t::ClearStopped);
+    }
     link_.transferAcks();
     link_.clearcomm();
     startTimer4(link_, all);

@@ -16,6 +16,7 @@ QString summaryOutcome(TransferEnd end)
         {TransferEnd::ReadFailed, "file could not be read"},
         {TransferEnd::WriteFailed, "file could not be written"},
         {TransferEnd::Bounded, "stopped at the most records"},
+        {TransferEnd::Stopped, "stopped"},
     };
     for (const Word& w : words) {
         if (w.end == end)

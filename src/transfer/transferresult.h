@@ -16,6 +16,7 @@ enum class TransferEnd {
     ReadFailed,   ///< the file being sent could not be read to its end
     WriteFailed,  ///< the file being received could not be written
     Bounded,      ///< the upload stopped at its bound on records
+    Stopped,      ///< a stop was asked for (LinkState::stop_requested): ended between records
     Aborted       ///< the program is ending
 };
 
@@ -36,7 +37,9 @@ enum class Refusal {
 struct TransferResult {
     TransferEnd end = TransferEnd::Complete;
     Refusal refusal = Refusal::None;
-    int records = 0;   ///< records (or commands) sent, or records in the file written
+    /// Records (or commands) sent, or records in the file written; of a
+    /// stopped upload, the records received (the file is left as it was).
+    int records = 0;
     int errors = 0;    ///< answers other than "A"; 1 when the file could not be written
     int timeouts = 0;  ///< 1 when the reader timed out
     QString text;

@@ -47,6 +47,15 @@ inline QString uploadStopped(int records)
         .arg(records);
 }
 
+inline const QString DownloadStopped = QStringLiteral("Download stopped");
+inline const QString ClearStopped = QStringLiteral("Clear stopped before it was sent");
+
+/// An upload stopped on request: nothing of it went into the file.
+inline QString uploadStoppedByRequest(const QString& path, bool existed)
+{
+    return QStringLiteral("Upload stopped\r") + fileLeftAsItWas(path, existed);
+}
+
 /// A file that cannot be read or written is named, with the system's reason on a
 /// second line, so that nobody takes a failed transfer for a finished one.
 using disk::cannotRead;

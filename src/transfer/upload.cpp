@@ -68,6 +68,11 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
             end = TransferEnd::TimedOut;
     }
     while (end == TransferEnd::Complete) {
+        // A stop comes between records: the one asked for last has come.
+        if (state.stop_requested) {
+            end = TransferEnd::Stopped;
+            break;
+        }
         link.write(link.frame(records.next));
         QByteArray reply;
         if (!link.getinput(reply, ReplyChars, records.charLimitMs, true, true)) {
@@ -100,7 +105,10 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     // What came is put in place: all of it, or after an unfinished upload the
     // records that came (none: the chosen file stays as it was).
     bool writeFailed = end == TransferEnd::WriteFailed;
-    if (writeFailed)
+    // Once a stop was asked for, nothing of this upload replaces the file,
+    // also when the program ends before the stop was reached.
+    const bool stopped = end == TransferEnd::Stopped || (end == TransferEnd::Aborted && state.stop_requested);
+    if (writeFailed || stopped)
         file.abandon();
     else
         writeFailed = !(end == TransferEnd::Complete ? file.finish() : file.keep());
@@ -110,8 +118,9 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     // when the program is closing.
     if (writeFailed)
         end = TransferEnd::WriteFailed;
-    // The counts are those of the records in the file.
-    result.records = file.replaced() ? written : 0;
+    // The counts are those of the records in the file; of a stopped upload
+    // those that came.
+    result.records = file.replaced() || stopped ? written : 0;
     if (writeFailed)
         progress.counts(progressText(result.records), result.records);
     result.timeouts = timedOut ? 1 : 0;
@@ -147,6 +156,10 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
         break;
     case TransferEnd::Bounded:
         result.text = t::uploadStopped(maxRecords);
+        prompter.message(result.text);
+        break;
+    case TransferEnd::Stopped:
+        result.text = t::uploadStoppedByRequest(state.uploadfile, file.existed());
         prompter.message(result.text);
         break;
     default:  // the lost port, said above

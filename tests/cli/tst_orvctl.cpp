@@ -4,6 +4,7 @@
 // timed exactly on virtual time.
 
 #include "cli/runner.h"
+#include "files/accesslist.h"
 #include "fulldisk.h"
 #include "pathidentity.h"
 #include "ser2net.h"
@@ -25,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -184,6 +186,8 @@ private Q_SLOTS:
     void openErrors();
     void serverClosingAtOnce();
     void latencyGiven();
+    void interrupted_data();
+    void interrupted();
 };
 
 void TestOrvctl::commands_data()
@@ -992,6 +996,93 @@ void TestOrvctl::latencyGiven()
             QVERIFY(!port.openWhenGiven);
         runner.close();
     }
+}
+
+void TestOrvctl::interrupted_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::newRow("download, SIGINT") << false << SIGINT << 130;
+    QTest::newRow("download, SIGTERM") << false << SIGTERM << 143;
+    QTest::newRow("download, SIGHUP") << false << SIGHUP << 129;
+    QTest::newRow("upload, SIGINT") << true << SIGINT << 130;
+}
+
+// A signal in the middle of a batch's transfer: the record in flight is
+// answered and acknowledged, the two closing ACKs go, one last row says
+// interrupted with the counts, the next address gets no row, and an upload
+// leaves the earlier file as it was.
+void TestOrvctl::interrupted()
+{
+    QFETCH(bool, upload);
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    TempFiles files;
+    QStringList readerOptions{QStringLiteral("--address"), QStringLiteral("1,2")};
+    QStringList held;
+    for (int i = 1; i <= 40; ++i)
+        held << QStringLiteral("%1:1").arg(1000 + i);
+    // Uploads run without pauses: the reader's answers are slowed instead.
+    if (upload)
+        readerOptions << QStringLiteral("--records") << held.join(QLatin1Char(',')) << QStringLiteral("--char-delay")
+                      << QStringLiteral("2");
+    SimProcess sim(simOptions(true, readerOptions));
+    QVERIFY(!sim.device.isEmpty());
+    QByteArray list;
+    for (int i = 1; i <= 40; ++i)
+        list += access::formLine("ID" + QByteArray::number(i), "NAME", "01");
+    const QByteArray earlier = "an earlier upload\r\n";
+    const QString file =
+        upload ? files.file(QStringLiteral("up.txt"), earlier) : files.file(QStringLiteral("list.txt"), list);
+    QStringList args{QStringLiteral("--port"),    sim.device,
+                     QStringLiteral("--network"), QStringLiteral("on"),
+                     QStringLiteral("--address"), QStringLiteral("1,2"),
+                     QStringLiteral("--json"),    QStringLiteral("--quiet"),
+                     QStringLiteral("--yes")};
+    if (upload)
+        args << QStringLiteral("access") << QStringLiteral("upload") << file;
+    else
+        args << QStringLiteral("access") << QStringLiteral("download") << file << QStringLiteral("--record-size")
+             << QStringLiteral("8");
+    // With several addresses an upload writes FILE-N: the one of address 1.
+    const QString written = upload ? cli::fileForAddress(file, 1, true) : file;
+    if (upload)
+        files.file(QFileInfo(written).fileName(), earlier);
+    QProcess p;
+    p.start(QStringLiteral(ORVCTL_PATH), args);
+    QVERIFY(p.waitForStarted(30000));
+    // The presence check, the opening ACKs and a few records.
+    const QStringList rx = sim.received(12);
+    QVERIFY2(rx.size() >= 12, qPrintable(rx.join(QLatin1Char('|'))));
+    QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), status);
+    const QByteArray out = p.readAllStandardOutput();
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject row = QJsonDocument::fromJson(lines[0]).object();
+    QCOMPARE(row.value(QStringLiteral("address")).toInt(), 1);
+    QCOMPARE(row.value(QStringLiteral("ok")).toBool(), false);
+    QVERIFY2(message(row).endsWith(QStringLiteral("Interrupted")), out.constData());
+    const int records = row.value(QStringLiteral("records")).toInt();
+    QVERIFY2(records >= 3 && records < 40, out.constData());
+    sim.finish();
+    // The last record's frame, the ACK of its answer, the two closing ACKs.
+    QByteArray last;
+    if (upload) {
+        QVERIFY2(message(row).startsWith(QStringLiteral("Upload stopped\rThe file %1 was left as it was").arg(written)),
+                 out.constData());
+        last = "u";
+        QCOMPARE(files.read(written), earlier);
+    } else {
+        QVERIFY2(message(row).startsWith(transfertext::DownloadStopped), out.constData());
+        last = access::recordCommand(list.split('\n').at(records - 1).trimmed(), 8, false);
+        QCOMPARE(sim.records.size(), records);
+    }
+    const QByteArray tail = "\x81\x02" + last + "\x03\x06\x06\x06";
+    QVERIFY2(sim.in.endsWith(tail), sim.in.right(40).toHex(' ').constData());
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)

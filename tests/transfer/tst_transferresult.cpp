@@ -2,6 +2,7 @@
 // counts and the text it showed, against the simulated reader on virtual time.
 
 #include "files/accesslist.h"
+#include "files/schedule.h"
 #include "linerig.h"
 #include "tempfiles.h"
 #include "transfer/accessdownload.h"
@@ -9,6 +10,7 @@
 #include "transfer/logupload.h"
 #include "transfer/readerclear.h"
 #include "transfer/scheduledownload.h"
+#include "transfer/transfertexts.h"
 
 #include <QTest>
 
@@ -48,6 +50,9 @@ private Q_SLOTS:
     void counts();
     void refusalTexts_data();
     void refusalTexts();
+    void stopRequest_data();
+    void stopRequest();
+    void stopBeforeClear();
 };
 
 void TestTransferResult::ends_data()
@@ -298,6 +303,102 @@ void TestTransferResult::refusalTexts()
     QCOMPARE(r.text, text);
     QCOMPARE(rig.prompter.shown, QStringList{text});
     QVERIFY(!rig.state.lineBusy());
+}
+
+void TestTransferResult::stopRequest_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QByteArray>("last");  // the record's command the stop came after
+    QTest::addColumn<QString>("text");
+    const QByteArray list = numbered(3);
+    const QByteArray first = list.left(list.indexOf('\n') + 1);
+    const QByteArray second = list.mid(first.size(), list.indexOf('\n', first.size()) + 1 - first.size());
+    const QByteArray scheduleLine = "01 00 " + Zeros56;
+    QTest::newRow("download") << "download" << true << access::recordCommand(second.trimmed(), 8, false)
+                              << transfertext::DownloadStopped;
+    QTest::newRow("download, direct line")
+        << "download" << false << access::recordCommand(second.trimmed(), 8, false) << transfertext::DownloadStopped;
+    QTest::newRow("schedules") << "schedules" << true << schedule::dayCommand(scheduleLine, 2)
+                               << transfertext::DownloadStopped;
+    QTest::newRow("upload") << "upload" << true << QByteArray("u")
+                            << QStringLiteral("Upload stopped\rThe file %1 was left as it was");
+    QTest::newRow("log upload") << "logupload" << true << QByteArray("l")
+                                << QStringLiteral("Upload stopped\rThe file %1 was left as it was");
+}
+
+// A stop asked for in the middle of a transfer: the record in flight has its
+// answer read (and acknowledged), then the transfer ends as stopped with the
+// two closing ACKs in Network Mode On; an upload leaves the earlier file as
+// it was, byte for byte.
+void TestTransferResult::stopRequest()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, net);
+    QFETCH(QByteArray, last);
+    QFETCH(QString, text);
+    const int address = net ? 3 : 0;
+    LineRig rig(readers(net, {address}));
+    QVERIFY(rig.setNetwork(net, address));
+    sim::ReaderState& reader = rig.line.reader(address);
+    reader.accessRecords = {sim::storedRecord("1234", 5, 8), sim::storedRecord("5678", 6, 8),
+                            sim::storedRecord("9999", 7, 8)};
+    reader.log = {"LOG ONE", "LOG TWO", "LOG THREE"};
+    const bool upload = op.endsWith(QLatin1String("upload"));
+    if (!upload)
+        reader.accessRecords.clear();
+    TempFiles files;
+    const QByteArray earlier = "an earlier upload\r\n";
+    const QString path = upload ? files.file(QStringLiteral("up.txt"), earlier)
+                         : op == QLatin1String("schedules")
+                             ? files.file(QStringLiteral("schedule.txt"), "01 00 " + Zeros56 + "\r\n" + Week + "\r\n")
+                             : files.file(QStringLiteral("list.txt"), numbered(3));
+    rig.prompter.files << std::optional<QString>(path);
+    ProgressLabel label;
+    label.setCounts = [&rig](int records, std::optional<int>) {
+        if (records == 2)
+            rig.state.stop_requested = true;
+    };
+    TransferResult r;
+    if (op == QLatin1String("download"))
+        r = AccessDownload(rig.state, rig.link, label).run(QStringLiteral("8"));
+    else if (op == QLatin1String("schedules"))
+        r = ScheduleDownload(rig.state, rig.link, label).run();
+    else if (op == QLatin1String("upload"))
+        r = AccessUpload(rig.state, rig.link, label).run();
+    else
+        r = LogUpload(rig.state, rig.link, label).run(LogUploadKind::px());
+
+    QCOMPARE(r.end, TransferEnd::Stopped);
+    QCOMPARE(r.records, 2);
+    QCOMPARE(r.errors, 0);
+    QCOMPARE(r.timeouts, 0);
+    QCOMPARE(r.text, text.contains(QLatin1String("%1")) ? text.arg(path) : text);
+    QCOMPARE(rig.prompter.shown.last(), r.text);
+    // The last record's frame, the ACK of its reply, and the closing ACKs.
+    const QByteArray frame = rig.link.frame(last);
+    const QByteArray tail = net ? frame + QByteArray(3, 0x06) : frame;
+    QVERIFY2(rig.written().endsWith(tail), hex(rig.written().right(40)).constData());
+    if (upload)
+        QCOMPARE(files.read(path), earlier);
+    else if (op == QLatin1String("download"))
+        QCOMPARE(reader.accessRecords.size(), 2);
+    QVERIFY(!rig.state.lineBusy());
+}
+
+// A clear asked to stop while its reader is checked sends nothing more; once
+// its command has gone it waits for the reader as always.
+void TestTransferResult::stopBeforeClear()
+{
+    LineRig rig(readers(true, {3}));
+    QVERIFY(rig.setNetwork(true, 3));
+    rig.state.stop_requested = true;
+    const TransferResult r = ReaderClear(rig.state, rig.link).run(ClearKind::accessList());
+    QCOMPARE(r.end, TransferEnd::Stopped);
+    QCOMPARE(r.text, transfertext::ClearStopped);
+    QCOMPARE(rig.prompter.shown, QStringList{transfertext::ClearStopped});
+    // The presence check and its ACK, and nothing after it.
+    QCOMPARE(hex(rig.written()), hex(rig.link.frame("V") + QByteArray(1, 0x06)));
 }
 
 QTEST_GUILESS_MAIN(TestTransferResult)
