@@ -60,6 +60,8 @@ QString commandList()
 }
 
 constexpr int MaxLatencyMs = 10000;
+constexpr int MaxWaitPortSeconds = 3600;
+constexpr int MaxRetries = 10;
 
 /// The commands that change what readers hold or do (not those that only read).
 bool changesReaders(Command c)
@@ -131,10 +133,22 @@ struct Options {
                                               "(instead of the one measured for a serial server).")
                                    .arg(MaxLatencyMs),
                                QStringLiteral("MS")};
+    QCommandLineOption waitPort{QStringLiteral("wait-port"),
+                                QStringLiteral("Wait up to SECONDS (1 to %1) for a device that is missing or a "
+                                               "server that cannot be reached: at the start, and before the next "
+                                               "address once the port was lost.")
+                                    .arg(MaxWaitPortSeconds),
+                                QStringLiteral("SECONDS")};
+    QCommandLineOption retries{QStringLiteral("retries"),
+                               QStringLiteral("Run the command at an address again, up to N times (0 to %1), when "
+                                              "the reader timed out or the port was lost.")
+                                   .arg(MaxRetries),
+                               QStringLiteral("N")};
 
     void addTo(QCommandLineParser& p) const
     {
-        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet, latency});
+        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet, latency, waitPort,
+                      retries});
     }
 };
 
@@ -414,6 +428,22 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
                              .arg(parser.value(options.latency))
                              .arg(MaxLatencyMs));
         inv.latencyMs = *ms;
+    }
+    if (parser.isSet(options.waitPort)) {
+        const auto seconds = numberIn(parser.value(options.waitPort), 1, MaxWaitPortSeconds);
+        if (!seconds)
+            return error(QStringLiteral("--wait-port %1: seconds from 1 to %2")
+                             .arg(parser.value(options.waitPort))
+                             .arg(MaxWaitPortSeconds));
+        inv.waitPortSeconds = *seconds;
+    }
+    if (parser.isSet(options.retries)) {
+        const auto n = numberIn(parser.value(options.retries), 0, MaxRetries);
+        if (!n)
+            return error(QStringLiteral("--retries %1: a number from 0 to %2")
+                             .arg(parser.value(options.retries))
+                             .arg(MaxRetries));
+        inv.retries = *n;
     }
     // The global address reaches every reader on the line at once: a command
     // that changes readers goes there only when asked for outright.

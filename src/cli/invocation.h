@@ -42,6 +42,8 @@ struct Invocation {
     bool quiet = false;
     QString trace;                 ///< a file of line events; empty: none
     std::optional<int> latencyMs;  ///< --latency: the line's round-trip allowance instead of the measured one
+    int waitPortSeconds = 0;       ///< --wait-port: how long a missing port is waited for (0: not at all)
+    int retries = 0;               ///< --retries: more tries of an address that timed out or lost the port
 
     // The command's own arguments.
     QString file;

@@ -61,13 +61,44 @@ Runner::Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, 
     // start, before any command reads the address.
     state_.net_mode = invocation.comm.netModeOn;
     state_.loading = false;
+    // Each loss of the open port (an adapter pulled out) is counted, so that
+    // a command it ended is tried again.
+    lostWatch_ = QObject::connect(&port, &SerialPort::failed, &port, [this] { ++losses_; });
+}
+
+Runner::~Runner()
+{
+    QObject::disconnect(lostWatch_);
 }
 
 bool Runner::open(QString* error)
 {
-    SerialPort& port = link_.port();
     if (inv_.latencyMs)
-        port.setLatencyMs(inv_.latencyMs);
+        link_.port().setLatencyMs(inv_.latencyMs);
+    return openWaiting(error);
+}
+
+bool Runner::openWaiting(QString* error)
+{
+    const qint64 deadline = pump_.nowMs() + qint64(inv_.waitPortSeconds) * 1000;
+    while (!openOnce(error)) {
+        // A device that is not there (yet) or a server that cannot be reached
+        // may come; a device that is busy or forbidden is not waited for.
+        const bool mayCome = openFailure_ == OpenFailure::Missing || NetAddress::isNetDevice(inv_.port);
+        const qint64 left = deadline - pump_.nowMs();
+        if (!mayCome || left <= 0 || interrupted())
+            return false;
+        link_.port().note(QStringLiteral("The port did not open (%1); trying again").arg(link_.lastError().text()));
+        pump_.waitUntil([this] { return interrupted(); }, int(qMin<qint64>(OpenRetryMs, left)));
+        if (interrupted())
+            return false;
+    }
+    return true;
+}
+
+bool Runner::openOnce(QString* error)
+{
+    SerialPort& port = link_.port();
     if (!link_.opencomm()) {
         const LinkError& e = link_.lastError();
         openFailure_ = e.failure;
@@ -108,6 +139,42 @@ QString Runner::openFailureReason() const
 }
 
 Row Runner::run(int address)
+{
+    Row row;
+    int tries = 0;
+    const qint64 start = pump_.nowMs();
+    for (;;) {
+        ++tries;
+        // A port lost at an earlier address (or try) may come back: it is
+        // waited for before anything is sent, and reopened by the command's
+        // own port test when it is back.
+        if (!state_.comopen && inv_.waitPortSeconds > 0 && !interrupted()) {
+            QString error;
+            if (openWaiting(&error))
+                link_.port().note(QStringLiteral("The port is back"));
+        }
+        const bool closedBefore = !state_.comopen;
+        const int lossesBefore = losses_;
+        retryable_ = false;
+        once_ = false;
+        row = runOnce(address);
+        const bool again = !row.ok && !row.interrupted && !interrupted() && !once_
+                           && (retryable_ || closedBefore || losses_ != lossesBefore);
+        if (!again || tries > inv_.retries)
+            break;
+        link_.port().note(QStringLiteral("%1 at address %2 failed; trying again (try %3 of %4)")
+                              .arg(inv_.name)
+                              .arg(address)
+                              .arg(tries + 1)
+                              .arg(inv_.retries + 1));
+    }
+    row.extra.insert(QStringLiteral("tries"), tries);
+    // The time of every try and of the waits for the port between them.
+    row.seconds = double(pump_.nowMs() - start) / 1000.0;
+    return row;
+}
+
+Row Runner::runOnce(int address)
 {
     Row row;
     row.address = address;
@@ -165,6 +232,8 @@ void Runner::noteEnd(Row& row, const TransferResult& result)
 {
     if (result.end == TransferEnd::Stopped || result.end == TransferEnd::Aborted)
         row.interrupted = true;
+    if (result.end == TransferEnd::TimedOut || result.end == TransferEnd::PortLost)
+        retryable_ = true;
 }
 
 QString Runner::collect(Row& row)
@@ -189,6 +258,10 @@ void Runner::identify(Row& row)
 {
     // As the Diagnostics screen reads it.
     const Identification ident = readIdentification(link_);
+    // No reply, or no reader at the presence check (at 127 nothing answers).
+    if (ident.end == Identification::End::Failed
+        || (ident.end == Identification::End::Refused && !(inv_.comm.netModeOn && row.address == 127)))
+        retryable_ = true;
     if (!ident.read())
         return;
     row.ok = true;
@@ -199,6 +272,7 @@ void Runner::identify(Row& row)
 void Runner::clockGet(Row& row)
 {
     const ClockResult result = clock_.readDateTime(true);
+    noteClockEnd(result);
     if (result.end != ClockResult::End::Read)
         return;
     row.ok = true;
@@ -212,8 +286,17 @@ void Runner::clockSet(Row& row)
         clock_.setClock([when = *inv_.time] { return when; });
     else
         clock_.setClock(systemNow);
-    row.ok = clock_.setDateTime().end == ClockResult::End::Set;
+    const ClockResult result = clock_.setDateTime();
+    noteClockEnd(result);
+    row.ok = result.end == ClockResult::End::Set;
     collect(row);
+}
+
+void Runner::noteClockEnd(const ClockResult& result)
+{
+    if (result.end == ClockResult::End::NotPresent || result.end == ClockResult::End::NoReply
+        || result.end == ClockResult::End::NoAck || result.end == ClockResult::End::PortLost)
+        retryable_ = true;
 }
 
 void Runner::send(Row& row)
@@ -240,6 +323,10 @@ void Runner::accessDownload(Row& row)
     noteEnd(row, result);
     const bool complete = result.complete();
     row.ok = complete && result.errors == 0;
+    // The reader stores each record it takes, again when it comes again: a
+    // list that went in part is not sent a second time.
+    if (!complete && result.records > 0)
+        once_ = true;
     if (inv_.pace == Pacing::Answer)
         row.extra.insert(QStringLiteral("fixed_pause_after"), engine.pacingEndedAt());
     if (complete && inv_.verify && !interrupted())

@@ -20,10 +20,16 @@ namespace orv::cli {
 class Runner {
 public:
     Runner(const Invocation& invocation, SerialPort& port, EventPump& pump, ProgressBar& progress);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     /// Opens the port with the invocation's line settings (and its latency,
     /// when given); false, with the message and its advice in *error (its
-    /// lines parted by CR), when it cannot be opened.
+    /// lines parted by CR), when it cannot be opened. With --wait-port a
+    /// missing device or a server that cannot be reached is tried again
+    /// every OpenRetryMs until it opens or the seconds have passed, each
+    /// failure noted on the line.
     bool open(QString* error);
     /// Why the last open failed, as a word for scripts: busy, no-permission,
     /// no-device, unreachable (a serial server) or open-failed.
@@ -31,7 +37,11 @@ public:
     /// How long a raw TCP connection must stay up after it opened (beyond
     /// the line's latency) to count as open.
     static constexpr int ServerSettleMs = 100;
-    /// The command at one address.
+    /// The pause between two tries to open a port that is waited for.
+    static constexpr int OpenRetryMs = 250;
+    /// The command at one address: after a lost port, with --wait-port, the
+    /// port waited for first; with --retries, run again while it failed for
+    /// a time-out or a lost port (the row's "tries" says how often it ran).
     Row run(int address);
     void close() { link_.closecomm(); }
     /// SIGINT, SIGTERM or SIGHUP came: the transfer that ran was asked to
@@ -61,8 +71,13 @@ private:
     /// The messages shown since the last take, into the row; the last one.
     QString collect(Row& row);
     /// A transfer's end into the row: stopped by a signal (or ended by a
-    /// second one) marks it interrupted.
-    static void noteEnd(Row& row, const TransferResult& result);
+    /// second one) marks it interrupted; a time-out or a lost port may be
+    /// tried again.
+    void noteEnd(Row& row, const TransferResult& result);
+    void noteClockEnd(const ClockResult& result);
+    Row runOnce(int address);
+    bool openOnce(QString* error);
+    bool openWaiting(QString* error);
 
     const Invocation& inv_;
     EventPump& pump_;
@@ -72,6 +87,10 @@ private:
     Link link_;
     ReaderClock clock_;
     OpenFailure openFailure_ = OpenFailure::None;
+    QMetaObject::Connection lostWatch_;
+    int losses_ = 0;          ///< times the open port failed
+    bool retryable_ = false;  ///< the command's try failed for a time-out or a lost port
+    bool once_ = false;       ///< the try changed the reader in part: it is not tried again
     /// The first signal asks the transfer to stop between records; the next
     /// one ends every wait at once.
     Interruption interruption_{[this] {

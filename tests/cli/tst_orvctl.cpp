@@ -188,6 +188,8 @@ private Q_SLOTS:
     void latencyGiven();
     void interrupted_data();
     void interrupted();
+    void replugInBatch_data();
+    void replugInBatch();
 };
 
 void TestOrvctl::commands_data()
@@ -494,6 +496,12 @@ void TestOrvctl::usage_data()
             << QStringList{QStringLiteral("--latency"), QLatin1String(ms), QStringLiteral("identify")}
             << QStringLiteral("orvctl: --latency %1: milliseconds from 0 to 10000").arg(QLatin1String(ms));
     }
+    QTest::newRow("wait-port 0") << QStringList{QStringLiteral("--wait-port"), QStringLiteral("0"),
+                                                QStringLiteral("identify")}
+                                 << QStringLiteral("orvctl: --wait-port 0: seconds from 1 to 3600");
+    QTest::newRow("retries 11") << QStringList{QStringLiteral("--retries"), QStringLiteral("11"),
+                                               QStringLiteral("identify")}
+                                << QStringLiteral("orvctl: --retries 11: a number from 0 to 10");
     const auto url = [](const char* port, const char* problem) {
         return QStringLiteral("orvctl: --port %1: %2; a serial server is tcp://HOST:PORT or rfc2217://HOST:PORT")
             .arg(QLatin1String(port), QLatin1String(problem));
@@ -1083,6 +1091,56 @@ void TestOrvctl::interrupted()
     }
     const QByteArray tail = "\x81\x02" + last + "\x03\x06\x06\x06";
     QVERIFY2(sim.in.endsWith(tail), sim.in.right(40).toHex(' ').constData());
+}
+
+void TestOrvctl::replugInBatch_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QList<bool>>("ok");  // the rows of addresses 1, 2 and 3
+    QTest::addColumn<QList<int>>("tries");
+    QTest::newRow("ridden out") << QStringList{QStringLiteral("--wait-port"), QStringLiteral("5"),
+                                               QStringLiteral("--retries"), QStringLiteral("1")}
+                                << 0 << QList<bool>{true, true, true} << QList<int>{1, 2, 1};
+    // Without them the address the line went at fails, and the next one at
+    // once, the device not back yet.
+    QTest::newRow("neither") << QStringList{} << 1 << QList<bool>{true, false, false} << QList<int>{1, 1, 1};
+}
+
+// The line is pulled after the first address's answers and comes back 1.5 s
+// later under the same name: with --wait-port and --retries the batch waits
+// for it and runs the address it lost again.
+void TestOrvctl::replugInBatch()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QList<bool>, ok);
+    QFETCH(QList<int>, tries);
+    TempFiles files;
+    const QString name = files.dir.filePath(QStringLiteral("reader-line"));
+    SimProcess sim({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1,2,3"),
+                    QStringLiteral("--link"), name, QStringLiteral("--replug-after"), QStringLiteral("1500"),
+                    QStringLiteral("--hang-up-after"), QStringLiteral("2")});
+    QVERIFY(!sim.device.isEmpty());
+    const QString trace = files.dir.filePath(QStringLiteral("trace.txt"));
+    const Run r = orvctl(QStringList{QStringLiteral("--port"), name, QStringLiteral("--network"), QStringLiteral("on"),
+                                     QStringLiteral("--address"), QStringLiteral("1-3"), QStringLiteral("--json"),
+                                     QStringLiteral("--quiet"), QStringLiteral("--trace"), trace}
+                         + options + QStringList{QStringLiteral("identify")});
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(r.rows[i].value(QStringLiteral("address")).toInt(), i + 1);
+        QVERIFY2(r.rows[i].value(QStringLiteral("ok")).toBool() == ok[i], r.out.constData());
+        QCOMPARE(r.rows[i].value(QStringLiteral("tries")).toInt(), tries[i]);
+    }
+    if (!options.isEmpty()) {
+        const QByteArray seen = files.read(trace);
+        QVERIFY2(seen.contains("The port did not open (Cannot open " + name.toLocal8Bit()),
+                 seen.right(2000).constData());
+        QVERIFY(seen.contains("The port is back"));
+        QVERIFY(seen.contains("identify at address 2 failed; trying again (try 2 of 2)"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
