@@ -125,8 +125,9 @@ struct Options {
     QCommandLineOption trace{QStringLiteral("trace"), QStringLiteral("Write every byte on the line to FILE."),
                              QStringLiteral("FILE")};
     QCommandLineOption yes{QStringLiteral("yes"),
-                           QStringLiteral("Answer the confirmations (clearing every reader, replacing a file) "
-                                          "with yes; without it they are answered no.")};
+                           QStringLiteral("Answer the confirmations with yes (a command that changes readers at "
+                                          "address 127, every reader in Network Mode On; replacing a file); "
+                                          "without it they are answered no.")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress on standard error.")};
     QCommandLineOption latency{QStringLiteral("latency"),
                                QStringLiteral("The time in milliseconds, 0 to %1, the line adds to every reply "
@@ -316,7 +317,8 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         QStringLiteral("Reader operations from the command line: the same framing, pauses and replies as the "
                        "window. One result row per address on standard output.\n"
                        "Exit status: 0 every address succeeded, 1 a reader failed, 2 a usage error, "
-                       "3 the port cannot be opened.\n\nCommands:\n")
+                       "3 the port cannot be opened, 130 SIGINT, 143 SIGTERM, 129 SIGHUP (the transfer that "
+                       "ran stopped after its record, its row marked interrupted).\n\nCommands:\n")
         + commandList());
     options.addTo(first);
     const QCommandLineOption version = first.addVersionOption();

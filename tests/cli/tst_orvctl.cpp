@@ -6,6 +6,8 @@
 #include "cli/runner.h"
 #include "files/accesslist.h"
 #include "fulldisk.h"
+#include "link/lineport.h"
+#include "link/qteventpump.h"
 #include "pathidentity.h"
 #include "ser2net.h"
 #include "simclock.h"
@@ -190,6 +192,9 @@ private Q_SLOTS:
     void interrupted();
     void replugInBatch_data();
     void replugInBatch();
+    void waitForPortAtStart();
+    void openFailureReasons_data();
+    void openFailureReasons();
 };
 
 void TestOrvctl::commands_data()
@@ -1141,6 +1146,88 @@ void TestOrvctl::replugInBatch()
         QVERIFY(seen.contains("The port is back"));
         QVERIFY(seen.contains("identify at address 2 failed; trying again (try 2 of 2)"));
     }
+}
+
+// A device that is missing when orvctl starts is tried again with
+// --wait-port until it appears.
+void TestOrvctl::waitForPortAtStart()
+{
+    TempFiles files;
+    const QString name = files.dir.filePath(QStringLiteral("reader-line"));
+    // No --replug-after: the line comes back at the second signal.
+    SimProcess sim({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1"),
+                    QStringLiteral("--link"), name});
+    QVERIFY(!sim.device.isEmpty());
+    QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(name), 10000);
+    const QString trace = files.dir.filePath(QStringLiteral("trace.txt"));
+    QProcess p;
+    p.start(QStringLiteral(ORVCTL_PATH),
+            {QStringLiteral("--port"), name, QStringLiteral("--network"), QStringLiteral("on"),
+             QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--json"), QStringLiteral("--quiet"),
+             QStringLiteral("--trace"), trace, QStringLiteral("--wait-port"), QStringLiteral("20"),
+             QStringLiteral("identify")});
+    QVERIFY(p.waitForStarted(30000));
+    // It has tried at least once before the device comes.
+    QTRY_VERIFY_WITH_TIMEOUT(files.read(trace).contains("The port did not open (Cannot open"), 10000);
+    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
+    QVERIFY(p.waitForFinished(30000));
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(p.exitCode() == 0, (out + p.readAllStandardError()).constData());
+    QVERIFY2(out.contains("\"ok\":true"), out.constData());
+}
+
+void TestOrvctl::openFailureReasons_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("failure");  // OpenFailure of a simulated port; -1: the real port
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "sim9" << int(OpenFailure::Missing) << "no-device";
+    QTest::newRow("busy") << "sim9" << int(OpenFailure::Busy) << "busy";
+    QTest::newRow("permission") << "sim9" << int(OpenFailure::PermissionDenied) << "no-permission";
+    QTest::newRow("other") << "sim9" << int(OpenFailure::Other) << "open-failed";
+    QTest::newRow("missing device, real port") << "/nonexistent/tty" << -1 << "no-device";
+    // Port 1 on the loopback: nothing listens there.
+    QTest::newRow("server refusing") << "tcp://127.0.0.1:1" << -1 << "unreachable";
+}
+
+// Why a port did not open, as the word for scripts.
+void TestOrvctl::openFailureReasons()
+{
+    QFETCH(QString, device);
+    QFETCH(int, failure);
+    QFETCH(QString, reason);
+    struct Port : sim::SimSerialPort {
+        using SimSerialPort::SimSerialPort;
+        OpenFailure openFailure() const override { return failure; }
+        OpenFailure failure = OpenFailure::Other;
+    };
+    QCommandLineParser parser;
+    sim::addSimOptions(parser);
+    QString error;
+    QVERIFY(sim::readCommandLine(parser, {QStringLiteral("orv-sim")}).kind == sim::CommandLineOutcome::Kind::Run);
+    const std::optional<sim::Line::Config> config = sim::simConfig(parser, {}, &error);
+    QVERIFY2(config, qPrintable(error));
+    const cli::ParseOutcome parsed =
+        cli::parseInvocation({QStringLiteral("orvctl"), QStringLiteral("--port"), device, QStringLiteral("identify")});
+    QCOMPARE(parsed.kind, cli::ParseOutcome::Kind::Run);
+    sim::Line line(*config);
+    QtEventPump pump;
+    cli::ProgressBar progress(false, pump);
+    std::unique_ptr<SerialPort> port;
+    if (failure < 0) {
+        port = std::make_unique<LinePort>();
+    } else {
+        auto simPort = std::make_unique<Port>(
+            line, [&pump] { return pump.nowMs() * 1000; }, false);
+        simPort->failure = OpenFailure(failure);
+        port = std::move(simPort);
+    }
+    cli::Runner runner(parsed.invocation, *port, pump, progress);
+    QVERIFY(!runner.open(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("Unable to open comm port\r")), qPrintable(error));
+    QCOMPARE(runner.openFailureReason(), reason);
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
