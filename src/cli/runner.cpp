@@ -329,8 +329,14 @@ void Runner::accessDownload(Row& row)
         once_ = true;
     if (inv_.pace == Pacing::Answer)
         row.extra.insert(QStringLiteral("fixed_pause_after"), engine.pacingEndedAt());
-    if (complete && inv_.verify && !interrupted())
-        verify(row, *sent);
+    if (complete && inv_.verify) {
+        // A signal during the download leaves the list unread: the row says
+        // it was interrupted rather than verified.
+        if (interrupted())
+            row.interrupted = true;
+        else
+            verify(row, *sent);
+    }
 }
 
 void Runner::verify(Row& row, const QList<AccessRecord>& sent)

@@ -116,6 +116,9 @@ QByteArray hwShown(bool net, const QByteArray& junk = {})
 {
     return net ? "\x06" + junk + "\x02" + Ident + "\x03\x06" : junk + Ident + "\r";
 }
+/// Among a cell's faults: not orv-sim's, but a stop the program asks for
+/// once the first record has gone or come.
+const QString RequestStop = QStringLiteral("<request stop>");
 /// What the upload file held before the upload began.
 const QByteArray Previous = "PREVIOUS FILE\r\n";
 
@@ -212,6 +215,9 @@ private Q_SLOTS:
     // The line pulled in the middle: the pseudo-terminal goes away.
     void lost_data();
     void lost() { cell(); }
+    // A stop asked for in the middle (a signal to orvctl, a Cancel).
+    void requested_data();
+    void requested() { cell(); }
     // The upload file on a full disk.
     void fullDisk_data();
     void fullDisk() { cell(); }
@@ -463,6 +469,24 @@ void TestFaultMatrix::lost_data()
     row("hwtest on lost", "hwtest", true, after(1), {PortLost}, "\x06\x02" + Ident + "\x03", {}, 2000);
 }
 
+void TestFaultMatrix::requested_data()
+{
+    columns();
+    // Not the reader's: a stop is asked for once the first record has gone
+    // (or come). That record is answered, then the transfer ends; an upload
+    // leaves the earlier file whole.
+    const QStringList ask{RequestStop};
+    const QString stopped = QStringLiteral("Download stopped");
+    const QString uploadStopped = QStringLiteral("Upload stopped") + UploadFileLeft;
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        row("download" + m + " stop asked", "download", net, ask, {stopped}, progress(1, 0), {Sent[0]}, 2000);
+        row("schedules" + m + " stop asked", "schedules", net, ask, {stopped}, progress(1, 0), Monday, 2000);
+        row("upload" + m + " stop asked", "upload", net, ask, {uploadStopped}, Previous, Held, 2000);
+        row("log upload" + m + " stop asked", "logupload", net, ask, {uploadStopped}, Previous, {}, 2000);
+    }
+}
+
 void TestFaultMatrix::fullDisk_data()
 {
     columns();
@@ -496,6 +520,7 @@ void TestFaultMatrix::cell()
         if (!disk->fullForChildren())
             QSKIP("a small disk cannot be mounted here (it takes root): no full disk to write to");
     }
+    const bool stopAsked = faults.removeAll(RequestStop) > 0;
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
     if (net)
         options << "--network"
@@ -552,7 +577,12 @@ void TestFaultMatrix::cell()
 
     Outcome actual;
     QByteArray progressText;
-    const ProgressLabel label{[&](const QString& t) { progressText = t.toLatin1(); }, {}};
+    const ProgressLabel label{[&](const QString& t) { progressText = t.toLatin1(); },
+                              {},
+                              [&](int records, std::optional<int>) {
+                                  if (stopAsked && records == 1)
+                                      sim.state.stop_requested = true;
+                              }};
     ReaderClock clock(sim.state, link);
     clock.setClock([] { return SetAt; });
 
