@@ -113,10 +113,14 @@ int main(int argc, char** argv)
             orv::cli::Row row;
             row.address = inv.addresses.value(0);
             row.command = inv.name;
-            row.reason = runner.openFailureReason();
+            row.reason = runner.interrupted() ? QStringLiteral("interrupted") : runner.openFailureReason();
+            row.interrupted = runner.interrupted();
             row.messages << error;
             printLine(orv::cli::jsonRow(row));
         }
+        // A signal while the port was waited for (--wait-port).
+        if (runner.interrupted())
+            return 128 + runner.signalNumber();
         return 3;
     }
     if (traceFailed()) {

@@ -1176,6 +1176,19 @@ void TestOrvctl::waitForPortAtStart()
     const QByteArray out = p.readAllStandardOutput();
     QVERIFY2(p.exitCode() == 0, (out + p.readAllStandardError()).constData());
     QVERIFY2(out.contains("\"ok\":true"), out.constData());
+
+    // A signal while it waits ends the wait: the status says which.
+    const QString never = files.dir.filePath(QStringLiteral("never-there"));
+    const QString trace2 = files.dir.filePath(QStringLiteral("trace2.txt"));
+    QProcess waiting;
+    waiting.start(QStringLiteral(ORVCTL_PATH),
+                  {QStringLiteral("--port"), never, QStringLiteral("--trace"), trace2, QStringLiteral("--wait-port"),
+                   QStringLiteral("60"), QStringLiteral("identify")});
+    QVERIFY(waiting.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(files.read(trace2).contains("The port did not open (Cannot open"), 10000);
+    QVERIFY(::kill(pid_t(waiting.processId()), SIGTERM) == 0);
+    QVERIFY(waiting.waitForFinished(30000));
+    QCOMPARE(waiting.exitCode(), 143);
 }
 
 void TestOrvctl::openFailureReasons_data()
