@@ -1068,6 +1068,7 @@ void TestOrvctl::interrupted()
     // The presence check, the opening ACKs and a few records.
     const QStringList rx = sim.received(12);
     QVERIFY2(rx.size() >= 12, qPrintable(rx.join(QLatin1Char('|'))));
+    QCOMPARE(p.state(), QProcess::Running);
     QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -1158,6 +1159,11 @@ void TestOrvctl::waitForPortAtStart()
     SimProcess sim({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1"),
                     QStringLiteral("--link"), name});
     QVERIFY(!sim.device.isEmpty());
+    // orv-sim takes SIGUSR1 once it runs: a reader that answers shows it does.
+    QVERIFY2(sim.open(true, QStringLiteral("1")), qPrintable(sim.openFailure()));
+    QVERIFY(sim.link->setnetaddr() && sim.link->reader_connected());
+    sim.link->closecomm();
+    QVERIFY(sim.proc.processId() > 0);
     QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(name), 10000);
     const QString trace = files.dir.filePath(QStringLiteral("trace.txt"));
@@ -1171,6 +1177,7 @@ void TestOrvctl::waitForPortAtStart()
     // It has tried at least once before the device comes.
     QTRY_VERIFY_WITH_TIMEOUT(files.read(trace).contains("The port did not open (Cannot open"), 10000);
     QCOMPARE(p.state(), QProcess::Running);
+    QCOMPARE(sim.proc.state(), QProcess::Running);
     QVERIFY(::kill(pid_t(sim.proc.processId()), SIGUSR1) == 0);
     QVERIFY(p.waitForFinished(30000));
     const QByteArray out = p.readAllStandardOutput();
@@ -1186,6 +1193,7 @@ void TestOrvctl::waitForPortAtStart()
                    QStringLiteral("60"), QStringLiteral("identify")});
     QVERIFY(waiting.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(files.read(trace2).contains("The port did not open (Cannot open"), 10000);
+    QCOMPARE(waiting.state(), QProcess::Running);
     QVERIFY(::kill(pid_t(waiting.processId()), SIGTERM) == 0);
     QVERIFY(waiting.waitForFinished(30000));
     QCOMPARE(waiting.exitCode(), 143);
