@@ -1,16 +1,53 @@
 #include "cli/results.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
 
 namespace orv::cli {
 
 namespace {
 QString figure(const std::optional<int>& n)
 {
-    return n ? QString::number(*n) : QStringLiteral("-");
+    return QString::number(n.value_or(0));
+}
+
+/// The lines of the messages, the blanks around each taken off (a shown
+/// character such as a no-break space stays), empty ones left out.
+QStringList messageLines(const QStringList& messages)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+    static const QRegularExpression blanks(QStringLiteral("^[ \t]+|[ \t]+$"));
+    QStringList lines;
+    for (const QString& m : messages) {
+        for (const QString& line : m.split(lineBreak)) {
+            const QString one = QString(line).remove(blanks);
+            if (!one.isEmpty())
+                lines << one;
+        }
+    }
+    return lines;
+}
+
+/// One JSON value as it stands in an object.
+QByteArray jsonValue(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }
 }  // namespace
+
+QString resultWord(const Row& row)
+{
+    if (row.interrupted)
+        return QStringLiteral("interrupted");
+    if (row.ok)
+        return QStringLiteral("ok");
+    return row.refused ? QStringLiteral("refused") : QStringLiteral("failed");
+}
 
 QString tableHeader()
 {
@@ -37,7 +74,7 @@ QString tableRow(const Row& row)
     QString line = QStringLiteral("%1  %2  %3  %4  %5  %6  %7")
                        .arg(row.address, 4)
                        .arg(row.command, -17)
-                       .arg(row.ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), -6)
+                       .arg(row.ok ? QStringLiteral("ok") : resultWord(row).toUpper(), -6)
                        .arg(figure(row.records), 7)
                        .arg(figure(row.errors), 6)
                        .arg(QString::number(row.seconds, 'f', 2), 7)
@@ -49,17 +86,40 @@ QString tableRow(const Row& row)
 
 QByteArray jsonRow(const Row& row)
 {
-    QJsonObject o = row.extra;
-    o.insert(QStringLiteral("address"), row.address);
-    o.insert(QStringLiteral("command"), row.command);
-    o.insert(QStringLiteral("ok"), row.ok);
-    o.insert(QStringLiteral("message"), row.messages.join(QLatin1Char('\n')));
-    if (row.records)
-        o.insert(QStringLiteral("records"), *row.records);
-    if (row.errors)
-        o.insert(QStringLiteral("errors"), *row.errors);
-    o.insert(QStringLiteral("seconds"), qRound(row.seconds * 1000) / 1000.0);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // Written key by key: the keys every row has come first, in this order.
+    QString reason;
+    if (!row.ok) {
+        reason = row.reason;
+        if (reason.isEmpty())
+            reason = row.interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed");
+    }
+    const std::pair<const char*, QJsonValue> common[] = {
+        {"address", row.address},
+        {"command", row.command},
+        {"result", resultWord(row)},
+        {"ok", row.ok},
+        {"reason", reason},
+        {"message", messageLines(row.messages).join(QLatin1Char('\n'))},
+        {"records", row.records.value_or(0)},
+        {"errors", row.errors.value_or(0)},
+        {"timeouts", row.timeouts},
+        {"seconds", qRound(row.seconds * 1000) / 1000.0},
+    };
+    QByteArray out("{");
+    const auto add = [&out](const QString& key, const QJsonValue& value) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append(jsonValue(key)).append(':').append(jsonValue(value));
+    };
+    for (const auto& [key, value] : common)
+        add(QString::fromLatin1(key), value);
+    for (auto it = row.extra.begin(); it != row.extra.end(); ++it) {
+        if (!std::any_of(std::begin(common), std::end(common),
+                         [&](const auto& c) { return it.key() == QLatin1String(c.first); }))
+            add(it.key(), it.value());
+    }
+    out.append('}');
+    return out;
 }
 
 }  // namespace orv::cli

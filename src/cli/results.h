@@ -20,18 +20,25 @@ struct Row {
     QStringList messages;        ///< the window's texts, in the order shown
     std::optional<int> records;  ///< records (or commands) sent or received
     std::optional<int> errors;   ///< records the reader did not acknowledge
+    int timeouts = 0;            ///< waits for the reader that ran out
     double seconds = 0;
     QJsonObject extra;  ///< the command's own figures ("ident", "time", "verified" ...)
 };
 
+/// How the row ended, for scripts: "ok", "failed", "interrupted" or "refused".
+QString resultWord(const Row& row);
+
 /// The table's heading line.
 QString tableHeader();
-/// A row of the table: the messages trimmed, a CR inside one as a blank, several
-/// joined by "; ".
+/// A row of the table: RESULT "ok", "FAILED", "INTERRUPTED" or "REFUSED"; the
+/// counts (0 when none); the messages trimmed, a CR inside one as a blank,
+/// several joined by "; ".
 QString tableRow(const Row& row);
-/// The row as one JSON object: address, command, ok, message (the texts
-/// exactly as the window words them, several joined by a line feed), records
-/// and errors where counted, seconds, and the command's own figures.
+/// The row as one JSON object with a fixed layout, every key always there:
+/// address, command, result, ok, reason ("" when ok), message (the texts'
+/// lines trimmed, empty ones left out, joined by a line feed), records, errors,
+/// timeouts, seconds, then the command's own keys in the order of their names
+/// (null where there is nothing).
 QByteArray jsonRow(const Row& row);
 
 }  // namespace orv::cli

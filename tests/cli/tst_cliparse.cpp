@@ -8,12 +8,14 @@
 #include "cli/runner.h"
 #include "cli/verify.h"
 
+#include <QJsonValue>
 #include <QTest>
 
 using namespace orv::cli;
 
 using Addresses = QList<int>;
 Q_DECLARE_METATYPE(std::optional<Addresses>)
+Q_DECLARE_METATYPE(Row)
 
 class TestCliParse : public QObject {
     Q_OBJECT
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void fileNames();
     void comparison();
     void progressText();
+    void tableRow_data();
     void tableRow();
 };
 
@@ -125,25 +128,86 @@ void TestCliParse::progressText()
              QStringLiteral("log [........................] 0/10 records  0.0/s"));
 }
 
+void TestCliParse::tableRow_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("json");
+    Row done;
+    done.address = 5;
+    done.command = QStringLiteral("access download");
+    done.ok = true;
+    done.records = 12;
+    done.errors = 0;
+    done.seconds = 3.456;
+    done.messages = {QStringLiteral("        Download Complete         \r1 blank line was not sent"),
+                     QStringLiteral("verified")};
+    done.extra.insert(QStringLiteral("verified"), true);
+    done.extra.insert(QStringLiteral("file"), QStringLiteral("list.txt"));
+    done.extra.insert(QStringLiteral("differences"), 0);
+    done.extra.insert(QStringLiteral("fixed_pause_after"), QJsonValue::Null);
+    QTest::newRow("ok, the command's keys after the common ones, by name")
+        << done
+        << QStringLiteral("   5  access download    ok           12       0     3.46  "
+                          "Download Complete 1 blank line was not sent; verified")
+        << QByteArray(R"({"address":5,"command":"access download","result":"ok","ok":true,"reason":"",)"
+                      R"("message":"Download Complete\n1 blank line was not sent\nverified","records":12,"errors":0,)"
+                      R"("timeouts":0,"seconds":3.456,"differences":0,"file":"list.txt","fixed_pause_after":null,)"
+                      R"("verified":true})");
+    // Nothing counted: 0, not left out; a reason kept from a row that went
+    // well is not shown.
+    Row failed;
+    failed.address = 2;
+    failed.command = QStringLiteral("identify");
+    failed.reason = QStringLiteral("not-connected");
+    failed.timeouts = 1;
+    failed.seconds = 0.1;
+    failed.messages = {QStringLiteral("Reader is not Connected")};
+    failed.extra.insert(QStringLiteral("ident"), QJsonValue::Null);
+    failed.extra.insert(QStringLiteral("ident_hex"), QJsonValue::Null);
+    QTest::newRow("failed") << failed
+                            << QStringLiteral("   2  identify           FAILED        0       0     0.10  "
+                                              "Reader is not Connected")
+                            << QByteArray(R"({"address":2,"command":"identify","result":"failed","ok":false,)"
+                                          R"("reason":"not-connected","message":"Reader is not Connected",)"
+                                          R"("records":0,"errors":0,"timeouts":1,"seconds":0.1,"ident":null,)"
+                                          R"("ident_hex":null})");
+    Row refused;
+    refused.address = 127;
+    refused.command = QStringLiteral("access clear");
+    refused.refused = true;
+    refused.reason = QStringLiteral("declined");
+    refused.messages = {QStringLiteral("Warning - you are clearing all readers")};
+    refused.extra.insert(QStringLiteral("declined"), true);
+    QTest::newRow("refused") << refused
+                             << QStringLiteral(" 127  access clear       REFUSED        0       0     0.00  "
+                                               "Warning - you are clearing all readers")
+                             << QByteArray(R"({"address":127,"command":"access clear","result":"refused","ok":false,)"
+                                           R"("reason":"declined","message":"Warning - you are clearing all readers",)"
+                                           R"("records":0,"errors":0,"timeouts":0,"seconds":0,"declined":true})");
+    Row interrupted;
+    interrupted.address = 9;
+    interrupted.command = QStringLiteral("log upload");
+    interrupted.interrupted = true;
+    interrupted.records = 4;
+    interrupted.messages = {QStringLiteral("Interrupted")};
+    QTest::newRow("interrupted, no reason given")
+        << interrupted << QStringLiteral("   9  log upload         INTERRUPTED        4       0     0.00  Interrupted")
+        << QByteArray(R"({"address":9,"command":"log upload","result":"interrupted","ok":false,)"
+                      R"("reason":"interrupted","message":"Interrupted","records":4,"errors":0,"timeouts":0,)"
+                      R"("seconds":0})");
+}
+
+// The table row and the JSON row: the result word, counts that are always
+// there, the messages' lines trimmed (no CR, no padding) and the keys in
+// their fixed order.
 void TestCliParse::tableRow()
 {
-    Row row;
-    row.address = 5;
-    row.command = QStringLiteral("access download");
-    row.ok = true;
-    row.records = 12;
-    row.errors = 0;
-    row.seconds = 3.456;
-    row.messages = {QStringLiteral("        Download Complete         \r1 blank line was not sent"),
-                    QStringLiteral("verified")};
-    QCOMPARE(orv::cli::tableRow(row), QStringLiteral("   5  access download    ok           12       0     3.46  "
-                                                     "Download Complete 1 blank line was not sent; verified"));
-    QCOMPARE(
-        jsonRow(row),
-        QByteArray(
-            R"({"address":5,"command":"access download","errors":0,"message":"        Download Complete         \r1 blank line was not sent\nverified","ok":true,"records":12,"seconds":3.456})"));
-    row.messages = {QStringLiteral("03/05/2001  14:07:09")};
-    QVERIFY(orv::cli::tableRow(row).endsWith(QStringLiteral("  03/05/2001  14:07:09")));
+    QFETCH(Row, row);
+    QFETCH(QString, table);
+    QFETCH(QByteArray, json);
+    QCOMPARE(orv::cli::tableRow(row), table);
+    QCOMPARE(jsonRow(row), json);
 }
 
 QTEST_GUILESS_MAIN(TestCliParse)

@@ -14,6 +14,7 @@
 #include "skip.h"
 #include "specialfiles.h"
 #include "tempfiles.h"
+#include "text/oemglyphs.h"
 #include "transfer/transfertexts.h"
 #include "virtualpump.h"
 
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -179,6 +181,8 @@ private Q_SLOTS:
     void traceCannotBeWritten();
     void clockRows_data();
     void clockRows();
+    void jsonLayout_data();
+    void jsonLayout();
 };
 
 void TestOrvctl::commands_data()
@@ -239,7 +243,7 @@ void TestOrvctl::commands()
     // access clear, then a download of two records with verify.
     r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("clear")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(message(r.rows[0]), transfertext::AccessListCleared);
+    QCOMPARE(message(r.rows[0]), transfertext::AccessListCleared.trimmed());
     expected << presence(net, a);
     if (net)
         expected << Ack << Ack << framed(net, "cd", a) << Ack;
@@ -251,7 +255,7 @@ void TestOrvctl::commands()
                   + QStringList{QStringLiteral("access"), QStringLiteral("download"), list,
                                 QStringLiteral("--record-size"), QStringLiteral("8"), QStringLiteral("--verify")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(message(r.rows[0]), transfertext::DownloadComplete + QStringLiteral("\nverified"));
+    QCOMPARE(message(r.rows[0]), transfertext::DownloadComplete.trimmed() + QStringLiteral("\nverified"));
     QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(), 2);
     QCOMPARE(r.rows[0].value(QStringLiteral("errors")).toInt(), 0);
     QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), true);
@@ -316,7 +320,7 @@ void TestOrvctl::commands()
         expected << framed(net, "lr") << framed(net, "l") << framed(net, "l") << framed(net, "l");
     r = onSim(sim, net, at + QStringList{QStringLiteral("log"), QStringLiteral("clear")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(message(r.rows[0]), transfertext::LogCleared);
+    QCOMPARE(message(r.rows[0]), transfertext::LogCleared.trimmed());
     expected << presence(net, a);
     if (net)
         expected << Ack << Ack << framed(net, "cl", a) << Ack;
@@ -361,7 +365,7 @@ void TestOrvctl::batch()
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith("ADDR  COMMAND"));
-    QVERIFY2(lines[1].startsWith("   2  identify           FAILED        -       -     0."), lines[1]);
+    QVERIFY2(lines[1].startsWith("   2  identify           FAILED        0       0     0."), lines[1]);
     QVERIFY2(lines[1].endsWith("  Reader is not Connected"), lines[1]);
     QVERIFY2(lines[2].startsWith("   3  identify           ok"), lines[2]);
     QVERIFY(lines[2].endsWith("  ORV SIMULATED READER W 1.00"));
@@ -499,7 +503,7 @@ void TestOrvctl::confirmations()
                              QStringLiteral("upload"), existing};
     r = onSim(sim, true, upload);
     QCOMPARE(r.status, 1);
-    QCOMPARE(message(r.rows[0]), existing + QStringLiteral(" already exists.\rDo you want to replace it?"));
+    QCOMPARE(message(r.rows[0]), existing + QStringLiteral(" already exists.\nDo you want to replace it?"));
     QCOMPARE(files.read(existing), QByteArray("keep me\r\n"));
     r = onSim(sim, true, QStringList{QStringLiteral("--yes")} + upload);
     QCOMPARE(r.status, 0);
@@ -508,7 +512,7 @@ void TestOrvctl::confirmations()
     r = onSim(sim, true, QStringList{QStringLiteral("--yes")} + all);
     QCOMPARE(r.status, 0);
     QCOMPARE(message(r.rows[0]),
-             QStringLiteral("Warning - you are clearing all readers\n") + transfertext::AccessListCleared);
+             QStringLiteral("Warning - you are clearing all readers\n") + transfertext::AccessListCleared.trimmed());
     sim.finish();
     QVERIFY(sim.rx.contains(QStringLiteral("FF 02 63 64 03")));
     QCOMPARE(sim.records, QList<QByteArray>{});
@@ -712,7 +716,7 @@ void TestOrvctl::uploadFileFaults()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(true), false);
-    QCOMPARE(message(r.rows[0]), "Unable to write file " + path + "\r" + reason);
+    QCOMPARE(message(r.rows[0]), "Unable to write file " + path + "\n" + reason);
     if (full) {
         QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(-1), 0);
         QCOMPARE(files.read(path), before);
@@ -859,6 +863,64 @@ void TestOrvctl::clockRows()
     QCOMPARE(run.row.ok, ok);
     QCOMPARE(run.row.messages, messages);
     QCOMPARE(run.row.extra.value(QStringLiteral("time")).toString(), time);
+}
+
+void TestOrvctl::jsonLayout_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("line");
+    const QStringList at{QStringLiteral("--address")};
+    QTest::newRow("identify, bytes above 0x7F")
+        << at + QStringList{QStringLiteral("1"), QStringLiteral("identify")}
+        // The message as the window shows the reply: bytes above 0x7F as the PC's glyphs.
+        << QByteArray(R"({"address":1,"command":"identify","result":"ok","ok":true,"reason":"","message":")")
+               + receivedText("ORV READER \xE9\xFF").toUtf8()
+               + R"(","records":0,"errors":0,"timeouts":0,"seconds":S,"ident":"ORV READER )"
+               + QString::fromLatin1("\xE9\xFF").toUtf8() + R"(","ident_hex":"4f52562052454144455220e9ff"})";
+    QTest::newRow("identify, no reader")
+        << at + QStringList{QStringLiteral("2"), QStringLiteral("identify")}
+        << QByteArray(R"({"address":2,"command":"identify","result":"failed","ok":false,"reason":"not-connected",)"
+                      R"("message":"Reader is not Connected","records":0,"errors":0,"timeouts":0,"seconds":S,)"
+                      R"("ident":null,"ident_hex":null})");
+    QTest::newRow("clock get at 127")
+        << at + QStringList{QStringLiteral("127"), QStringLiteral("clock"), QStringLiteral("get")}
+        << QByteArray(R"({"address":127,"command":"clock get","result":"refused","ok":false,)"
+                      R"("reason":"global-address","message":"Cannot read from address 127","records":0,"errors":0,)"
+                      R"("timeouts":0,"seconds":S,"time":null})");
+    QTest::newRow("clearing every reader, not confirmed")
+        << at + QStringList{QStringLiteral("127"), QStringLiteral("access"), QStringLiteral("clear")}
+        << QByteArray(R"({"address":127,"command":"access clear","result":"refused","ok":false,"reason":"declined",)"
+                      R"("message":"Warning - you are clearing all readers","records":0,"errors":0,"timeouts":0,)"
+                      R"("seconds":S,"declined":true})");
+    QTest::newRow("log upload of an empty log")
+        << at + QStringList{QStringLiteral("1"), QStringLiteral("log"), QStringLiteral("upload"), QStringLiteral("F")}
+        << QByteArray(R"({"address":1,"command":"log upload","result":"ok","ok":true,"reason":"",)"
+                      R"("message":"Upload Complete","records":0,"errors":0,"timeouts":0,"seconds":S,"file":"F"})");
+}
+
+// The JSON row of each kind of end on a real line: every key there, in its
+// place, with its type; the reason a word; the identification as it came.
+void TestOrvctl::jsonLayout()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, line);
+    TempFiles files;
+    const QString file = files.dir.filePath(QStringLiteral("up.txt"));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^F$")), file);
+    line.replace("\"F\"", "\"" + QFile::encodeName(file) + "\"");
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--ident"),
+                                     QString::fromUtf8("ORV READER \xC3\xA9\xC3\xBF")}));
+    QVERIFY(!sim.device.isEmpty());
+    const Run r = onSim(sim, true, args);
+    QCOMPARE(r.rows.size(), 1);
+    // The seconds as they came, the rest exactly.
+    QByteArray out = r.out.trimmed();
+    static const QRegularExpression seconds(QStringLiteral(R"("seconds":([0-9.]+),)"));
+    const QRegularExpressionMatch m = seconds.match(QString::fromLatin1(out));
+    QVERIFY2(m.hasMatch(), out.constData());
+    out = out.left(m.capturedStart(1)) + "S" + out.mid(m.capturedEnd(1));
+    QCOMPARE(out, line);
+    QCOMPARE(r.status, r.rows[0].value(QStringLiteral("ok")).toBool() ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
