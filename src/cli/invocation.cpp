@@ -43,7 +43,9 @@ constexpr CommandSpec commands[] = {
      "Read the reader's log into FILE (with several addresses, FILE-N.txt for address N)."},
     {"log clear", "", Command::LogClear,
      "Erase the reader's log (address 127 in Network Mode On: every reader, with --yes)."},
-    {"scan", "", Command::Scan, "Check which addresses a reader answers at (Network Mode On), from --from to --to."},
+    {"scan", "", Command::Scan,
+     "Check which addresses a reader answers at (Network Mode On), from --from to --to, and list the readers "
+     "found (every address with --all)."},
 };
 
 QString commandList()
@@ -117,6 +119,8 @@ struct CommandOptions {
                             QStringLiteral("A")};
     QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Last address to check (default 126)."),
                           QStringLiteral("B")};
+    QCommandLineOption all{QStringLiteral("all"),
+                           QStringLiteral("A row for every address checked, not only for the readers found.")};
 
     void addTo(QCommandLineParser& p, Command c) const
     {
@@ -134,7 +138,7 @@ struct CommandOptions {
             p.addOption(recordSize);
             break;
         case Command::Scan:
-            p.addOptions({from, to});
+            p.addOptions({from, to, all});
             break;
         default:
             break;
@@ -430,6 +434,7 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
             return error(QStringLiteral("scan --from A --to B: addresses 0 to 126, A not above B"));
         inv.from = *from;
         inv.to = *to;
+        inv.all = parser.isSet(commandOptions.all);
         inv.addresses.clear();
         for (int a = inv.from; a <= inv.to; ++a)
             inv.addresses.append(a);

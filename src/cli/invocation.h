@@ -52,6 +52,7 @@ struct Invocation {
     bool noAck = false;
     int from = 0;
     int to = 126;
+    bool all = false;  ///< scan: a row for every address, not only the readers found
 };
 
 /// How the command line was read.

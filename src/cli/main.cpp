@@ -111,15 +111,22 @@ int main(int argc, char** argv)
     if (!inv.json)
         printLine(orv::cli::tableHeader().toUtf8());
     bool allOk = true;
+    bool found = false;  // scan: a reader answered
     for (const int address : inv.addresses) {
         const orv::cli::Row row = runner.run(address);
-        allOk = allOk && row.ok;
+        // A scan lists the readers found, and what went wrong other than an
+        // address where no reader answers; --all every address.
+        const bool scan = inv.command == orv::cli::Command::Scan;
+        const bool empty = scan && row.reason == QLatin1String("not-connected");
+        allOk = allOk && (row.ok || empty);
+        found = found || row.ok;
         if (trace)
             tap.note(QStringLiteral("%1 at address %2: %3")
                          .arg(row.command)
                          .arg(address)
                          .arg(row.ok ? QStringLiteral("ok") : QStringLiteral("failed")));
-        printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
+        if (inv.all || !empty)
+            printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
         if (traceFailed()) {
             runner.close();
             return 3;
@@ -128,5 +135,7 @@ int main(int argc, char** argv)
     runner.close();
     if (traceFailed())
         return 3;
+    if (inv.command == orv::cli::Command::Scan)
+        return found && allOk ? 0 : 1;
     return allOk ? 0 : 1;
 }

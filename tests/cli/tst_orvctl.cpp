@@ -335,7 +335,7 @@ void TestOrvctl::commands()
 }
 
 // Three addresses, one of them silent: two ok rows, one failed, exit status 1;
-// the table and the JSON rows say the same. scan finds the two readers.
+// the table and the JSON rows say the same. scan lists the two readers.
 void TestOrvctl::batch()
 {
     TempFiles files;
@@ -371,14 +371,31 @@ void TestOrvctl::batch()
     QVERIFY(lines[2].endsWith("  ORV SIMULATED READER W 1.00"));
     QVERIFY(r.err.isEmpty());
 
-    r = onSim(sim, true,
-              {QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
-               QStringLiteral("4")});
-    QCOMPARE(r.status, 1);
+    // scan lists the readers found (status 0); --all every address checked.
+    const QStringList scan{QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"),
+                           QStringLiteral("--to"), QStringLiteral("4")};
+    const auto addresses = [](const Run& run) {
+        QList<int> list;
+        for (const QJsonObject& row : run.rows)
+            list << row.value(QStringLiteral("address")).toInt();
+        return list;
+    };
+    r = onSim(sim, true, scan);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(addresses(r), (QList<int>{1, 3}));
+    r = onSim(sim, true, scan + QStringList{QStringLiteral("--all")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(addresses(r), (QList<int>{0, 1, 2, 3, 4}));
     ok.clear();
     for (const QJsonObject& row : r.rows)
         ok << row.value(QStringLiteral("ok")).toBool();
     QCOMPARE(ok, (QList<bool>{false, true, false, true, false}));
+    // None found: status 1; the table has its heading only.
+    r = orvctl({QStringLiteral("--port"), sim.device, QStringLiteral("--network"), QStringLiteral("on"),
+                QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("4"), QStringLiteral("--to"),
+                QStringLiteral("6")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, orv::cli::tableHeader().toUtf8() + '\n');
     sim.finish();
     QCOMPARE(sim.records.size(), 4);
 }
