@@ -46,6 +46,8 @@ constexpr CommandSpec commands[] = {
     {"scan", "", Command::Scan,
      "Check which addresses a reader answers at (Network Mode On), from --from to --to, and list the readers "
      "found (every address with --all)."},
+    {"ports", "", Command::Ports,
+     "List the serial ports present (device, stable name, description, maker, serial number); opens none."},
 };
 
 QString commandList()

@@ -25,7 +25,8 @@ enum class Command {
     ScheduleDownload,
     LogUpload,
     LogClear,
-    Scan
+    Scan,
+    Ports
 };
 
 /// What one run of orvctl is asked to do.

@@ -7,6 +7,7 @@
 #include "cli/results.h"
 #include "cli/runner.h"
 #include "disk/inputfile.h"
+#include "link/devices.h"
 #include "link/linetrace.h"
 #include "link/portmemory.h"
 #include "link/porttap.h"
@@ -68,6 +69,19 @@ int main(int argc, char** argv)
         break;
     }
     const orv::cli::Invocation& inv = parsed.invocation;
+
+    // The ports present, none opened.
+    if (inv.command == orv::cli::Command::Ports) {
+        const QList<orv::PortInfo> ports = orv::presentPorts();
+        if (inv.json) {
+            for (const orv::PortInfo& p : ports)
+                printLine(orv::cli::portJson(p));
+        } else {
+            for (const QString& line : orv::cli::portsTable(ports))
+                printLine(line.toUtf8());
+        }
+        return 0;
+    }
 
     QString error;
     const std::unique_ptr<orv::SerialPort> port = orv::cli::makePort(inv.port, &error);

@@ -122,4 +122,59 @@ QByteArray jsonRow(const Row& row)
     return out;
 }
 
+namespace {
+/// A port's stable name, when it has one besides its device node.
+QString byId(const PortInfo& port)
+{
+    return port.device == port.systemLocation ? QString() : port.device;
+}
+}  // namespace
+
+QStringList portsTable(const QList<PortInfo>& ports)
+{
+    QList<QStringList> cells{{QStringLiteral("DEVICE"), QStringLiteral("BY-ID"), QStringLiteral("DESCRIPTION"),
+                              QStringLiteral("MANUFACTURER"), QStringLiteral("SERIAL")}};
+    for (const PortInfo& p : ports) {
+        QStringList row{p.systemLocation, byId(p), p.description, p.manufacturer, p.serialNumber};
+        for (QString& cell : row) {
+            if (cell.isEmpty())
+                cell = QStringLiteral("-");
+        }
+        cells << row;
+    }
+    QList<qsizetype> widths(cells.first().size(), 0);
+    for (const QStringList& row : cells) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[i] = qMax(widths[i], row.at(i).size());
+    }
+    QStringList lines;
+    for (const QStringList& row : cells) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += (i > 0 ? QStringLiteral("  ") : QString()) + row.at(i).leftJustified(widths[i]);
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
+QByteArray portJson(const PortInfo& port)
+{
+    const QString stable = byId(port);
+    const std::pair<const char*, QJsonValue> keys[] = {
+        {"device", port.systemLocation},
+        {"by_id", stable.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(stable)},
+        {"description", port.description},
+        {"manufacturer", port.manufacturer},
+        {"serial_number", port.serialNumber},
+    };
+    QByteArray out("{");
+    for (const auto& [key, value] : keys) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append(jsonValue(QString::fromLatin1(key))).append(':').append(jsonValue(value));
+    }
+    out.append('}');
+    return out;
+}
+
 }  // namespace orv::cli

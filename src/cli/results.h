@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/devices.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -40,5 +42,13 @@ QString tableRow(const Row& row);
 /// timeouts, seconds, then the command's own keys in the order of their names
 /// (null where there is nothing).
 QByteArray jsonRow(const Row& row);
+
+/// orvctl ports: the table of the ports present, a heading line and one line
+/// per port, the columns DEVICE, BY-ID, DESCRIPTION, MANUFACTURER and SERIAL as
+/// wide as their longest entry ("-" for a field the port does not tell).
+QStringList portsTable(const QList<PortInfo>& ports);
+/// One port as a JSON object: device, by_id (null without a stable name),
+/// description, manufacturer, serial_number (strings, "" when not told).
+QByteArray portJson(const PortInfo& port);
 
 }  // namespace orv::cli

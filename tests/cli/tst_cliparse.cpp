@@ -16,6 +16,7 @@ using namespace orv::cli;
 using Addresses = QList<int>;
 Q_DECLARE_METATYPE(std::optional<Addresses>)
 Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(QList<orv::PortInfo>)
 
 class TestCliParse : public QObject {
     Q_OBJECT
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void progressText();
     void tableRow_data();
     void tableRow();
+    void portsList_data();
+    void portsList();
 };
 
 void TestCliParse::addressList_data()
@@ -208,6 +211,49 @@ void TestCliParse::tableRow()
     QFETCH(QByteArray, json);
     QCOMPARE(orv::cli::tableRow(row), table);
     QCOMPARE(jsonRow(row), json);
+}
+
+void TestCliParse::portsList_data()
+{
+    QTest::addColumn<QList<orv::PortInfo>>("ports");
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QList<QByteArray>>("json");
+    QTest::newRow("none") << QList<orv::PortInfo>{}
+                          << QStringList{QStringLiteral("DEVICE  BY-ID  DESCRIPTION  MANUFACTURER  SERIAL")}
+                          << QList<QByteArray>{};
+    const orv::PortInfo usb{QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0"),
+                            QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"),
+                            QStringLiteral("A1B2")};
+    const orv::PortInfo builtIn{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), {}, {}, {}};
+    QTest::newRow("a stable name, and none")
+        << QList<orv::PortInfo>{usb, builtIn}
+        << QStringList{QStringLiteral(
+                           "DEVICE        BY-ID                                              DESCRIPTION      "
+                           "MANUFACTURER  SERIAL"),
+                       QStringLiteral(
+                           "/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0  FT232R USB UART  "
+                           "FTDI          A1B2"),
+                       QStringLiteral(
+                           "/dev/ttyS0    -                                                  -                "
+                           "-             -")}
+        << QList<QByteArray>{
+               R"({"device":"/dev/ttyUSB0","by_id":"/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0",)"
+               R"("description":"FT232R USB UART","manufacturer":"FTDI","serial_number":"A1B2"})",
+               R"({"device":"/dev/ttyS0","by_id":null,"description":"","manufacturer":"","serial_number":""})"};
+}
+
+// orvctl ports: the table's columns as wide as their entries, "-" for what a
+// port does not tell; a JSON object a port with every key.
+void TestCliParse::portsList()
+{
+    QFETCH(QList<orv::PortInfo>, ports);
+    QFETCH(QStringList, table);
+    QFETCH(QList<QByteArray>, json);
+    QCOMPARE(portsTable(ports), table);
+    QList<QByteArray> objects;
+    for (const orv::PortInfo& p : ports)
+        objects << portJson(p);
+    QCOMPARE(objects, json);
 }
 
 QTEST_GUILESS_MAIN(TestCliParse)

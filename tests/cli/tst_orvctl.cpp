@@ -5,6 +5,7 @@
 
 #include "cli/runner.h"
 #include "fulldisk.h"
+#include "link/devices.h"
 #include "pathidentity.h"
 #include "ser2net.h"
 #include "simclock.h"
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void clockRows();
     void jsonLayout_data();
     void jsonLayout();
+    void ports();
 };
 
 void TestOrvctl::commands_data()
@@ -938,6 +940,24 @@ void TestOrvctl::jsonLayout()
     out = out.left(m.capturedStart(1)) + "S" + out.mid(m.capturedEnd(1));
     QCOMPARE(out, line);
     QCOMPARE(r.status, r.rows[0].value(QStringLiteral("ok")).toBool() ? 0 : 1);
+}
+
+// orvctl ports lists the ports present as the program finds them, and opens
+// none (the port named does not exist): status 0, with or without ports.
+void TestOrvctl::ports()
+{
+    const QList<PortInfo> present = presentPorts();
+    const QStringList none{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty"), QStringLiteral("ports")};
+    Run r = orvctl(none);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(QString::fromUtf8(r.out), cli::portsTable(present).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    r = orvctl(none + QStringList{QStringLiteral("--json")});
+    QCOMPARE(r.status, 0);
+    QByteArray json;
+    for (const PortInfo& p : present)
+        json += cli::portJson(p) + '\n';
+    QCOMPARE(r.out, json);
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
