@@ -126,7 +126,9 @@ int main(int argc, char** argv)
         printLine(orv::cli::tableHeader().toUtf8());
     bool allOk = true;
     bool found = false;  // scan: a reader answered
+    int position = 0;    // of the address in the batch, from 1
     for (const int address : inv.addresses) {
+        progress.setReader(address, ++position, int(inv.addresses.size()));
         const orv::cli::Row row = runner.run(address);
         // A scan lists the readers found, and what went wrong other than an
         // address where no reader answers; --all every address.

@@ -8,6 +8,8 @@
 #include "cli/runner.h"
 #include "cli/verify.h"
 
+#include "virtualpump.h"
+
 #include <QJsonValue>
 #include <QTest>
 
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void fileNames();
     void comparison();
     void progressText();
+    void progressNamesTheReader();
     void tableRow_data();
     void tableRow();
     void portsList_data();
@@ -129,6 +132,29 @@ void TestCliParse::progressText()
     QCOMPARE(ProgressBar::text(QStringLiteral("upload"), 7, 0, 2.0), QStringLiteral("upload 7 records  3.5/s"));
     QCOMPARE(ProgressBar::text(QStringLiteral("log"), 0, 10, 0),
              QStringLiteral("log [........................] 0/10 records  0.0/s"));
+}
+
+// The bar as drawn names the reader and its place in the batch.
+void TestCliParse::progressNamesTheReader()
+{
+    QCOMPARE(ProgressBar::readerText(5, 2, 10), QStringLiteral("reader 5 (2 of 10)"));
+    QCOMPARE(ProgressBar::readerText(127, 1, 1), QStringLiteral("reader 127"));
+    std::FILE* out = std::tmpfile();
+    QVERIFY(out);
+    orv::test::VirtualPump pump;
+    ProgressBar bar(true, pump, out);
+    bar.setReader(5, 2, 10);
+    bar.start(QStringLiteral("download"), 4);
+    pump.sleepMs(2000);
+    bar.update(4);
+    bar.finish();
+    std::rewind(out);
+    QByteArray drawn(512, 0);
+    drawn.resize(qsizetype(std::fread(drawn.data(), 1, size_t(drawn.size()), out)));
+    std::fclose(out);
+    QCOMPARE(drawn, QByteArray("\r\033[Kreader 5 (2 of 10) download [........................] 0/4 records  0.0/s"
+                               "\r\033[Kreader 5 (2 of 10) download [########################] 4/4 records  2.0/s"
+                               "  0:00 left\r\033[K"));
 }
 
 void TestCliParse::tableRow_data()
