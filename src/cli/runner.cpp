@@ -131,7 +131,12 @@ QStringList ownKeys(Command command)
     case Command::ClockGet:
         return {QStringLiteral("time")};
     case Command::AccessDownload:
-        return {QStringLiteral("file"), QStringLiteral("verified"), QStringLiteral("differences"),
+        return {QStringLiteral("file"),
+                QStringLiteral("verified"),
+                QStringLiteral("missing"),
+                QStringLiteral("extra"),
+                QStringLiteral("changed"),
+                QStringLiteral("differences"),
                 QStringLiteral("fixed_pause_after")};
     case Command::AccessUpload:
     case Command::ScheduleDownload:
@@ -395,7 +400,10 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     }
     const Comparison c = compareRecords(sent, held);
     row.extra.insert(QStringLiteral("verified"), c.same());
-    row.extra.insert(QStringLiteral("differences"), c.differences);
+    row.extra.insert(QStringLiteral("missing"), c.missing);
+    row.extra.insert(QStringLiteral("extra"), c.extra);
+    row.extra.insert(QStringLiteral("changed"), c.changed);
+    row.extra.insert(QStringLiteral("differences"), c.differences());
     if (c.same()) {
         row.messages << QStringLiteral("verified");
         return;
@@ -403,10 +411,7 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     row.ok = false;
     if (row.reason.isEmpty())
         because(row, QStringLiteral("verify-failed"));
-    row.extra.insert(QStringLiteral("differences"), c.differences);
-    row.messages << QStringLiteral("verify: %1 %2")
-                        .arg(c.differences)
-                        .arg(c.differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
+    row.messages << c.summary();
     row.messages << c.first;
 }
 

@@ -18,6 +18,7 @@ using namespace orv::cli;
 using Addresses = QList<int>;
 Q_DECLARE_METATYPE(std::optional<Addresses>)
 Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(QList<AccessRecord>)
 Q_DECLARE_METATYPE(QList<orv::PortInfo>)
 
 class TestCliParse : public QObject {
@@ -28,7 +29,9 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void fileNames();
+    void comparison_data();
     void comparison();
+    void storedRecords();
     void progressText();
     void progressNamesTheReader();
     void tableRow_data();
@@ -104,25 +107,70 @@ void TestCliParse::fileNames()
     QCOMPARE(fileForAddress(QStringLiteral("dir.d/log"), 12, true), QStringLiteral("dir.d/log-12"));
 }
 
+using Records = QList<AccessRecord>;
+
+void TestCliParse::comparison_data()
+{
+    QTest::addColumn<Records>("sent");
+    QTest::addColumn<Records>("held");
+    QTest::addColumn<QList<int>>("counts");  // missing, extra, changed
+    QTest::addColumn<QStringList>("first");
+    const Records sent{{"1234    ", 5}, {"42      ", 1}, {"7       ", 0}};
+    QTest::newRow("the same") << sent << sent << QList<int>{0, 0, 0} << QStringList{};
+    QTest::newRow("the same, in another order")
+        << sent << Records{sent.at(2), sent.at(0), sent.at(1)} << QList<int>{0, 0, 0} << QStringList{};
+    // One record refused: the rest still match by ID, not by position.
+    QTest::newRow("one missing") << sent << Records{sent.at(0), sent.at(2)} << QList<int>{1, 0, 0}
+                                 << QStringList{QStringLiteral("first missing: \"42      \" 001")};
+    QTest::newRow("one extra, held first") << sent << Records{{"77      ", 2}} + sent << QList<int>{0, 1, 0}
+                                           << QStringList{QStringLiteral("first extra: \"77      \" 002")};
+    QTest::newRow("a schedule changed") << sent << Records{sent.at(0), {"42      ", 2}, sent.at(2)}
+                                        << QList<int>{0, 0, 1}
+                                        << QStringList{QStringLiteral(
+                                               "first changed: sent \"42      \" 001, reader holds \"42      \" 002")};
+    QTest::newRow("padded otherwise") << Records{{"1234      ", 5}} << Records{{"1234    ", 5}} << QList<int>{0, 0, 1}
+                                      << QStringList{QStringLiteral(
+                                             "first changed: sent \"1234      \" 005, reader holds \"1234    \" 005")};
+    QTest::newRow("one of each, the first of each")
+        << sent << Records{{"9       ", 1}, {"1234    ", 6}, {"8       ", 1}} << QList<int>{2, 2, 1}
+        << QStringList{QStringLiteral("first missing: \"42      \" 001"),
+                       QStringLiteral("first extra: \"9       \" 001"),
+                       QStringLiteral("first changed: sent \"1234    \" 005, reader holds \"1234    \" 006")};
+    QTest::newRow("an ID sent twice, held once")
+        << Records{{"5       ", 1}, {"5       ", 1}} << Records{{"5       ", 1}} << QList<int>{1, 0, 0}
+        << QStringList{QStringLiteral("first missing: \"5       \" 001")};
+    QTest::newRow("nothing held") << sent << Records{} << QList<int>{3, 0, 0}
+                                  << QStringList{QStringLiteral("first missing: \"1234    \" 005")};
+    // Control bytes in an ID are shown in caret notation.
+    QTest::newRow("control bytes") << Records{} << Records{{"A\x01", 3}} << QList<int>{0, 1, 0}
+                                   << QStringList{QStringLiteral("first extra: \"A^A\" 003")};
+}
+
+// --verify's comparison by ID: the counts of each kind, their sum, the first
+// of each kind.
 void TestCliParse::comparison()
 {
-    const QList<AccessRecord> sent{{"1234    ", 5}, {"42      ", 1}, {"7       ", 0}};
-    QCOMPARE(compareRecords(sent, sent).differences, 0);
-    // As the upload's replies carry them: noise before the ID is no part of it.
+    QFETCH(Records, sent);
+    QFETCH(Records, held);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, first);
+    const Comparison c = compareRecords(sent, held);
+    QCOMPARE((QList<int>{c.missing, c.extra, c.changed}), counts);
+    QCOMPARE(c.differences(), counts.at(0) + counts.at(1) + counts.at(2));
+    QCOMPARE(c.first, first);
+    QCOMPARE(c.summary(), QStringLiteral("verify: %1 missing, %2 extra, %3 changed")
+                              .arg(counts.at(0))
+                              .arg(counts.at(1))
+                              .arg(counts.at(2)));
+}
+
+// As the upload's replies carry them: noise before the ID is no part of it.
+void TestCliParse::storedRecords()
+{
     QCOMPARE(storedRecord(QByteArray("\0"
                                      "1234    \x05",
                                      10)),
              (AccessRecord{"1234    ", 5}));
-    const QList<AccessRecord> held{{"1234    ", 5}, {"42      ", 2}};
-    const Comparison c = compareRecords(sent, held);
-    QCOMPARE(c.differences, 2);
-    QCOMPARE(c.first, (QStringList{QStringLiteral("record 2: sent \"42      \" 001, reader holds \"42      \" 002"),
-                                   QStringLiteral("record 3: sent \"7       \" 000, reader holds nothing")}));
-    QCOMPARE(compareRecords({}, held, 1).first,
-             QStringList{QStringLiteral("record 1: sent nothing, reader holds \"1234    \" 005")});
-    // Control bytes in an ID are shown in caret notation.
-    QCOMPARE(compareRecords({{"A\x01", 3}}, {}).first,
-             QStringList{QStringLiteral("record 1: sent \"A^A\" 003, reader holds nothing")});
 }
 
 void TestCliParse::progressText()

@@ -404,27 +404,32 @@ void TestOrvctl::batch()
 
 void TestOrvctl::verify_data()
 {
-    QTest::addColumn<QStringList>("simFaults");
+    QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<QString>("recordSize");
-    QTest::addColumn<int>("differences");
-    QTest::addColumn<QString>("first");
+    QTest::addColumn<QList<int>>("counts");  // missing, extra, changed
+    QTest::addColumn<QStringList>("first");
+    // One refused record is one missing, the other still matches.
     QTest::newRow("a record refused") << QStringList{QStringLiteral("--negative"), QStringLiteral("2")}
-                                      << QStringLiteral("8") << 1
-                                      << QStringLiteral("record 2: sent \"42      \" 001, reader holds nothing");
+                                      << QStringLiteral("8") << QList<int>{1, 0, 0}
+                                      << QStringList{QStringLiteral("first missing: \"42      \" 001")};
     // The reader's record size is 8: it refuses IDs of ten characters.
-    QTest::newRow("another record size") << QStringList{} << QStringLiteral("10") << 2
-                                         << QStringLiteral("record 1: sent \"1234      \" 005, reader holds nothing");
+    QTest::newRow("another record size") << QStringList{} << QStringLiteral("10") << QList<int>{2, 0, 0}
+                                         << QStringList{QStringLiteral("first missing: \"1234      \" 005")};
+    QTest::newRow("a record held before")
+        << QStringList{QStringLiteral("--records"), QStringLiteral("77:2")} << QStringLiteral("8")
+        << QList<int>{0, 1, 0} << QStringList{QStringLiteral("first extra: \"77      \" 002")};
 }
 
-// --verify reads the list back and finds what the reader does not hold as sent.
+// --verify reads the list back and finds, by ID, what the reader does not hold
+// as sent: the counts in the row's keys, the first of each kind in its message.
 void TestOrvctl::verify()
 {
-    QFETCH(QStringList, simFaults);
+    QFETCH(QStringList, simOptions);
     QFETCH(QString, recordSize);
-    QFETCH(int, differences);
-    QFETCH(QString, first);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, first);
     TempFiles files;
-    SimProcess sim(simOptions(true, QStringList{QStringLiteral("--address"), QStringLiteral("1")} + simFaults));
+    SimProcess sim(::simOptions(true, QStringList{QStringLiteral("--address"), QStringLiteral("1")} + simOptions));
     const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
     const Run r =
         onSim(sim, true,
@@ -432,12 +437,20 @@ void TestOrvctl::verify()
                list, QStringLiteral("--record-size"), recordSize, QStringLiteral("--verify")});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 1);
-    QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), false);
-    QCOMPARE(r.rows[0].value(QStringLiteral("differences")).toInt(), differences);
-    const QStringList lines = message(r.rows[0]).split(QLatin1Char('\n'));
-    QVERIFY2(lines.size() >= 3, qPrintable(message(r.rows[0])));
-    QCOMPARE(lines[1], QStringLiteral("verify: %1 difference%2").arg(differences).arg(differences == 1 ? "" : "s"));
-    QCOMPARE(lines[2], first);
+    const QJsonObject& row = r.rows[0];
+    QCOMPARE(row.value(QStringLiteral("verified")).toBool(true), false);
+    QCOMPARE((QList<int>{row.value(QStringLiteral("missing")).toInt(-1), row.value(QStringLiteral("extra")).toInt(-1),
+                         row.value(QStringLiteral("changed")).toInt(-1)}),
+             counts);
+    QCOMPARE(row.value(QStringLiteral("differences")).toInt(-1), counts.at(0) + counts.at(1) + counts.at(2));
+    QStringList lines = message(row).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(message(row)));
+    lines.removeFirst();  // how the download ended
+    QCOMPARE(lines, QStringList{QStringLiteral("verify: %1 missing, %2 extra, %3 changed")
+                                    .arg(counts.at(0))
+                                    .arg(counts.at(1))
+                                    .arg(counts.at(2))}
+                        + first);
 }
 
 void TestOrvctl::usage_data()
