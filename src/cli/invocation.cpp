@@ -91,6 +91,10 @@ struct Options {
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per address and line.")};
     QCommandLineOption trace{QStringLiteral("trace"), QStringLiteral("Write every byte on the line to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption traceMax{QStringLiteral("trace-max"),
+                                QStringLiteral("Keep the trace within MB megabytes (1 to 100000): the oldest events "
+                                               "are dropped, and the trace says where."),
+                                QStringLiteral("MB")};
     QCommandLineOption yes{QStringLiteral("yes"),
                            QStringLiteral("Answer the confirmations (clearing every reader, replacing a file) "
                                           "with yes; without it they are answered no.")};
@@ -98,7 +102,7 @@ struct Options {
 
     void addTo(QCommandLineParser& p) const
     {
-        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet});
+        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, traceMax, yes, quiet});
     }
 };
 
@@ -368,6 +372,15 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         inv.trace = parser.value(options.trace);
         if (inv.trace.isEmpty())
             return error(QStringLiteral("--trace needs a file"));
+    }
+    if (parser.isSet(options.traceMax)) {
+        const auto mb = numberIn(parser.value(options.traceMax), 1, 100000);
+        if (!mb)
+            return error(
+                QStringLiteral("--trace-max %1: megabytes from 1 to 100000").arg(parser.value(options.traceMax)));
+        if (inv.trace.isEmpty())
+            return error(QStringLiteral("--trace-max needs --trace FILE"));
+        inv.traceMaxMb = *mb;
     }
 
     if (wanted)

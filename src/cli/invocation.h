@@ -41,7 +41,8 @@ struct Invocation {
     bool json = false;
     bool yes = false;
     bool quiet = false;
-    QString trace;  ///< a file of line events; empty: none
+    QString trace;       ///< a file of line events; empty: none
+    int traceMaxMb = 0;  ///< the trace's size limit in MB (1,048,576 bytes); 0: none
 
     // The command's own arguments.
     QString file;

@@ -94,6 +94,7 @@ int main(int argc, char** argv)
     std::unique_ptr<orv::TraceWriter> trace;
     if (!inv.trace.isEmpty()) {
         trace = std::make_unique<orv::TraceWriter>(inv.trace);
+        trace->setMaxBytes(qint64(inv.traceMaxMb) * 1024 * 1024);
         if (!trace->open(&error)) {
             std::fprintf(stderr, "orvctl: %s\n", oneLine(error).constData());
             return 3;

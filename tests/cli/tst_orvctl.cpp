@@ -498,6 +498,12 @@ void TestOrvctl::usage_data()
         << QStringLiteral("orvctl: --time '2001-02-30 10:00:00': a date and time as \"YYYY-MM-DD HH:MM:SS\"");
     QTest::newRow("no command") << QStringList{}
                                 << QStringLiteral("orvctl: no command given (orvctl --help lists the commands)");
+    QTest::newRow("trace limit without a trace")
+        << QStringList{QStringLiteral("--trace-max"), QStringLiteral("5"), QStringLiteral("identify")}
+        << QStringLiteral("orvctl: --trace-max needs --trace FILE");
+    QTest::newRow("trace limit 0") << QStringList{
+        QStringLiteral("--trace"), QStringLiteral("t.jsonl"), QStringLiteral("--trace-max"), QStringLiteral("0"),
+        QStringLiteral("identify")} << QStringLiteral("orvctl: --trace-max 0: megabytes from 1 to 100000");
     QTest::newRow("stray argument") << QStringList{QStringLiteral("identify"), QStringLiteral("now")}
                                     << QStringLiteral("orvctl: unexpected argument 'now' after identify");
 }
@@ -663,7 +669,13 @@ void TestOrvctl::trace()
                          QStringLiteral("identify")});
     QCOMPARE(r.status, 0);
     QStringList seen;
-    for (const QByteArray& line : files.read(path).split('\n')) {
+    QList<QByteArray> lines = files.read(path).split('\n');
+    // The header names the program; the events follow.
+    const QJsonObject header = QJsonDocument::fromJson(lines.takeFirst()).object();
+    QCOMPARE(header.value(QStringLiteral("program")).toString(), QStringLiteral("orvctl"));
+    QVERIFY(!header.value(QStringLiteral("version")).toString().isEmpty());
+    QVERIFY(header.contains(QStringLiteral("started")));
+    for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
         const QJsonObject o = QJsonDocument::fromJson(line).object();
