@@ -31,7 +31,8 @@ constexpr CommandSpec commands[] = {
      "Set the reader's date and time: the PC clock, or the time given with --time."},
     {"send", "TEXT", Command::Send,
      "Send one command, framed for the network mode; TEXT may hold \\xNN escapes (\\x00 a NUL) and \\\\ for a "
-     "backslash. In Network Mode On the reader must acknowledge it unless --no-ack."},
+     "backslash. In Network Mode On the reader must acknowledge it unless --no-ack. The row shows what the reader "
+     "sent back (during the wait for the acknowledgement, or its reply with --reply)."},
     {"access download", "FILE", Command::AccessDownload,
      "Send the access list FILE to the reader, --record-size characters of each ID."},
     {"access upload", "FILE", Command::AccessUpload,
@@ -110,6 +111,10 @@ struct CommandOptions {
     QCommandLineOption time{QStringLiteral("time"), QStringLiteral("The time to set instead of the PC clock."),
                             QStringLiteral("YYYY-MM-DD HH:MM:SS")};
     QCommandLineOption noAck{QStringLiteral("no-ack"), QStringLiteral("Do not wait for an acknowledgement.")};
+    QCommandLineOption reply{QStringLiteral("reply"),
+                             QStringLiteral("Wait for the reader's reply, framed for the network mode (Network Mode "
+                                            "On: ACK, then up to ETX; Off: up to CR), 250 ms allowed for each "
+                                            "character.")};
     QCommandLineOption recordSize{QStringLiteral("record-size"),
                                   QStringLiteral("The reader's record length, 4 to 18 (the characters of each ID "
                                                  "it stores)."),
@@ -135,7 +140,7 @@ struct CommandOptions {
             p.addOption(time);
             break;
         case Command::Send:
-            p.addOption(noAck);
+            p.addOptions({noAck, reply});
             break;
         case Command::AccessDownload:
             p.addOptions({recordSize, verify, pace});
@@ -406,6 +411,9 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         inv.text = *text;
         inv.file.clear();
         inv.noAck = parser.isSet(commandOptions.noAck);
+        inv.reply = parser.isSet(commandOptions.reply);
+        if (inv.reply && inv.noAck)
+            return error(QStringLiteral("send: --reply waits for the reader's answer; --no-ack does not go with it"));
         break;
     }
     case Command::AccessDownload:

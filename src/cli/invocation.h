@@ -52,6 +52,7 @@ struct Invocation {
     std::optional<QDateTime> time;  ///< clock set: a given time instead of the PC clock
     QByteArray text;                ///< send: the command text, escapes resolved
     bool noAck = false;
+    bool reply = false;  ///< send: wait for the reader's framed reply
     int from = 0;
     int to = 126;
     bool all = false;  ///< scan: a row for every address, not only the readers found

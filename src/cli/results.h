@@ -27,6 +27,11 @@ struct Row {
     QJsonObject extra;  ///< the command's own figures ("ident", "time", "verified" ...)
 };
 
+/// Bytes from a reader as text that shows each of them: printable ASCII as
+/// it is, a backslash as \\, CR, LF and TAB as \r, \n and \t, any other
+/// byte as \xHH (two lower-case hex digits).
+QString escapedBytes(const QByteArray& bytes);
+
 /// How the row ended, for scripts: "ok", "failed", "interrupted" or "refused".
 QString resultWord(const Row& row);
 

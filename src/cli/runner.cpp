@@ -145,8 +145,10 @@ QStringList ownKeys(Command command)
     case Command::AccessClear:
     case Command::LogClear:
         return {QStringLiteral("declined")};
-    case Command::ClockSet:
     case Command::Send:
+        return {QStringLiteral("reply")};
+    case Command::ClockSet:
+    case Command::Ports:
         break;
     }
     return {};
@@ -337,18 +339,62 @@ void Runner::clockReason(Row& row, const ClockResult& result)
 
 void Runner::send(Row& row)
 {
-    link_.send_command(inv_.text, !inv_.noAck);
-    row.ok = state_.cmd_ok;
-    if (!row.ok) {
-        if (link_.pump().aborted())
-            because(row, QStringLiteral("interrupted"));
-        else if (link_.portLost())
-            because(row, QStringLiteral("port-lost"));
-        else if (!state_.comopen)
-            because(row, QStringLiteral("not-open"), true);
-        else
-            because(row, QStringLiteral("no-ack"));
+    // As send_command sends it: the address, the port, the frame; what comes
+    // back is kept for the row instead of discarded.
+    if (!link_.setnetaddr() || !link_.checkcom()) {
+        refusedByLink(row, link_);
+        return;
     }
+    QByteArray came;
+    if (inv_.reply) {
+        // As a request with a reply reads it, a character at a time.
+        constexpr int ReplyChars = 1024;
+        constexpr int CharMs = 250;
+        const RequestResult result = requestReply(link_, inv_.text, ReplyChars, CharMs, -1);
+        came = state_.reply_buf;
+        switch (result) {
+        case RequestResult::Replied:
+        case RequestResult::Partial:
+            row.ok = true;
+            break;
+        case RequestResult::Failed:
+            if (link_.portLost()) {
+                because(row, QStringLiteral("port-lost"));
+                link_.portlost();
+            } else {
+                because(row, QStringLiteral("timeout"));
+                row.timeouts = 1;
+                link_.commerror();
+            }
+            break;
+        case RequestResult::Aborted:
+            because(row, QStringLiteral("interrupted"));
+            break;
+        }
+    } else {
+        link_.emptyReceive();
+        link_.write(link_.frame(inv_.text));
+        row.ok = true;
+        if (!inv_.noAck && state_.net_mode) {
+            link_.pause(Link::AckWaitMs);
+            came = link_.port().read(link_.port().bytesWaiting());
+            row.ok = came.startsWith(ch::ACK);
+            if (!row.ok && link_.pump().aborted()) {
+                because(row, QStringLiteral("interrupted"));
+            } else if (!row.ok && link_.portLost()) {
+                because(row, QStringLiteral("port-lost"));
+                link_.portlost();
+            } else if (!row.ok) {
+                because(row, QStringLiteral("no-ack"));
+                link_.show(msg::NoAck);
+            }
+        }
+        link_.clearcomm();
+        link_.port().discardInput();
+    }
+    row.extra.insert(QStringLiteral("reply"), escapedBytes(came));
+    if (!came.isEmpty())
+        row.messages << escapedBytes(came);
 }
 
 void Runner::accessDownload(Row& row)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void addressList();
     void escapes_data();
     void escapes();
+    void escapedReply();
     void fileNames();
     void comparison_data();
     void comparison();
@@ -98,6 +99,26 @@ void TestCliParse::escapes()
     } else {
         QCOMPARE(got, std::optional<QByteArray>(bytes));
     }
+}
+
+// A reply shown escaped reads back, through the command text's escapes, as
+// the bytes that came.
+void TestCliParse::escapedReply()
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every.append(char(b));
+    const QString shown = escapedBytes(every);
+    QCOMPARE(shown.mid(0, 16), QStringLiteral("\\x00\\x01\\x02\\x03"));
+    QCOMPARE(escapedBytes("\x06\x02OK 12\\\r\n\t\x03\x7f\xff"),
+             QStringLiteral("\\x06\\x02OK 12\\\\\\r\\n\\t\\x03\\x7f\\xff"));
+    QString why;
+    // \r, \n and \t are not command text escapes: as \xNN they read back.
+    QString asInput = shown;
+    asInput.replace(QStringLiteral("\\r"), QStringLiteral("\\x0d"))
+        .replace(QStringLiteral("\\n"), QStringLiteral("\\x0a"))
+        .replace(QStringLiteral("\\t"), QStringLiteral("\\x09"));
+    QCOMPARE(parseEscapes(asInput, &why).value_or(QByteArray()), every);
 }
 
 void TestCliParse::fileNames()

@@ -185,6 +185,8 @@ private Q_SLOTS:
     void jsonLayout_data();
     void jsonLayout();
     void ports();
+    void sendShowsTheReply_data();
+    void sendShowsTheReply();
 };
 
 void TestOrvctl::commands_data()
@@ -983,6 +985,66 @@ void TestOrvctl::ports()
     for (const PortInfo& p : present)
         json += cli::portJson(p) + '\n';
     QCOMPARE(r.out, json);
+}
+
+void TestOrvctl::sendShowsTheReply_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("received");  // by the reader
+    const QStringList at1{QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("send")};
+    const QStringList at0{QStringLiteral("send")};
+    const QString ident = QStringLiteral("ORV SIMULATED READER W 1.00");
+    QTest::newRow("On, acknowledged") << true << at1 + QStringList{QStringLiteral("D1234ABCD")} << "ok"
+                                      << ""
+                                      << "\\x06" << QStringList{framed(true, "D1234ABCD")};
+    QTest::newRow("On, what came during the wait") << true << at1 + QStringList{QStringLiteral("V")} << "ok"
+                                                   << ""
+                                                   << "\\x06\\x02" + ident + "\\x03" << QStringList{framed(true, "V")};
+    QTest::newRow("On, --reply") << true << at1 + QStringList{QStringLiteral("V"), QStringLiteral("--reply")} << "ok"
+                                 << "" << ident << QStringList{framed(true, "V"), Ack, Ack};
+    QTest::newRow("On, no reader") << true
+                                   << QStringList{QStringLiteral("--address"), QStringLiteral("2"),
+                                                  QStringLiteral("send"), QStringLiteral("V")}
+                                   << "failed"
+                                   << "no-ack"
+                                   << "" << QStringList{framed(true, "V", 2)};
+    QTest::newRow("Off, no wait") << false << at0 + QStringList{QStringLiteral("V")} << "ok"
+                                  << ""
+                                  << "" << QStringList{framed(false, "V")};
+    QTest::newRow("Off, --reply") << false << at0 + QStringList{QStringLiteral("V"), QStringLiteral("--reply")} << "ok"
+                                  << "" << ident << QStringList{framed(false, "V")};
+    QTest::newRow("Off, --reply, none comes")
+        << false << at0 + QStringList{QStringLiteral("D1234ABCD"), QStringLiteral("--reply")} << "failed"
+        << "timeout"
+        << "" << QStringList{framed(false, "D1234ABCD")};
+}
+
+// send shows what the reader sent back, each byte readable: during the wait
+// for the acknowledgement, or its framed reply with --reply.
+void TestOrvctl::sendShowsTheReply()
+{
+    QFETCH(bool, net);
+    QFETCH(QStringList, args);
+    QFETCH(QString, result);
+    QFETCH(QString, reason);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, received);
+    SimProcess sim(simOptions(net, {QStringLiteral("--address"), net ? QStringLiteral("1") : QStringLiteral("0")}));
+    QVERIFY(!sim.device.isEmpty());
+    const Run r = onSim(sim, net, args);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(QStringLiteral("result")).toString(), result);
+    QCOMPARE(r.rows[0].value(QStringLiteral("reason")).toString(), reason);
+    QCOMPARE(r.rows[0].value(QStringLiteral("reply")).toString(), reply);
+    if (!reply.isEmpty())
+        QCOMPARE(message(r.rows[0]).split(QLatin1Char('\n')).first(), reply);
+    QCOMPARE(r.status, result == QLatin1String("ok") ? 0 : 1);
+    sim.finish();
+    QCOMPARE(sim.rx, received);
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
