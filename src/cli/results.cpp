@@ -38,6 +38,14 @@ QByteArray jsonValue(const QJsonValue& value)
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
 }
+
+/// Adds "key":value to an object being written ("{" and its members so far).
+void addMember(QByteArray& object, const QString& key, const QJsonValue& value)
+{
+    if (object.size() > 1)
+        object.append(',');
+    object.append(jsonValue(key)).append(':').append(jsonValue(value));
+}
 }  // namespace
 
 QString escapedBytes(const QByteArray& bytes)
@@ -127,17 +135,12 @@ QByteArray jsonRow(const Row& row)
         {"seconds", qRound(row.seconds * 1000) / 1000.0},
     };
     QByteArray out("{");
-    const auto add = [&out](const QString& key, const QJsonValue& value) {
-        if (out.size() > 1)
-            out.append(',');
-        out.append(jsonValue(key)).append(':').append(jsonValue(value));
-    };
     for (const auto& [key, value] : common)
-        add(QString::fromLatin1(key), value);
+        addMember(out, QString::fromLatin1(key), value);
     for (auto it = row.extra.begin(); it != row.extra.end(); ++it) {
         if (!std::any_of(std::begin(common), std::end(common),
                          [&](const auto& c) { return it.key() == QLatin1String(c.first); }))
-            add(it.key(), it.value());
+            addMember(out, it.key(), it.value());
     }
     out.append('}');
     return out;
@@ -189,11 +192,8 @@ QByteArray portJson(const PortInfo& port)
         {"serial_number", port.serialNumber},
     };
     QByteArray out("{");
-    for (const auto& [key, value] : keys) {
-        if (out.size() > 1)
-            out.append(',');
-        out.append(jsonValue(QString::fromLatin1(key))).append(':').append(jsonValue(value));
-    }
+    for (const auto& [key, value] : keys)
+        addMember(out, QString::fromLatin1(key), value);
     out.append('}');
     return out;
 }

@@ -2,6 +2,7 @@
 // its version) and its size limit, which drops the oldest events and says so
 // where it did; real files throughout.
 
+#include "fulldisk.h"
 #include "link/linetrace.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QTimeZone>
 
 using namespace orv;
+using orv::test::FullDisk;
 
 namespace {
 QList<QByteArray> linesOf(const QString& path, bool* whole)
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void limitDropsTheOldest_data();
     void limitDropsTheOldest();
     void lineLargerThanTheLimit();
+    void cutOnAFullDisk();
 };
 
 void TestTraceFile::initTestCase()
@@ -208,6 +211,37 @@ void TestTraceFile::lineLargerThanTheLimit()
              traceJson(LineEvent{
                  2000, LineEvent::Dir::Event, {}, TraceWriter::droppedText(first + traceJson(big).size() + 1, 1000)}));
     QCOMPARE(lines.at(2), traceJson(burst(2)));
+}
+
+// When the file cannot be made again (the disk is full), the trace stops and
+// says so once; the file stays as it was, byte for byte.
+void TestTraceFile::cutOnAFullDisk()
+{
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString path = disk.file(QStringLiteral("trace.jsonl"));
+    TraceWriter trace(path);
+    QVERIFY(trace.open(nullptr));
+    trace.setMaxBytes(3000);
+    QStringList said;
+    connect(&trace, &TraceWriter::failed, this, [&said](const QString& message) { said << message; });
+    int n = 0;
+    while (QFileInfo(path).size() + traceJson(burst(n + 1)).size() + 1 <= 3000)
+        trace.write(burst(++n));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    disk.fill();
+    trace.write(burst(++n));
+    trace.write(burst(++n));
+    const QString reason = disk.reason();
+    disk.empty();
+    QVERIFY(trace.hasFailed());
+    QCOMPARE(said, QStringList{"Unable to write file " + path + "\r" + reason});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(disk.entries(), QStringList{QStringLiteral("trace.jsonl")});
 }
 
 QTEST_GUILESS_MAIN(TestTraceFile)
