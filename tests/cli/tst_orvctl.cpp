@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -187,6 +188,7 @@ private Q_SLOTS:
     void ports();
     void sendShowsTheReply_data();
     void sendShowsTheReply();
+    void progressOnATerminal();
 };
 
 void TestOrvctl::commands_data()
@@ -1045,6 +1047,36 @@ void TestOrvctl::sendShowsTheReply()
     QCOMPARE(r.status, result == QLatin1String("ok") ? 0 : 1);
     sim.finish();
     QCOMPARE(sim.rx, received);
+}
+
+// On a terminal the progress line names each reader of the batch and its
+// place in it, and is cleared before the row (script(1) gives orvctl one).
+void TestOrvctl::progressOnATerminal()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script(1) is not installed");
+    TempFiles files;
+    QStringList held;
+    for (int i = 1; i <= 3; ++i)
+        held << QString::number(1000 + i) + QStringLiteral(":1");
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1,3"), QStringLiteral("--records"),
+                                     held.join(QLatin1Char(','))}));
+    QVERIFY(!sim.device.isEmpty());
+    const QString command =
+        QStringLiteral("%1 --port %2 --network on --address 1,3 access upload %3")
+            .arg(QStringLiteral(ORVCTL_PATH), sim.device, files.dir.filePath(QStringLiteral("up.txt")));
+    QProcess p;
+    p.start(QStringLiteral("script"),
+            {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"), command, QStringLiteral("/dev/null")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(out.contains("\r\033[Kreader 1 (1 of 2) upload 0 records"), out.constData());
+    QVERIFY2(out.contains("\r\033[Kreader 3 (2 of 2) upload 0 records"), out.constData());
+    // The row of address 3 comes after its progress line was cleared.
+    const qsizetype cleared = out.lastIndexOf("\r\033[K");
+    QVERIFY(cleared > out.indexOf("reader 3 (2 of 2)"));
+    QVERIFY2(out.indexOf("   3  access upload", cleared) > cleared, out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)
