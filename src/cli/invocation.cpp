@@ -33,7 +33,8 @@ constexpr CommandSpec commands[] = {
      "Set the reader's date and time: the PC clock, or the time given with --time."},
     {"send", "TEXT", Command::Send,
      "Send one command, framed for the network mode; TEXT may hold \\xNN escapes (\\x00 a NUL) and \\\\ for a "
-     "backslash. In Network Mode On the reader must acknowledge it unless --no-ack."},
+     "backslash. In Network Mode On the reader must acknowledge it unless --no-ack. The row shows what the reader "
+     "sent back (during the wait for the acknowledgement, or its reply with --reply)."},
     {"access download", "FILE", Command::AccessDownload,
      "Send the access list FILE to the reader, --record-size characters of each ID."},
     {"access upload", "FILE", Command::AccessUpload,
@@ -45,7 +46,11 @@ constexpr CommandSpec commands[] = {
      "Read the reader's log into FILE (with several addresses, FILE-N.txt for address N)."},
     {"log clear", "", Command::LogClear,
      "Erase the reader's log (address 127 in Network Mode On: every reader, with --yes)."},
-    {"scan", "", Command::Scan, "Check which addresses a reader answers at (Network Mode On), from --from to --to."},
+    {"scan", "", Command::Scan,
+     "Check which addresses a reader answers at (Network Mode On), from --from to --to, and list the readers "
+     "found (every address with --all)."},
+    {"ports", "", Command::Ports,
+     "List the serial ports present (device, stable name, description, maker, serial number); opens none."},
 };
 
 QString commandList()
@@ -124,6 +129,10 @@ struct Options {
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per address and line.")};
     QCommandLineOption trace{QStringLiteral("trace"), QStringLiteral("Write every byte on the line to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption traceMax{QStringLiteral("trace-max"),
+                                QStringLiteral("Keep the trace within MB megabytes (1 to 100000): the oldest events "
+                                               "are dropped, and the trace says where."),
+                                QStringLiteral("MB")};
     QCommandLineOption yes{QStringLiteral("yes"),
                            QStringLiteral("Answer the confirmations with yes (a command that changes readers at "
                                           "address 127, every reader in Network Mode On; replacing a file); "
@@ -148,8 +157,8 @@ struct Options {
 
     void addTo(QCommandLineParser& p) const
     {
-        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, yes, quiet, latency, waitPort,
-                      retries});
+        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, traceMax, yes, quiet, latency,
+                      waitPort, retries});
     }
 };
 
@@ -157,6 +166,10 @@ struct CommandOptions {
     QCommandLineOption time{QStringLiteral("time"), QStringLiteral("The time to set instead of the PC clock."),
                             QStringLiteral("YYYY-MM-DD HH:MM:SS")};
     QCommandLineOption noAck{QStringLiteral("no-ack"), QStringLiteral("Do not wait for an acknowledgement.")};
+    QCommandLineOption reply{QStringLiteral("reply"),
+                             QStringLiteral("Wait for the reader's reply, framed for the network mode (Network Mode "
+                                            "On: ACK, then up to ETX; Off: up to CR), 250 ms allowed for each "
+                                            "character.")};
     QCommandLineOption recordSize{QStringLiteral("record-size"),
                                   QStringLiteral("The reader's record length, 4 to 18 (the characters of each ID "
                                                  "it stores)."),
@@ -172,6 +185,8 @@ struct CommandOptions {
                             QStringLiteral("A")};
     QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Last address to check (default 126)."),
                           QStringLiteral("B")};
+    QCommandLineOption all{QStringLiteral("all"),
+                           QStringLiteral("A row for every address checked, not only for the readers found.")};
 
     void addTo(QCommandLineParser& p, Command c) const
     {
@@ -180,7 +195,7 @@ struct CommandOptions {
             p.addOption(time);
             break;
         case Command::Send:
-            p.addOption(noAck);
+            p.addOptions({noAck, reply});
             break;
         case Command::AccessDownload:
             p.addOptions({recordSize, verify, pace});
@@ -189,7 +204,7 @@ struct CommandOptions {
             p.addOption(recordSize);
             break;
         case Command::Scan:
-            p.addOptions({from, to});
+            p.addOptions({from, to, all});
             break;
         default:
             break;
@@ -422,6 +437,15 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         if (inv.trace.isEmpty())
             return error(QStringLiteral("--trace needs a file"));
     }
+    if (parser.isSet(options.traceMax)) {
+        const auto mb = numberIn(parser.value(options.traceMax), 1, 100000);
+        if (!mb)
+            return error(
+                QStringLiteral("--trace-max %1: megabytes from 1 to 100000").arg(parser.value(options.traceMax)));
+        if (inv.trace.isEmpty())
+            return error(QStringLiteral("--trace-max needs --trace FILE"));
+        inv.traceMaxMb = *mb;
+    }
 
     if (parser.isSet(options.latency)) {
         const auto ms = numberIn(parser.value(options.latency), 0, MaxLatencyMs);
@@ -475,6 +499,9 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         inv.text = *text;
         inv.file.clear();
         inv.noAck = parser.isSet(commandOptions.noAck);
+        inv.reply = parser.isSet(commandOptions.reply);
+        if (inv.reply && inv.noAck)
+            return error(QStringLiteral("send: --reply waits for the reader's answer; --no-ack does not go with it"));
         break;
     }
     case Command::AccessDownload:
@@ -518,6 +545,7 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
             return error(QStringLiteral("scan --from A --to B: addresses 0 to 126, A not above B"));
         inv.from = *from;
         inv.to = *to;
+        inv.all = parser.isSet(commandOptions.all);
         inv.addresses.clear();
         for (int a = inv.from; a <= inv.to; ++a)
             inv.addresses.append(a);

@@ -25,7 +25,8 @@ enum class Command {
     ScheduleDownload,
     LogUpload,
     LogClear,
-    Scan
+    Scan,
+    Ports
 };
 
 /// What one run of orvctl is asked to do.
@@ -41,6 +42,7 @@ struct Invocation {
     bool yes = false;
     bool quiet = false;
     QString trace;                 ///< a file of line events; empty: none
+    int traceMaxMb = 0;            ///< the trace's size limit in MB (1,048,576 bytes); 0: none
     std::optional<int> latencyMs;  ///< --latency: the line's round-trip allowance instead of the measured one
     int waitPortSeconds = 0;       ///< --wait-port: how long a missing port is waited for (0: not at all)
     int retries = 0;               ///< --retries: more tries of an address that timed out or lost the port
@@ -53,8 +55,10 @@ struct Invocation {
     std::optional<QDateTime> time;  ///< clock set: a given time instead of the PC clock
     QByteArray text;                ///< send: the command text, escapes resolved
     bool noAck = false;
+    bool reply = false;  ///< send: wait for the reader's framed reply
     int from = 0;
     int to = 126;
+    bool all = false;  ///< scan: a row for every address, not only the readers found
 };
 
 /// How the command line was read.

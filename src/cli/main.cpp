@@ -7,6 +7,7 @@
 #include "cli/results.h"
 #include "cli/runner.h"
 #include "disk/inputfile.h"
+#include "link/devices.h"
 #include "link/linetrace.h"
 #include "link/portmemory.h"
 #include "link/porttap.h"
@@ -75,6 +76,19 @@ int main(int argc, char** argv)
     }
     const orv::cli::Invocation& inv = parsed.invocation;
 
+    // The ports present, none opened.
+    if (inv.command == orv::cli::Command::Ports) {
+        const QList<orv::PortInfo> ports = orv::presentPorts();
+        if (inv.json) {
+            for (const orv::PortInfo& p : ports)
+                printLine(orv::cli::portJson(p));
+        } else {
+            for (const QString& line : orv::cli::portsTable(ports))
+                printLine(line.toUtf8());
+        }
+        return 0;
+    }
+
     QString error;
     const std::unique_ptr<orv::SerialPort> port = orv::cli::makePort(inv.port, &error);
     if (!port) {
@@ -86,6 +100,7 @@ int main(int argc, char** argv)
     std::unique_ptr<orv::TraceWriter> trace;
     if (!inv.trace.isEmpty()) {
         trace = std::make_unique<orv::TraceWriter>(inv.trace);
+        trace->setMaxBytes(qint64(inv.traceMaxMb) * 1024 * 1024);
         if (!trace->open(&error)) {
             std::fprintf(stderr, "orvctl: %s\n", oneLine(error).constData());
             return 3;
@@ -130,14 +145,22 @@ int main(int argc, char** argv)
     if (!inv.json)
         printLine(orv::cli::tableHeader().toUtf8());
     bool allOk = true;
+    bool found = false;  // scan: a reader answered
+    int position = 0;    // of the address in the batch, from 1
     for (const int address : inv.addresses) {
         // A signal that came since the last address ends the batch here: no
         // row for an address that did not start.
         pump.yieldOnce();
         if (runner.interrupted())
             break;
+        progress.setReader(address, ++position, int(inv.addresses.size()));
         const orv::cli::Row row = runner.run(address);
-        allOk = allOk && row.ok;
+        // A scan lists the readers found, and what went wrong other than an
+        // address where no reader answers; --all every address.
+        const bool scan = inv.command == orv::cli::Command::Scan;
+        const bool empty = scan && row.reason == QLatin1String("not-connected");
+        allOk = allOk && (row.ok || empty);
+        found = found || row.ok;
         if (trace)
             tap.note(QStringLiteral("%1 at address %2: %3")
                          .arg(row.command)
@@ -145,7 +168,8 @@ int main(int argc, char** argv)
                          .arg(row.interrupted ? QStringLiteral("interrupted")
                               : row.ok        ? QStringLiteral("ok")
                                               : QStringLiteral("failed")));
-        printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
+        if (inv.all || !empty)
+            printLine(inv.json ? orv::cli::jsonRow(row) : orv::cli::tableRow(row).toUtf8());
         if (traceFailed()) {
             runner.close();
             return 3;
@@ -160,5 +184,7 @@ int main(int argc, char** argv)
     // (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
     if (runner.interrupted())
         return 128 + runner.signalNumber();
+    if (inv.command == orv::cli::Command::Scan)
+        return found && allOk ? 0 : 1;
     return allOk ? 0 : 1;
 }

@@ -43,6 +43,17 @@ QString ProgressBar::text(const QString& label, int done, int total, double seco
     return t;
 }
 
+QString ProgressBar::readerText(int address, int position, int count)
+{
+    const QString reader = QStringLiteral("reader %1").arg(address);
+    return count > 1 ? reader + QStringLiteral(" (%1 of %2)").arg(position).arg(count) : reader;
+}
+
+void ProgressBar::setReader(int address, int position, int count)
+{
+    reader_ = readerText(address, position, count);
+}
+
 void ProgressBar::start(const QString& label, int total)
 {
     label_ = label;
@@ -60,7 +71,9 @@ void ProgressBar::update(int done)
     if (now - lastMs_ < 100 && done != total_)
         return;
     lastMs_ = now;
-    const QString t = text(label_, done, total_, double(now - startMs_) / 1000.0);
+    QString t = text(label_, done, total_, double(now - startMs_) / 1000.0);
+    if (!reader_.isEmpty())
+        t.prepend(reader_ + QLatin1Char(' '));
     std::fprintf(out_, "\r\033[K%s", qPrintable(t));
     std::fflush(out_);
     drawn_ = true;

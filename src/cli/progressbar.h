@@ -18,6 +18,9 @@ class ProgressBar {
 public:
     ProgressBar(bool enabled, const EventPump& clock, std::FILE* out = stderr);
 
+    /// The reader the next transfers are for: its address and its place in
+    /// the batch (position from 1 of count), named before the bar.
+    void setReader(int address, int position, int count);
     /// A transfer begins; total 0 when the count is not known beforehand.
     void start(const QString& label, int total);
     void update(int done);
@@ -26,12 +29,16 @@ public:
 
     /// The text drawn for done of total records after seconds (total 0: unknown).
     static QString text(const QString& label, int done, int total, double seconds);
+    /// How the bar names the reader: "reader 5 (2 of 10)", "reader 5" alone
+    /// in a batch of one.
+    static QString readerText(int address, int position, int count);
 
 private:
     bool enabled_;
     const EventPump& clock_;
     std::FILE* out_;
     QString label_;
+    QString reader_;  ///< readerText of the reader now, empty before setReader
     int total_ = 0;
     qint64 startMs_ = 0;
     qint64 lastMs_ = -1000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/devices.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -20,18 +22,39 @@ struct Row {
     QStringList messages;        ///< the window's texts, in the order shown
     std::optional<int> records;  ///< records (or commands) sent or received
     std::optional<int> errors;   ///< records the reader did not acknowledge
+    int timeouts = 0;            ///< waits for the reader that ran out
+    int tries = 1;               ///< times the command ran at the address (--retries)
     double seconds = 0;
     QJsonObject extra;  ///< the command's own figures ("ident", "time", "verified" ...)
 };
 
+/// Bytes from a reader as text that shows each of them: printable ASCII as
+/// it is, a backslash as \\, CR, LF and TAB as \r, \n and \t, any other
+/// byte as \xHH (two lower-case hex digits).
+QString escapedBytes(const QByteArray& bytes);
+
+/// How the row ended, for scripts: "ok", "failed", "interrupted" or "refused".
+QString resultWord(const Row& row);
+
 /// The table's heading line.
 QString tableHeader();
-/// A row of the table: the messages trimmed, a CR inside one as a blank, several
-/// joined by "; ".
+/// A row of the table: RESULT "ok", "FAILED", "INTERRUPTED" or "REFUSED"; the
+/// counts (0 when none); the messages trimmed, a CR inside one as a blank,
+/// several joined by "; ".
 QString tableRow(const Row& row);
-/// The row as one JSON object: address, command, ok, message (the texts
-/// exactly as the window words them, several joined by a line feed), records
-/// and errors where counted, seconds, and the command's own figures.
+/// The row as one JSON object with a fixed layout, every key always there:
+/// address, command, result, ok, reason ("" when ok), message (the texts'
+/// lines trimmed, empty ones left out, joined by a line feed), records, errors,
+/// timeouts, seconds, tries, then the command's own keys in the order of their names
+/// (null where there is nothing).
 QByteArray jsonRow(const Row& row);
+
+/// orvctl ports: the table of the ports present, a heading line and one line
+/// per port, the columns DEVICE, BY-ID, DESCRIPTION, MANUFACTURER and SERIAL as
+/// wide as their longest entry ("-" for a field the port does not tell).
+QStringList portsTable(const QList<PortInfo>& ports);
+/// One port as a JSON object: device, by_id (null without a stable name),
+/// description, manufacturer, serial_number (strings, "" when not told).
+QByteArray portJson(const PortInfo& port);
 
 }  // namespace orv::cli

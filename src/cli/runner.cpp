@@ -7,6 +7,7 @@
 #include "files/accesslist.h"
 #include "files/schedule.h"
 #include "link/exchange.h"
+#include "link/framing.h"
 #include "link/netport.h"
 #include "text/oemglyphs.h"
 #include "transfer/accessupload.h"
@@ -39,6 +40,127 @@ int recordLines(const QString& path, qsizetype keep)
     while (lines.next(line))
         ++n;
     return n;
+}
+
+/// Sets the row's reason; one that comes before anything went on the line
+/// makes the row refused.
+void because(Row& row, const QString& reason, bool refused = false)
+{
+    row.reason = reason;
+    row.refused = refused;
+}
+
+/// Why the link's checks (the port, the address, the global address, the
+/// presence check) said no, from the link's state after they did.
+void refusedByLink(Row& row, Link& link)
+{
+    const LinkState& state = link.state();
+    if (link.pump().aborted())
+        because(row, QStringLiteral("interrupted"));
+    else if (link.portLost())
+        because(row, QStringLiteral("port-lost"));
+    else if (!state.comopen)
+        because(row, QStringLiteral("not-open"), true);
+    else if (!addressByteFor(state.comm.addressText))
+        because(row, QStringLiteral("no-address"), true);
+    else if (state.net_mode && state.unitaddr == GlobalAddressByte)
+        because(row, QStringLiteral("global-address"), true);
+    else
+        because(row, QStringLiteral("not-connected"));
+}
+
+/// The reason of a transfer's or clear's end (none when it went and every
+/// record was acknowledged).
+void transferReason(Row& row, const TransferResult& result, Link& link)
+{
+    row.timeouts = result.timeouts;
+    switch (result.end) {
+    case TransferEnd::Complete:
+        if (result.errors > 0)
+            because(row, QStringLiteral("negative"));
+        break;
+    case TransferEnd::TimedOut:
+        because(row, QStringLiteral("timeout"));
+        break;
+    case TransferEnd::PortLost:
+        because(row, QStringLiteral("port-lost"));
+        break;
+    case TransferEnd::Refused:
+        switch (result.refusal) {
+        case Refusal::Reader:
+        case Refusal::PortClosed:
+        case Refusal::None:
+            refusedByLink(row, link);
+            break;
+        case Refusal::LineBusy:
+            because(row, QStringLiteral("busy"), true);
+            break;
+        case Refusal::RecordSizeNotSet:
+        case Refusal::RecordSizeTooBig:
+            because(row, QStringLiteral("usage"), true);
+            break;
+        case Refusal::NotAFile:
+            because(row, QStringLiteral("bad-file"), true);
+            break;
+        }
+        break;
+    case TransferEnd::Cancelled:
+        because(row, QStringLiteral("declined"), true);
+        break;
+    case TransferEnd::ReadFailed:
+        because(row, QStringLiteral("bad-file"));
+        break;
+    case TransferEnd::WriteFailed:
+        because(row, QStringLiteral("write-failed"));
+        break;
+    case TransferEnd::Bounded:
+        because(row, QStringLiteral("bounded"));
+        break;
+    case TransferEnd::Aborted:
+    case TransferEnd::Stopped:
+        because(row, QStringLiteral("interrupted"));
+        break;
+    }
+}
+
+/// The keys of each command's own figures, null until the command sets them.
+QStringList ownKeys(Command command)
+{
+    switch (command) {
+    case Command::Identify:
+    case Command::Scan:
+        return {QStringLiteral("ident"), QStringLiteral("ident_hex")};
+    case Command::ClockGet:
+        return {QStringLiteral("time")};
+    case Command::AccessDownload:
+        return {QStringLiteral("file"),
+                QStringLiteral("verified"),
+                QStringLiteral("missing"),
+                QStringLiteral("extra"),
+                QStringLiteral("changed"),
+                QStringLiteral("differences"),
+                QStringLiteral("fixed_pause_after")};
+    case Command::AccessUpload:
+    case Command::ScheduleDownload:
+    case Command::LogUpload:
+        return {QStringLiteral("file")};
+    case Command::Send:
+        return {QStringLiteral("reply")};
+    case Command::ClockSet:
+    case Command::AccessClear:
+    case Command::LogClear:
+    case Command::Ports:
+        break;
+    }
+    return {};
+}
+
+/// The identification's keys: the bytes as the reader sent them (read as
+/// Latin-1) and in hex.
+void identKeys(Row& row, const QByteArray& reply)
+{
+    row.extra.insert(QStringLiteral("ident"), QString::fromLatin1(reply));
+    row.extra.insert(QStringLiteral("ident_hex"), QString::fromLatin1(reply.toHex()));
 }
 }  // namespace
 
@@ -168,7 +290,7 @@ Row Runner::run(int address)
                               .arg(tries + 1)
                               .arg(inv_.retries + 1));
     }
-    row.extra.insert(QStringLiteral("tries"), tries);
+    row.tries = tries;
     // The time of every try and of the waits for the port between them.
     row.seconds = double(pump_.nowMs() - start) / 1000.0;
     return row;
@@ -179,6 +301,8 @@ Row Runner::runOnce(int address)
     Row row;
     row.address = address;
     row.command = inv_.name;
+    for (const QString& key : ownKeys(inv_.command))
+        row.extra.insert(key, QJsonValue::Null);
     // After a signal nothing more goes on the line.
     if (interrupted()) {
         row.interrupted = true;
@@ -262,19 +386,34 @@ void Runner::identify(Row& row)
     if (ident.end == Identification::End::Failed
         || (ident.end == Identification::End::Refused && !(inv_.comm.netModeOn && row.address == 127)))
         retryable_ = true;
-    if (!ident.read())
+    switch (ident.end) {
+    case Identification::End::Read:
+        break;
+    case Identification::End::Refused:
+        refusedByLink(row, link_);
         return;
+    case Identification::End::Failed:
+        because(row, link_.portLost() ? QStringLiteral("port-lost") : QStringLiteral("timeout"));
+        if (!link_.portLost())
+            row.timeouts = 1;
+        return;
+    case Identification::End::Aborted:
+        because(row, QStringLiteral("interrupted"));
+        return;
+    }
     row.ok = true;
     row.messages << ident.text;
-    row.extra.insert(QStringLiteral("ident"), ident.text);
+    identKeys(row, state_.reply_buf);
 }
 
 void Runner::clockGet(Row& row)
 {
     const ClockResult result = clock_.readDateTime(true);
     noteClockEnd(result);
-    if (result.end != ClockResult::End::Read)
+    if (result.end != ClockResult::End::Read) {
+        clockReason(row, result);
         return;
+    }
     row.ok = true;
     row.messages << result.dateTime;
     row.extra.insert(QStringLiteral("time"), result.dateTime);
@@ -289,6 +428,8 @@ void Runner::clockSet(Row& row)
     const ClockResult result = clock_.setDateTime();
     noteClockEnd(result);
     row.ok = result.end == ClockResult::End::Set;
+    if (!row.ok)
+        clockReason(row, result);
     collect(row);
 }
 
@@ -299,18 +440,103 @@ void Runner::noteClockEnd(const ClockResult& result)
         retryable_ = true;
 }
 
+void Runner::clockReason(Row& row, const ClockResult& result)
+{
+    switch (result.end) {
+    case ClockResult::End::Read:
+    case ClockResult::End::Set:
+        break;
+    case ClockResult::End::Refused:
+    case ClockResult::End::NotPresent:
+        refusedByLink(row, link_);
+        break;
+    case ClockResult::End::AtGlobal:
+        because(row, QStringLiteral("global-address"), true);
+        break;
+    case ClockResult::End::NoReply:
+        because(row, QStringLiteral("timeout"));
+        row.timeouts = 1;
+        break;
+    case ClockResult::End::NoAck:
+        because(row, QStringLiteral("no-ack"));
+        break;
+    case ClockResult::End::PortLost:
+        because(row, QStringLiteral("port-lost"));
+        break;
+    case ClockResult::End::Aborted:
+        because(row, QStringLiteral("interrupted"));
+        break;
+    }
+}
+
 void Runner::send(Row& row)
 {
-    link_.send_command(inv_.text, !inv_.noAck);
-    row.ok = state_.cmd_ok;
+    // As send_command sends it: the address, the port, the frame; what comes
+    // back is kept for the row instead of discarded.
+    if (!link_.setnetaddr() || !link_.checkcom()) {
+        refusedByLink(row, link_);
+        return;
+    }
+    QByteArray came;
+    if (inv_.reply) {
+        // As a request with a reply reads it, a character at a time.
+        constexpr int ReplyChars = 1024;
+        constexpr int CharMs = 250;
+        const RequestResult result = requestReply(link_, inv_.text, ReplyChars, CharMs, -1);
+        came = state_.reply_buf;
+        switch (result) {
+        case RequestResult::Replied:
+        case RequestResult::Partial:
+            row.ok = true;
+            break;
+        case RequestResult::Failed:
+            if (link_.portLost()) {
+                because(row, QStringLiteral("port-lost"));
+                link_.portlost();
+            } else {
+                because(row, QStringLiteral("timeout"));
+                row.timeouts = 1;
+                link_.commerror();
+            }
+            break;
+        case RequestResult::Aborted:
+            because(row, QStringLiteral("interrupted"));
+            break;
+        }
+    } else {
+        link_.emptyReceive();
+        link_.write(link_.frame(inv_.text));
+        row.ok = true;
+        if (!inv_.noAck && state_.net_mode) {
+            link_.pause(Link::AckWaitMs);
+            came = link_.port().read(link_.port().bytesWaiting());
+            row.ok = came.startsWith(ch::ACK);
+            if (!row.ok && link_.pump().aborted()) {
+                because(row, QStringLiteral("interrupted"));
+            } else if (!row.ok && link_.portLost()) {
+                because(row, QStringLiteral("port-lost"));
+                link_.portlost();
+            } else if (!row.ok) {
+                because(row, QStringLiteral("no-ack"));
+                link_.show(msg::NoAck);
+            }
+        }
+        link_.clearcomm();
+        link_.port().discardInput();
+    }
+    row.extra.insert(QStringLiteral("reply"), escapedBytes(came));
+    if (!came.isEmpty())
+        row.messages << escapedBytes(came);
 }
 
 void Runner::accessDownload(Row& row)
 {
     QString why;
     const std::optional<QList<AccessRecord>> sent = sentRecords(inv_.file, inv_.recordSize, &why);
+    row.extra.insert(QStringLiteral("file"), inv_.file);
     if (!sent) {
         row.messages << t::cannotRead(inv_.file, why);
+        because(row, QStringLiteral("bad-file"), true);
         return;
     }
     prompter_.setFile(inv_.file);
@@ -327,6 +553,7 @@ void Runner::accessDownload(Row& row)
     // list that went in part is not sent a second time.
     if (!complete && result.records > 0)
         once_ = true;
+    transferReason(row, result, link_);
     if (inv_.pace == Pacing::Answer)
         row.extra.insert(QStringLiteral("fixed_pause_after"), engine.pacingEndedAt());
     if (complete && inv_.verify) {
@@ -353,7 +580,9 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     const QStringList shown = prompter_.takeMessages();
     noteEnd(row, result);
     if (!result.complete()) {
-        row.ok = false;
+        // The download's own reason (negative answers) comes first.
+        if (row.reason.isEmpty())
+            transferReason(row, result, link_);
         for (const QString& m : shown)
             row.messages << QStringLiteral("verify: ") + m;
         row.extra.insert(QStringLiteral("verified"), false);
@@ -361,15 +590,18 @@ void Runner::verify(Row& row, const QList<AccessRecord>& sent)
     }
     const Comparison c = compareRecords(sent, held);
     row.extra.insert(QStringLiteral("verified"), c.same());
+    row.extra.insert(QStringLiteral("missing"), c.missing);
+    row.extra.insert(QStringLiteral("extra"), c.extra);
+    row.extra.insert(QStringLiteral("changed"), c.changed);
+    row.extra.insert(QStringLiteral("differences"), c.differences());
     if (c.same()) {
         row.messages << QStringLiteral("verified");
         return;
     }
     row.ok = false;
-    row.extra.insert(QStringLiteral("differences"), c.differences);
-    row.messages << QStringLiteral("verify: %1 %2")
-                        .arg(c.differences)
-                        .arg(c.differences == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
+    if (row.reason.isEmpty())
+        because(row, QStringLiteral("verify-failed"));
+    row.messages << c.summary();
     row.messages << c.first;
 }
 
@@ -391,9 +623,11 @@ void Runner::accessUpload(Row& row)
     collect(row);
     noteEnd(row, result);
     row.ok = result.complete();
+    transferReason(row, result, link_);
     row.extra.insert(QStringLiteral("file"), file);
     if (wrongSize > 0) {
         row.ok = false;
+        because(row, QStringLiteral("wrong-size"));
         row.errors = wrongSize;
         row.messages
             << QStringLiteral("%1 of the records are not %2 characters long").arg(wrongSize).arg(inv_.recordSize);
@@ -405,6 +639,7 @@ void Runner::clear(Row& row)
     const ClearKind kind = inv_.command == Command::AccessClear ? ClearKind::accessList() : ClearKind::qnrLog();
     const TransferResult result = ReaderClear(state_, link_).run(kind);
     row.ok = result.complete();
+    transferReason(row, result, link_);
     collect(row);
     noteEnd(row, result);
 }
@@ -415,11 +650,13 @@ void Runner::scheduleDownload(Row& row)
     ScheduleDownload engine(state_, link_, label(row));
     progress_.start(QStringLiteral("schedules"),
                     recordLines(inv_.file, schedule::LineWidth) * ScheduleDownload::CommandsPerLine);
+    row.extra.insert(QStringLiteral("file"), inv_.file);
     const TransferResult result = engine.run();
     progress_.finish();
     collect(row);
     noteEnd(row, result);
     row.ok = result.complete() && result.errors == 0;
+    transferReason(row, result, link_);
 }
 
 void Runner::logUpload(Row& row)
@@ -434,6 +671,7 @@ void Runner::logUpload(Row& row)
     collect(row);
     noteEnd(row, result);
     row.ok = result.complete();
+    transferReason(row, result, link_);
     row.extra.insert(QStringLiteral("file"), file);
 }
 
@@ -441,12 +679,14 @@ void Runner::scan(Row& row)
 {
     // The window's checks of the addressed reader: the port, the address and
     // the presence check, whose answer is the reader's identification.
-    if (guardReader(link_, ReaderGuard{}) == GuardResult::Refused)
+    if (guardReader(link_, ReaderGuard{}) == GuardResult::Refused) {
+        refusedByLink(row, link_);
         return;
+    }
     const QString ident = receivedText(state_.reply_buf);
     row.ok = true;
     row.messages << ident;
-    row.extra.insert(QStringLiteral("ident"), ident);
+    identKeys(row, state_.reply_buf);
 }
 
 }  // namespace orv::cli

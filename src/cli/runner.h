@@ -58,6 +58,8 @@ private:
     void clockGet(Row& row);
     void clockSet(Row& row);
     void send(Row& row);
+    /// The reason of a clock reading's or setting's end.
+    void clockReason(Row& row, const ClockResult& result);
     void accessDownload(Row& row);
     void verify(Row& row, const QList<AccessRecord>& sent);
     void accessUpload(Row& row);

@@ -25,7 +25,7 @@ bool LogFile::fail(const QString& reason)
     return false;
 }
 
-bool LogFile::open()
+bool LogFile::open(bool keep)
 {
     close();
     failed_ = false;
@@ -47,11 +47,13 @@ bool LogFile::open()
         return fail(S_ISREG(st.st_mode) ? systemReason(error) : notAFileReason(pathKind(path_)));
     }
     // Emptied only once it is known to be a file.
-    if (::ftruncate(fd, 0) != 0) {
+    if (keep ? ::lseek(fd, 0, SEEK_END) < 0 : ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
         return fail(systemReason(error));
     }
+    if (keep)
+        size_ = st.st_size;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     return true;

@@ -24,7 +24,8 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     /// Creates or empties the file; false (see errorString) when it cannot.
-    bool open();
+    /// With keep, a file there is kept as it is and written on at its end.
+    bool open(bool keep = false);
     /// Writes every byte or fails; after a failure every later call fails too.
     bool write(const QByteArray& bytes);
     /// Closes the file; false when the close reported a write that failed.

@@ -1,6 +1,12 @@
 #include "link/linetrace.h"
 
+#include "disk/pathkind.h"
+#include "disk/safefile.h"
 #include "link/framing.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace orv {
 
@@ -344,10 +350,44 @@ QString rowText(const LineRow& row, const QDateTime& startedAt)
 
 TraceWriter::TraceWriter(const QString& path, QObject* parent) : QObject(parent), file_(path) {}
 
+QByteArray TraceWriter::headerJson(const QDateTime& started, const QString& program, const QString& version)
+{
+    // The offset written as a number even at UTC ("+00:00"), not as "Z".
+    const QDateTime at = started.toOffsetFromUtc(started.offsetFromUtc());
+    QString when = at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const int offset = at.offsetFromUtc() / 60;
+    when += QStringLiteral("%1%2:%3")
+                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    QByteArray out("{\"started\":");
+    appendJsonString(out, when);
+    out.append(",\"program\":");
+    appendJsonString(out, program);
+    out.append(",\"version\":");
+    appendJsonString(out, version);
+    out.append('}');
+    return out;
+}
+
+QString TraceWriter::droppedText(qint64 dropped, qint64 limit)
+{
+    return QStringLiteral("%1 bytes of older events dropped to keep the trace within %2 bytes").arg(dropped).arg(limit);
+}
+
 bool TraceWriter::open(QString* error)
 {
-    if (file_.open())
+    failure_.clear();
+    dropped_ = 0;
+    cutLine_ = 0;
+    header_ = headerJson(QDateTime::currentDateTime(), QCoreApplication::applicationName(),
+                         QCoreApplication::applicationVersion())
+              + '\n';
+    if (file_.open() && file_.write(header_)) {
+        size_ = header_.size();
         return true;
+    }
+    file_.close();
     if (error)
         *error = file_.message();
     return false;
@@ -363,12 +403,87 @@ void TraceWriter::write(const LineEvent& event)
 {
     if (!file_.isOpen())
         return;
-    if (file_.write(traceJson(event) + '\n'))
+    const QByteArray line = traceJson(event) + '\n';
+    // Only events are dropped: a file of the header and the note alone stays.
+    if (max_ > 0 && size_ + line.size() > max_ && size_ > header_.size() + cutLine_ && !cut(line.size(), event.t_us)) {
+        stop();
         return;
-    // The trace stops here, and says so once.
+    }
+    if (file_.write(line)) {
+        size_ += line.size();
+        return;
+    }
+    stop();
+}
+
+void TraceWriter::stop()
+{
     disconnect(following_);
     file_.close();
-    Q_EMIT failed(file_.message());
+    Q_EMIT failed(message());
+}
+
+bool TraceWriter::cut(qint64 lineSize, qint64 comingUs)
+{
+    const QString path = file_.path();
+    file_.close();
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly)) {
+        failure_ = disk::cannotWrite(path, old.errorString());
+        return false;
+    }
+    // The newer whole lines, up to half the limit and as many as leave room
+    // for the header, the note and the line to come: from the start of the
+    // first line that begins within them.
+    constexpr qint64 NoteRoom = 200;
+    const qint64 keep = qBound(qint64(0), max_ - header_.size() - NoteRoom - lineSize, max_ / 2);
+    const qint64 events = header_.size() + cutLine_;
+    qint64 from = qMax(events, size_ - keep);
+    if (from > events) {
+        old.seek(from - 1);
+        char before = 0;
+        old.getChar(&before);
+        if (before != '\n')
+            old.readLine();
+        from = old.pos();
+    }
+    // Nothing older to drop: the line goes on past the limit.
+    if (from <= events)
+        return reopen();
+    dropped_ += from - events;
+    // The line that says so bears the time of the first event kept (of the
+    // one to come, when none is).
+    const QByteArray first = old.peek(32);
+    static const QRegularExpression time(QStringLiteral("^\\{\"t_us\":(-?[0-9]+)"));
+    const QRegularExpressionMatch m = time.match(QString::fromLatin1(first));
+    LineEvent note;
+    note.dir = LineEvent::Dir::Event;
+    note.t_us = m.hasMatch() ? m.captured(1).toLongLong() : comingUs;
+    note.note = droppedText(dropped_, max_);
+    const QByteArray noteLine = traceJson(note) + '\n';
+
+    disk::SafeFile again(path);
+    bool ok = again.open() && again.write(header_) && again.write(noteLine);
+    while (ok && !old.atEnd()) {
+        constexpr qint64 Block = qint64(64) * 1024;
+        const QByteArray block = old.read(Block);
+        ok = !block.isEmpty() && again.write(block);
+    }
+    if (!ok || !again.commit()) {
+        failure_ = again.message();
+        return false;
+    }
+    cutLine_ = noteLine.size();
+    size_ = again.size();
+    return reopen();
+}
+
+bool TraceWriter::reopen()
+{
+    if (file_.open(true))
+        return true;
+    failure_ = file_.message();
+    return false;
 }
 
 }  // namespace orv

@@ -162,33 +162,67 @@ QString rowDirection(LineEvent::Dir dir);
 
 /// Writes every line event to a file as JSON lines, each written to the file at
 /// once, so the file is complete up to the last event whatever ends the
-/// program. Every write is checked: the first that fails (a full disk) ends the
-/// trace, leaves whole lines only in the file, and is told once by failed();
-/// the trace is off from there.
+/// program. The first line is a header: when the trace started (ISO 8601 with
+/// the UTC offset) and the program's name and version,
+/// {"started":"2026-12-19T14:30:00.123+01:00","program":"orvctl","version":"1.0.0"}.
+/// Every write is checked: the first that fails (a full disk) ends the trace,
+/// leaves whole lines only in the file, and is told once by failed(); the
+/// trace is off from there.
+///
+/// With a size limit, a line that would take the file past it first drops the
+/// older events: the file is made again (beside it, then renamed into its
+/// place, so it is whole whatever happens meanwhile) from the header, an event
+/// line that says how many bytes of events have been dropped so far, and the
+/// newer whole lines that fill up to half the limit (fewer where the line to
+/// come needs the room); the trace goes on at its end. A line that does not
+/// fit in the limit on its own is still written, and dropped with the next.
 class TraceWriter : public QObject {
     Q_OBJECT
 public:
     explicit TraceWriter(const QString& path, QObject* parent = nullptr);
-    /// Creates (or empties) the file; false with error set when it cannot
-    /// ("Unable to write file PATH", the reason on a second line, after CR).
-    /// A folder, a named pipe or a device is refused without waiting.
+    /// Creates (or empties) the file and writes the header; false with error
+    /// set when it cannot ("Unable to write file PATH", the reason on a second
+    /// line, after CR). A folder, a named pipe or a device is refused without
+    /// waiting.
     bool open(QString* error);
+    /// Keeps the file within maxBytes from now on (0: no limit, the default).
+    void setMaxBytes(qint64 maxBytes) { max_ = maxBytes; }
     /// Follows the tap from now on.
     void follow(PortTap& tap);
     void write(const LineEvent& event);
 
     /// The trace could not be written and is off.
-    bool hasFailed() const { return file_.failed(); }
+    bool hasFailed() const { return file_.failed() || !failure_.isEmpty(); }
     /// "Unable to write file PATH", the system's reason on a second line (after CR).
-    QString message() const { return file_.message(); }
+    QString message() const { return failure_.isEmpty() ? file_.message() : failure_; }
+
+    /// The header line (no line break).
+    static QByteArray headerJson(const QDateTime& started, const QString& program, const QString& version);
+    /// The note of the line where older events were dropped: "N bytes of older
+    /// events dropped to keep the trace within LIMIT bytes".
+    static QString droppedText(qint64 dropped, qint64 limit);
 
 Q_SIGNALS:
     /// A write failed: the trace is off from now; message says why.
     void failed(const QString& message);
 
 private:
+    /// Drops the older events before a line of lineSize bytes, of an event
+    /// at comingUs; false when the file could not be made again.
+    bool cut(qint64 lineSize, qint64 comingUs);
+    /// Opens the file again to go on at its end.
+    bool reopen();
+    /// The trace stops here, and says so once.
+    void stop();
+
     disk::LogFile file_;
     QMetaObject::Connection following_;
+    QByteArray header_;   ///< the header line, its line break included
+    qint64 size_ = 0;     ///< bytes in the file
+    qint64 max_ = 0;      ///< the limit; 0: none
+    qint64 dropped_ = 0;  ///< bytes of events dropped so far
+    qint64 cutLine_ = 0;  ///< the size of the line that says so, after the header
+    QString failure_;     ///< why the file could not be made again
 };
 
 }  // namespace orv

@@ -8,6 +8,9 @@
 #include "cli/runner.h"
 #include "cli/verify.h"
 
+#include "virtualpump.h"
+
+#include <QJsonValue>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -15,6 +18,9 @@ using namespace orv::cli;
 
 using Addresses = QList<int>;
 Q_DECLARE_METATYPE(std::optional<Addresses>)
+Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(QList<AccessRecord>)
+Q_DECLARE_METATYPE(QList<orv::PortInfo>)
 
 class TestCliParse : public QObject {
     Q_OBJECT
@@ -23,12 +29,19 @@ private Q_SLOTS:
     void addressList();
     void escapes_data();
     void escapes();
+    void escapedReply();
     void fileNames();
+    void comparison_data();
     void comparison();
+    void storedRecords();
     void progressText();
+    void progressNamesTheReader();
+    void tableRow_data();
     void tableRow();
     void globalAddress_data();
     void globalAddress();
+    void portsList_data();
+    void portsList();
 };
 
 void TestCliParse::addressList_data()
@@ -91,6 +104,26 @@ void TestCliParse::escapes()
     }
 }
 
+// A reply shown escaped reads back, through the command text's escapes, as
+// the bytes that came.
+void TestCliParse::escapedReply()
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every.append(char(b));
+    const QString shown = escapedBytes(every);
+    QCOMPARE(shown.mid(0, 16), QStringLiteral("\\x00\\x01\\x02\\x03"));
+    QCOMPARE(escapedBytes("\x06\x02OK 12\\\r\n\t\x03\x7f\xff"),
+             QStringLiteral("\\x06\\x02OK 12\\\\\\r\\n\\t\\x03\\x7f\\xff"));
+    QString why;
+    // \r, \n and \t are not command text escapes: as \xNN they read back.
+    QString asInput = shown;
+    asInput.replace(QStringLiteral("\\r"), QStringLiteral("\\x0d"))
+        .replace(QStringLiteral("\\n"), QStringLiteral("\\x0a"))
+        .replace(QStringLiteral("\\t"), QStringLiteral("\\x09"));
+    QCOMPARE(parseEscapes(asInput, &why).value_or(QByteArray()), every);
+}
+
 void TestCliParse::fileNames()
 {
     QCOMPARE(fileForAddress(QStringLiteral("/tmp/log.txt"), 5, true), QStringLiteral("/tmp/log-5.txt"));
@@ -98,25 +131,70 @@ void TestCliParse::fileNames()
     QCOMPARE(fileForAddress(QStringLiteral("dir.d/log"), 12, true), QStringLiteral("dir.d/log-12"));
 }
 
+using Records = QList<AccessRecord>;
+
+void TestCliParse::comparison_data()
+{
+    QTest::addColumn<Records>("sent");
+    QTest::addColumn<Records>("held");
+    QTest::addColumn<QList<int>>("counts");  // missing, extra, changed
+    QTest::addColumn<QStringList>("first");
+    const Records sent{{"1234    ", 5}, {"42      ", 1}, {"7       ", 0}};
+    QTest::newRow("the same") << sent << sent << QList<int>{0, 0, 0} << QStringList{};
+    QTest::newRow("the same, in another order")
+        << sent << Records{sent.at(2), sent.at(0), sent.at(1)} << QList<int>{0, 0, 0} << QStringList{};
+    // One record refused: the rest still match by ID, not by position.
+    QTest::newRow("one missing") << sent << Records{sent.at(0), sent.at(2)} << QList<int>{1, 0, 0}
+                                 << QStringList{QStringLiteral("first missing: \"42      \" 001")};
+    QTest::newRow("one extra, held first") << sent << Records{{"77      ", 2}} + sent << QList<int>{0, 1, 0}
+                                           << QStringList{QStringLiteral("first extra: \"77      \" 002")};
+    QTest::newRow("a schedule changed") << sent << Records{sent.at(0), {"42      ", 2}, sent.at(2)}
+                                        << QList<int>{0, 0, 1}
+                                        << QStringList{QStringLiteral(
+                                               "first changed: sent \"42      \" 001, reader holds \"42      \" 002")};
+    QTest::newRow("padded otherwise") << Records{{"1234      ", 5}} << Records{{"1234    ", 5}} << QList<int>{0, 0, 1}
+                                      << QStringList{QStringLiteral(
+                                             "first changed: sent \"1234      \" 005, reader holds \"1234    \" 005")};
+    QTest::newRow("one of each, the first of each")
+        << sent << Records{{"9       ", 1}, {"1234    ", 6}, {"8       ", 1}} << QList<int>{2, 2, 1}
+        << QStringList{QStringLiteral("first missing: \"42      \" 001"),
+                       QStringLiteral("first extra: \"9       \" 001"),
+                       QStringLiteral("first changed: sent \"1234    \" 005, reader holds \"1234    \" 006")};
+    QTest::newRow("an ID sent twice, held once")
+        << Records{{"5       ", 1}, {"5       ", 1}} << Records{{"5       ", 1}} << QList<int>{1, 0, 0}
+        << QStringList{QStringLiteral("first missing: \"5       \" 001")};
+    QTest::newRow("nothing held") << sent << Records{} << QList<int>{3, 0, 0}
+                                  << QStringList{QStringLiteral("first missing: \"1234    \" 005")};
+    // Control bytes in an ID are shown in caret notation.
+    QTest::newRow("control bytes") << Records{} << Records{{"A\x01", 3}} << QList<int>{0, 1, 0}
+                                   << QStringList{QStringLiteral("first extra: \"A^A\" 003")};
+}
+
+// --verify's comparison by ID: the counts of each kind, their sum, the first
+// of each kind.
 void TestCliParse::comparison()
 {
-    const QList<AccessRecord> sent{{"1234    ", 5}, {"42      ", 1}, {"7       ", 0}};
-    QCOMPARE(compareRecords(sent, sent).differences, 0);
-    // As the upload's replies carry them: noise before the ID is no part of it.
+    QFETCH(Records, sent);
+    QFETCH(Records, held);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, first);
+    const Comparison c = compareRecords(sent, held);
+    QCOMPARE((QList<int>{c.missing, c.extra, c.changed}), counts);
+    QCOMPARE(c.differences(), counts.at(0) + counts.at(1) + counts.at(2));
+    QCOMPARE(c.first, first);
+    QCOMPARE(c.summary(), QStringLiteral("verify: %1 missing, %2 extra, %3 changed")
+                              .arg(counts.at(0))
+                              .arg(counts.at(1))
+                              .arg(counts.at(2)));
+}
+
+// As the upload's replies carry them: noise before the ID is no part of it.
+void TestCliParse::storedRecords()
+{
     QCOMPARE(storedRecord(QByteArray("\0"
                                      "1234    \x05",
                                      10)),
              (AccessRecord{"1234    ", 5}));
-    const QList<AccessRecord> held{{"1234    ", 5}, {"42      ", 2}};
-    const Comparison c = compareRecords(sent, held);
-    QCOMPARE(c.differences, 2);
-    QCOMPARE(c.first, (QStringList{QStringLiteral("record 2: sent \"42      \" 001, reader holds \"42      \" 002"),
-                                   QStringLiteral("record 3: sent \"7       \" 000, reader holds nothing")}));
-    QCOMPARE(compareRecords({}, held, 1).first,
-             QStringList{QStringLiteral("record 1: sent nothing, reader holds \"1234    \" 005")});
-    // Control bytes in an ID are shown in caret notation.
-    QCOMPARE(compareRecords({{"A\x01", 3}}, {}).first,
-             QStringList{QStringLiteral("record 1: sent \"A^A\" 003, reader holds nothing")});
 }
 
 void TestCliParse::progressText()
@@ -128,25 +206,153 @@ void TestCliParse::progressText()
              QStringLiteral("log [........................] 0/10 records  0.0/s"));
 }
 
+// The bar as drawn names the reader and its place in the batch.
+void TestCliParse::progressNamesTheReader()
+{
+    QCOMPARE(ProgressBar::readerText(5, 2, 10), QStringLiteral("reader 5 (2 of 10)"));
+    QCOMPARE(ProgressBar::readerText(127, 1, 1), QStringLiteral("reader 127"));
+    std::FILE* out = std::tmpfile();
+    QVERIFY(out);
+    orv::test::VirtualPump pump;
+    ProgressBar bar(true, pump, out);
+    bar.setReader(5, 2, 10);
+    bar.start(QStringLiteral("download"), 4);
+    pump.sleepMs(2000);
+    bar.update(4);
+    bar.finish();
+    std::rewind(out);
+    QByteArray drawn(512, 0);
+    drawn.resize(qsizetype(std::fread(drawn.data(), 1, size_t(drawn.size()), out)));
+    std::fclose(out);
+    QCOMPARE(drawn, QByteArray("\r\033[Kreader 5 (2 of 10) download [........................] 0/4 records  0.0/s"
+                               "\r\033[Kreader 5 (2 of 10) download [########################] 4/4 records  2.0/s"
+                               "  0:00 left\r\033[K"));
+}
+
+void TestCliParse::tableRow_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("json");
+    Row done;
+    done.address = 5;
+    done.command = QStringLiteral("access download");
+    done.ok = true;
+    done.records = 12;
+    done.errors = 0;
+    done.seconds = 3.456;
+    done.messages = {QStringLiteral("        Download Complete         \r1 blank line was not sent"),
+                     QStringLiteral("verified")};
+    done.extra.insert(QStringLiteral("verified"), true);
+    done.extra.insert(QStringLiteral("file"), QStringLiteral("list.txt"));
+    done.extra.insert(QStringLiteral("differences"), 0);
+    done.extra.insert(QStringLiteral("fixed_pause_after"), QJsonValue::Null);
+    QTest::newRow("ok, the command's keys after the common ones, by name")
+        << done
+        << QStringLiteral("   5  access download    ok           12       0     3.46  "
+                          "Download Complete 1 blank line was not sent; verified")
+        << QByteArray(R"({"address":5,"command":"access download","result":"ok","ok":true,"reason":"",)"
+                      R"("message":"Download Complete\n1 blank line was not sent\nverified","records":12,"errors":0,)"
+                      R"("timeouts":0,"seconds":3.456,"tries":1,"differences":0,"file":"list.txt","fixed_pause_after":null,)"
+                      R"("verified":true})");
+    // Nothing counted: 0, not left out; a reason kept from a row that went
+    // well is not shown.
+    Row failed;
+    failed.address = 2;
+    failed.command = QStringLiteral("identify");
+    failed.reason = QStringLiteral("not-connected");
+    failed.timeouts = 1;
+    failed.seconds = 0.1;
+    failed.messages = {QStringLiteral("Reader is not Connected")};
+    failed.extra.insert(QStringLiteral("ident"), QJsonValue::Null);
+    failed.extra.insert(QStringLiteral("ident_hex"), QJsonValue::Null);
+    QTest::newRow("failed") << failed
+                            << QStringLiteral("   2  identify           FAILED        0       0     0.10  "
+                                              "Reader is not Connected")
+                            << QByteArray(R"({"address":2,"command":"identify","result":"failed","ok":false,)"
+                                          R"("reason":"not-connected","message":"Reader is not Connected",)"
+                                          R"("records":0,"errors":0,"timeouts":1,"seconds":0.1,"tries":1,"ident":null,)"
+                                          R"("ident_hex":null})");
+    Row refused;
+    refused.address = 127;
+    refused.command = QStringLiteral("access clear");
+    refused.refused = true;
+    refused.reason = QStringLiteral("declined");
+    refused.messages = {QStringLiteral("Warning - you are clearing all readers")};
+    refused.extra.insert(QStringLiteral("declined"), true);
+    QTest::newRow("refused") << refused
+                             << QStringLiteral(" 127  access clear       REFUSED        0       0     0.00  "
+                                               "Warning - you are clearing all readers")
+                             << QByteArray(
+                                    R"({"address":127,"command":"access clear","result":"refused","ok":false,)"
+                                    R"("reason":"declined","message":"Warning - you are clearing all readers",)"
+                                    R"("records":0,"errors":0,"timeouts":0,"seconds":0,"tries":1,"declined":true})");
+    Row interrupted;
+    interrupted.address = 9;
+    interrupted.command = QStringLiteral("log upload");
+    interrupted.interrupted = true;
+    interrupted.records = 4;
+    interrupted.messages = {QStringLiteral("Interrupted")};
+    QTest::newRow("interrupted, no reason given")
+        << interrupted << QStringLiteral("   9  log upload         INTERRUPTED        4       0     0.00  Interrupted")
+        << QByteArray(R"({"address":9,"command":"log upload","result":"interrupted","ok":false,)"
+                      R"("reason":"interrupted","message":"Interrupted","records":4,"errors":0,"timeouts":0,)"
+                      R"("seconds":0,"tries":1})");
+}
+
+// The table row and the JSON row: the result word, counts that are always
+// there, the messages' lines trimmed (no CR, no padding) and the keys in
+// their fixed order.
 void TestCliParse::tableRow()
 {
-    Row row;
-    row.address = 5;
-    row.command = QStringLiteral("access download");
-    row.ok = true;
-    row.records = 12;
-    row.errors = 0;
-    row.seconds = 3.456;
-    row.messages = {QStringLiteral("        Download Complete         \r1 blank line was not sent"),
-                    QStringLiteral("verified")};
-    QCOMPARE(orv::cli::tableRow(row), QStringLiteral("   5  access download    ok           12       0     3.46  "
-                                                     "Download Complete 1 blank line was not sent; verified"));
-    QCOMPARE(
-        jsonRow(row),
-        QByteArray(
-            R"({"address":5,"command":"access download","errors":0,"message":"        Download Complete         \r1 blank line was not sent\nverified","ok":true,"records":12,"seconds":3.456})"));
-    row.messages = {QStringLiteral("03/05/2001  14:07:09")};
-    QVERIFY(orv::cli::tableRow(row).endsWith(QStringLiteral("  03/05/2001  14:07:09")));
+    QFETCH(Row, row);
+    QFETCH(QString, table);
+    QFETCH(QByteArray, json);
+    QCOMPARE(orv::cli::tableRow(row), table);
+    QCOMPARE(jsonRow(row), json);
+}
+
+void TestCliParse::portsList_data()
+{
+    QTest::addColumn<QList<orv::PortInfo>>("ports");
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QList<QByteArray>>("json");
+    QTest::newRow("none") << QList<orv::PortInfo>{}
+                          << QStringList{QStringLiteral("DEVICE  BY-ID  DESCRIPTION  MANUFACTURER  SERIAL")}
+                          << QList<QByteArray>{};
+    const orv::PortInfo usb{QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0"),
+                            QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"),
+                            QStringLiteral("A1B2")};
+    const orv::PortInfo builtIn{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), {}, {}, {}};
+    QTest::newRow("a stable name, and none")
+        << QList<orv::PortInfo>{usb, builtIn}
+        << QStringList{QStringLiteral(
+                           "DEVICE        BY-ID                                              DESCRIPTION      "
+                           "MANUFACTURER  SERIAL"),
+                       QStringLiteral(
+                           "/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0  FT232R USB UART  "
+                           "FTDI          A1B2"),
+                       QStringLiteral(
+                           "/dev/ttyS0    -                                                  -                "
+                           "-             -")}
+        << QList<QByteArray>{
+               R"({"device":"/dev/ttyUSB0","by_id":"/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0",)"
+               R"("description":"FT232R USB UART","manufacturer":"FTDI","serial_number":"A1B2"})",
+               R"({"device":"/dev/ttyS0","by_id":null,"description":"","manufacturer":"","serial_number":""})"};
+}
+
+// orvctl ports: the table's columns as wide as their entries, "-" for what a
+// port does not tell; a JSON object a port with every key.
+void TestCliParse::portsList()
+{
+    QFETCH(QList<orv::PortInfo>, ports);
+    QFETCH(QStringList, table);
+    QFETCH(QList<QByteArray>, json);
+    QCOMPARE(portsTable(ports), table);
+    QList<QByteArray> objects;
+    for (const orv::PortInfo& p : ports)
+        objects << portJson(p);
+    QCOMPARE(objects, json);
 }
 
 void TestCliParse::globalAddress_data()

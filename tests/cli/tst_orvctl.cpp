@@ -6,6 +6,7 @@
 #include "cli/runner.h"
 #include "files/accesslist.h"
 #include "fulldisk.h"
+#include "link/devices.h"
 #include "link/lineport.h"
 #include "link/qteventpump.h"
 #include "pathidentity.h"
@@ -17,6 +18,7 @@
 #include "skip.h"
 #include "specialfiles.h"
 #include "tempfiles.h"
+#include "text/oemglyphs.h"
 #include "transfer/transfertexts.h"
 #include "virtualpump.h"
 
@@ -24,6 +26,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -195,6 +199,12 @@ private Q_SLOTS:
     void waitForPortAtStart();
     void openFailureReasons_data();
     void openFailureReasons();
+    void jsonLayout_data();
+    void jsonLayout();
+    void ports();
+    void sendShowsTheReply_data();
+    void sendShowsTheReply();
+    void progressOnATerminal();
 };
 
 void TestOrvctl::commands_data()
@@ -255,7 +265,7 @@ void TestOrvctl::commands()
     // access clear, then a download of two records with verify.
     r = onSim(sim, net, at + QStringList{QStringLiteral("access"), QStringLiteral("clear")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(message(r.rows[0]), transfertext::AccessListCleared);
+    QCOMPARE(message(r.rows[0]), transfertext::AccessListCleared.trimmed());
     expected << presence(net, a);
     if (net)
         expected << Ack << Ack << framed(net, "cd", a) << Ack;
@@ -267,7 +277,7 @@ void TestOrvctl::commands()
                   + QStringList{QStringLiteral("access"), QStringLiteral("download"), list,
                                 QStringLiteral("--record-size"), QStringLiteral("8"), QStringLiteral("--verify")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(message(r.rows[0]), transfertext::DownloadComplete + QStringLiteral("\nverified"));
+    QCOMPARE(message(r.rows[0]), transfertext::DownloadComplete.trimmed() + QStringLiteral("\nverified"));
     QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(), 2);
     QCOMPARE(r.rows[0].value(QStringLiteral("errors")).toInt(), 0);
     QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), true);
@@ -332,7 +342,7 @@ void TestOrvctl::commands()
         expected << framed(net, "lr") << framed(net, "l") << framed(net, "l") << framed(net, "l");
     r = onSim(sim, net, at + QStringList{QStringLiteral("log"), QStringLiteral("clear")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(message(r.rows[0]), transfertext::LogCleared);
+    QCOMPARE(message(r.rows[0]), transfertext::LogCleared.trimmed());
     expected << presence(net, a);
     if (net)
         expected << Ack << Ack << framed(net, "cl", a) << Ack;
@@ -347,7 +357,7 @@ void TestOrvctl::commands()
 }
 
 // Three addresses, one of them silent: two ok rows, one failed, exit status 1;
-// the table and the JSON rows say the same. scan finds the two readers.
+// the table and the JSON rows say the same. scan lists the two readers.
 void TestOrvctl::batch()
 {
     TempFiles files;
@@ -377,47 +387,69 @@ void TestOrvctl::batch()
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith("ADDR  COMMAND"));
-    QVERIFY2(lines[1].startsWith("   2  identify           FAILED        -       -     0."), lines[1]);
+    QVERIFY2(lines[1].startsWith("   2  identify           FAILED        0       0     0."), lines[1]);
     QVERIFY2(lines[1].endsWith("  Reader is not Connected"), lines[1]);
     QVERIFY2(lines[2].startsWith("   3  identify           ok"), lines[2]);
     QVERIFY(lines[2].endsWith("  ORV SIMULATED READER W 1.00"));
     QVERIFY(r.err.isEmpty());
 
-    r = onSim(sim, true,
-              {QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
-               QStringLiteral("4")});
-    QCOMPARE(r.status, 1);
+    // scan lists the readers found (status 0); --all every address checked.
+    const QStringList scan{QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("0"),
+                           QStringLiteral("--to"), QStringLiteral("4")};
+    const auto addresses = [](const Run& run) {
+        QList<int> list;
+        for (const QJsonObject& row : run.rows)
+            list << row.value(QStringLiteral("address")).toInt();
+        return list;
+    };
+    r = onSim(sim, true, scan);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(addresses(r), (QList<int>{1, 3}));
+    r = onSim(sim, true, scan + QStringList{QStringLiteral("--all")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(addresses(r), (QList<int>{0, 1, 2, 3, 4}));
     ok.clear();
     for (const QJsonObject& row : r.rows)
         ok << row.value(QStringLiteral("ok")).toBool();
     QCOMPARE(ok, (QList<bool>{false, true, false, true, false}));
+    // None found: status 1; the table has its heading only.
+    r = orvctl({QStringLiteral("--port"), sim.device, QStringLiteral("--network"), QStringLiteral("on"),
+                QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("4"), QStringLiteral("--to"),
+                QStringLiteral("6")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, orv::cli::tableHeader().toUtf8() + '\n');
     sim.finish();
     QCOMPARE(sim.records.size(), 4);
 }
 
 void TestOrvctl::verify_data()
 {
-    QTest::addColumn<QStringList>("simFaults");
+    QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<QString>("recordSize");
-    QTest::addColumn<int>("differences");
-    QTest::addColumn<QString>("first");
+    QTest::addColumn<QList<int>>("counts");  // missing, extra, changed
+    QTest::addColumn<QStringList>("first");
+    // One refused record is one missing, the other still matches.
     QTest::newRow("a record refused") << QStringList{QStringLiteral("--negative"), QStringLiteral("2")}
-                                      << QStringLiteral("8") << 1
-                                      << QStringLiteral("record 2: sent \"42      \" 001, reader holds nothing");
+                                      << QStringLiteral("8") << QList<int>{1, 0, 0}
+                                      << QStringList{QStringLiteral("first missing: \"42      \" 001")};
     // The reader's record size is 8: it refuses IDs of ten characters.
-    QTest::newRow("another record size") << QStringList{} << QStringLiteral("10") << 2
-                                         << QStringLiteral("record 1: sent \"1234      \" 005, reader holds nothing");
+    QTest::newRow("another record size") << QStringList{} << QStringLiteral("10") << QList<int>{2, 0, 0}
+                                         << QStringList{QStringLiteral("first missing: \"1234      \" 005")};
+    QTest::newRow("a record held before")
+        << QStringList{QStringLiteral("--records"), QStringLiteral("77:2")} << QStringLiteral("8")
+        << QList<int>{0, 1, 0} << QStringList{QStringLiteral("first extra: \"77      \" 002")};
 }
 
-// --verify reads the list back and finds what the reader does not hold as sent.
+// --verify reads the list back and finds, by ID, what the reader does not hold
+// as sent: the counts in the row's keys, the first of each kind in its message.
 void TestOrvctl::verify()
 {
-    QFETCH(QStringList, simFaults);
+    QFETCH(QStringList, simOptions);
     QFETCH(QString, recordSize);
-    QFETCH(int, differences);
-    QFETCH(QString, first);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, first);
     TempFiles files;
-    SimProcess sim(simOptions(true, QStringList{QStringLiteral("--address"), QStringLiteral("1")} + simFaults));
+    SimProcess sim(::simOptions(true, QStringList{QStringLiteral("--address"), QStringLiteral("1")} + simOptions));
     const QString list = files.file(QStringLiteral("list.txt"), TwoRecords);
     const Run r =
         onSim(sim, true,
@@ -425,12 +457,20 @@ void TestOrvctl::verify()
                list, QStringLiteral("--record-size"), recordSize, QStringLiteral("--verify")});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 1);
-    QCOMPARE(r.rows[0].value(QStringLiteral("verified")).toBool(), false);
-    QCOMPARE(r.rows[0].value(QStringLiteral("differences")).toInt(), differences);
-    const QStringList lines = message(r.rows[0]).split(QLatin1Char('\n'));
-    QVERIFY2(lines.size() >= 3, qPrintable(message(r.rows[0])));
-    QCOMPARE(lines[1], QStringLiteral("verify: %1 difference%2").arg(differences).arg(differences == 1 ? "" : "s"));
-    QCOMPARE(lines[2], first);
+    const QJsonObject& row = r.rows[0];
+    QCOMPARE(row.value(QStringLiteral("verified")).toBool(true), false);
+    QCOMPARE((QList<int>{row.value(QStringLiteral("missing")).toInt(-1), row.value(QStringLiteral("extra")).toInt(-1),
+                         row.value(QStringLiteral("changed")).toInt(-1)}),
+             counts);
+    QCOMPARE(row.value(QStringLiteral("differences")).toInt(-1), counts.at(0) + counts.at(1) + counts.at(2));
+    QStringList lines = message(row).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(message(row)));
+    lines.removeFirst();  // how the download ended
+    QCOMPARE(lines, QStringList{QStringLiteral("verify: %1 missing, %2 extra, %3 changed")
+                                    .arg(counts.at(0))
+                                    .arg(counts.at(1))
+                                    .arg(counts.at(2))}
+                        + first);
 }
 
 void TestOrvctl::usage_data()
@@ -478,6 +518,12 @@ void TestOrvctl::usage_data()
         << QStringLiteral("orvctl: --time '2001-02-30 10:00:00': a date and time as \"YYYY-MM-DD HH:MM:SS\"");
     QTest::newRow("no command") << QStringList{}
                                 << QStringLiteral("orvctl: no command given (orvctl --help lists the commands)");
+    QTest::newRow("trace limit without a trace")
+        << QStringList{QStringLiteral("--trace-max"), QStringLiteral("5"), QStringLiteral("identify")}
+        << QStringLiteral("orvctl: --trace-max needs --trace FILE");
+    QTest::newRow("trace limit 0") << QStringList{
+        QStringLiteral("--trace"), QStringLiteral("t.jsonl"), QStringLiteral("--trace-max"), QStringLiteral("0"),
+        QStringLiteral("identify")} << QStringLiteral("orvctl: --trace-max 0: megabytes from 1 to 100000");
     QTest::newRow("stray argument") << QStringList{QStringLiteral("identify"), QStringLiteral("now")}
                                     << QStringLiteral("orvctl: unexpected argument 'now' after identify");
     QTest::newRow("download reaching 127")
@@ -562,7 +608,7 @@ void TestOrvctl::confirmations()
                              QStringLiteral("upload"), existing};
     r = onSim(sim, true, upload);
     QCOMPARE(r.status, 1);
-    QCOMPARE(message(r.rows[0]), existing + QStringLiteral(" already exists.\rDo you want to replace it?"));
+    QCOMPARE(message(r.rows[0]), existing + QStringLiteral(" already exists.\nDo you want to replace it?"));
     QCOMPARE(files.read(existing), QByteArray("keep me\r\n"));
     r = onSim(sim, true, QStringList{QStringLiteral("--yes")} + upload);
     QCOMPARE(r.status, 0);
@@ -571,7 +617,7 @@ void TestOrvctl::confirmations()
     r = onSim(sim, true, QStringList{QStringLiteral("--yes")} + all);
     QCOMPARE(r.status, 0);
     QCOMPARE(message(r.rows[0]),
-             QStringLiteral("Warning - you are clearing all readers\n") + transfertext::AccessListCleared);
+             QStringLiteral("Warning - you are clearing all readers\n") + transfertext::AccessListCleared.trimmed());
     sim.finish();
     QVERIFY(sim.rx.contains(QStringLiteral("FF 02 63 64 03")));
     QCOMPARE(sim.records, QList<QByteArray>{});
@@ -685,7 +731,13 @@ void TestOrvctl::trace()
                          QStringLiteral("identify")});
     QCOMPARE(r.status, 0);
     QStringList seen;
-    for (const QByteArray& line : files.read(path).split('\n')) {
+    QList<QByteArray> lines = files.read(path).split('\n');
+    // The header names the program; the events follow.
+    const QJsonObject header = QJsonDocument::fromJson(lines.takeFirst()).object();
+    QCOMPARE(header.value(QStringLiteral("program")).toString(), QStringLiteral("orvctl"));
+    QVERIFY(!header.value(QStringLiteral("version")).toString().isEmpty());
+    QVERIFY(header.contains(QStringLiteral("started")));
+    for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
         const QJsonObject o = QJsonDocument::fromJson(line).object();
@@ -770,7 +822,7 @@ void TestOrvctl::uploadFileFaults()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.rows[0].value(QStringLiteral("ok")).toBool(true), false);
-    QCOMPARE(message(r.rows[0]), "Unable to write file " + path + "\r" + reason);
+    QCOMPARE(message(r.rows[0]), "Unable to write file " + path + "\n" + reason);
     if (full) {
         QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(-1), 0);
         QCOMPARE(files.read(path), before);
@@ -1086,7 +1138,7 @@ void TestOrvctl::interrupted()
     // The last record's frame, the ACK of its answer, the two closing ACKs.
     QByteArray last;
     if (upload) {
-        QVERIFY2(message(row).startsWith(QStringLiteral("Upload stopped\rThe file %1 was left as it was").arg(written)),
+        QVERIFY2(message(row).startsWith(QStringLiteral("Upload stopped\nThe file %1 was left as it was").arg(written)),
                  out.constData());
         last = "u";
         QCOMPARE(files.read(written), earlier);
@@ -1249,6 +1301,169 @@ void TestOrvctl::openFailureReasons()
     QVERIFY(!runner.open(&error));
     QVERIFY2(error.startsWith(QStringLiteral("Unable to open comm port\r")), qPrintable(error));
     QCOMPARE(runner.openFailureReason(), reason);
+}
+
+void TestOrvctl::jsonLayout_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("line");
+    const QStringList at{QStringLiteral("--address")};
+    QTest::newRow("identify, bytes above 0x7F")
+        << at + QStringList{QStringLiteral("1"), QStringLiteral("identify")}
+        // The message as the window shows the reply: bytes above 0x7F as the PC's glyphs.
+        << QByteArray(R"({"address":1,"command":"identify","result":"ok","ok":true,"reason":"","message":")")
+               + receivedText("ORV READER \xE9\xFF").toUtf8()
+               + R"(","records":0,"errors":0,"timeouts":0,"seconds":S,"tries":1,"ident":"ORV READER )"
+               + QString::fromLatin1("\xE9\xFF").toUtf8() + R"(","ident_hex":"4f52562052454144455220e9ff"})";
+    QTest::newRow("identify, no reader")
+        << at + QStringList{QStringLiteral("2"), QStringLiteral("identify")}
+        << QByteArray(
+               R"({"address":2,"command":"identify","result":"failed","ok":false,"reason":"not-connected",)"
+               R"("message":"Reader is not Connected","records":0,"errors":0,"timeouts":0,"seconds":S,"tries":1,)"
+               R"("ident":null,"ident_hex":null})");
+    QTest::newRow("clock get at 127")
+        << at + QStringList{QStringLiteral("127"), QStringLiteral("clock"), QStringLiteral("get")}
+        << QByteArray(R"({"address":127,"command":"clock get","result":"refused","ok":false,)"
+                      R"("reason":"global-address","message":"Cannot read from address 127","records":0,"errors":0,)"
+                      R"("timeouts":0,"seconds":S,"tries":1,"time":null})");
+    QTest::newRow("log upload of an empty log")
+        << at + QStringList{QStringLiteral("1"), QStringLiteral("log"), QStringLiteral("upload"), QStringLiteral("F")}
+        << QByteArray(
+               R"({"address":1,"command":"log upload","result":"ok","ok":true,"reason":"",)"
+               R"("message":"Upload Complete","records":0,"errors":0,"timeouts":0,"seconds":S,"tries":1,"file":"F"})");
+}
+
+// The JSON row of each kind of end on a real line: every key there, in its
+// place, with its type; the reason a word; the identification as it came.
+void TestOrvctl::jsonLayout()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, line);
+    TempFiles files;
+    const QString file = files.dir.filePath(QStringLiteral("up.txt"));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^F$")), file);
+    line.replace("\"F\"", "\"" + QFile::encodeName(file) + "\"");
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--ident"),
+                                     QString::fromUtf8("ORV READER \xC3\xA9\xC3\xBF")}));
+    QVERIFY(!sim.device.isEmpty());
+    const Run r = onSim(sim, true, args);
+    QCOMPARE(r.rows.size(), 1);
+    // The seconds as they came, the rest exactly.
+    QByteArray out = r.out.trimmed();
+    static const QRegularExpression seconds(QStringLiteral(R"("seconds":([0-9.]+),)"));
+    const QRegularExpressionMatch m = seconds.match(QString::fromLatin1(out));
+    QVERIFY2(m.hasMatch(), out.constData());
+    out = out.left(m.capturedStart(1)) + "S" + out.mid(m.capturedEnd(1));
+    QCOMPARE(out, line);
+    QCOMPARE(r.status, r.rows[0].value(QStringLiteral("ok")).toBool() ? 0 : 1);
+}
+
+// orvctl ports lists the ports present as the program finds them, and opens
+// none (the port named does not exist): status 0, with or without ports.
+void TestOrvctl::ports()
+{
+    const QList<PortInfo> present = presentPorts();
+    const QStringList none{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty"), QStringLiteral("ports")};
+    Run r = orvctl(none);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(QString::fromUtf8(r.out), cli::portsTable(present).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    r = orvctl(none + QStringList{QStringLiteral("--json")});
+    QCOMPARE(r.status, 0);
+    QByteArray json;
+    for (const PortInfo& p : present)
+        json += cli::portJson(p) + '\n';
+    QCOMPARE(r.out, json);
+}
+
+void TestOrvctl::sendShowsTheReply_data()
+{
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("received");  // by the reader
+    const QStringList at1{QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("send")};
+    const QStringList at0{QStringLiteral("send")};
+    const QString ident = QStringLiteral("ORV SIMULATED READER W 1.00");
+    QTest::newRow("On, acknowledged") << true << at1 + QStringList{QStringLiteral("D1234ABCD")} << "ok"
+                                      << ""
+                                      << "\\x06" << QStringList{framed(true, "D1234ABCD")};
+    QTest::newRow("On, what came during the wait") << true << at1 + QStringList{QStringLiteral("V")} << "ok"
+                                                   << ""
+                                                   << "\\x06\\x02" + ident + "\\x03" << QStringList{framed(true, "V")};
+    QTest::newRow("On, --reply") << true << at1 + QStringList{QStringLiteral("V"), QStringLiteral("--reply")} << "ok"
+                                 << "" << ident << QStringList{framed(true, "V"), Ack, Ack};
+    QTest::newRow("On, no reader") << true
+                                   << QStringList{QStringLiteral("--address"), QStringLiteral("2"),
+                                                  QStringLiteral("send"), QStringLiteral("V")}
+                                   << "failed"
+                                   << "no-ack"
+                                   << "" << QStringList{framed(true, "V", 2)};
+    QTest::newRow("Off, no wait") << false << at0 + QStringList{QStringLiteral("V")} << "ok"
+                                  << ""
+                                  << "" << QStringList{framed(false, "V")};
+    QTest::newRow("Off, --reply") << false << at0 + QStringList{QStringLiteral("V"), QStringLiteral("--reply")} << "ok"
+                                  << "" << ident << QStringList{framed(false, "V")};
+    QTest::newRow("Off, --reply, none comes")
+        << false << at0 + QStringList{QStringLiteral("D1234ABCD"), QStringLiteral("--reply")} << "failed"
+        << "timeout"
+        << "" << QStringList{framed(false, "D1234ABCD")};
+}
+
+// send shows what the reader sent back, each byte readable: during the wait
+// for the acknowledgement, or its framed reply with --reply.
+void TestOrvctl::sendShowsTheReply()
+{
+    QFETCH(bool, net);
+    QFETCH(QStringList, args);
+    QFETCH(QString, result);
+    QFETCH(QString, reason);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, received);
+    SimProcess sim(simOptions(net, {QStringLiteral("--address"), net ? QStringLiteral("1") : QStringLiteral("0")}));
+    QVERIFY(!sim.device.isEmpty());
+    const Run r = onSim(sim, net, args);
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].value(QStringLiteral("result")).toString(), result);
+    QCOMPARE(r.rows[0].value(QStringLiteral("reason")).toString(), reason);
+    QCOMPARE(r.rows[0].value(QStringLiteral("reply")).toString(), reply);
+    if (!reply.isEmpty())
+        QCOMPARE(message(r.rows[0]).split(QLatin1Char('\n')).first(), reply);
+    QCOMPARE(r.status, result == QLatin1String("ok") ? 0 : 1);
+    sim.finish();
+    QCOMPARE(sim.rx, received);
+}
+
+// On a terminal the progress line names each reader of the batch and its
+// place in it, and is cleared before the row (script(1) gives orvctl one).
+void TestOrvctl::progressOnATerminal()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script(1) is not installed");
+    TempFiles files;
+    QStringList held;
+    for (int i = 1; i <= 3; ++i)
+        held << QString::number(1000 + i) + QStringLiteral(":1");
+    SimProcess sim(simOptions(true, {QStringLiteral("--address"), QStringLiteral("1,3"), QStringLiteral("--records"),
+                                     held.join(QLatin1Char(','))}));
+    QVERIFY(!sim.device.isEmpty());
+    const QString command =
+        QStringLiteral("%1 --port %2 --network on --address 1,3 access upload %3")
+            .arg(QStringLiteral(ORVCTL_PATH), sim.device, files.dir.filePath(QStringLiteral("up.txt")));
+    QProcess p;
+    p.start(QStringLiteral("script"),
+            {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"), command, QStringLiteral("/dev/null")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(out.contains("\r\033[Kreader 1 (1 of 2) upload 0 records"), out.constData());
+    QVERIFY2(out.contains("\r\033[Kreader 3 (2 of 2) upload 0 records"), out.constData());
+    // The row of address 3 comes after its progress line was cleared.
+    const qsizetype cleared = out.lastIndexOf("\r\033[K");
+    QVERIFY(cleared > out.indexOf("reader 3 (2 of 2)"));
+    QVERIFY2(out.indexOf("   3  access upload", cleared) > cleared, out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestOrvctl)

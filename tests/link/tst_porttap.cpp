@@ -34,7 +34,8 @@ QString writeList(const QString& path, int n)
     return path;
 }
 
-/// The trace lines of a file, each parsed; a line that is no JSON object fails the test.
+/// The event lines of a trace file, each parsed, after its header; a line
+/// that is no JSON object, or a file without the header, fails the test.
 QList<QJsonObject> readTrace(const QString& path, bool* whole)
 {
     QFile f(path);
@@ -53,6 +54,10 @@ QList<QJsonObject> readTrace(const QString& path, bool* whole)
         }
         lines << doc.object();
     }
+    if (lines.isEmpty() || !lines.first().contains(QStringLiteral("started")))
+        *whole = false;
+    else
+        lines.removeFirst();
     return lines;
 }
 

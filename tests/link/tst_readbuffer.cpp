@@ -149,7 +149,10 @@ void TestReadBuffer::streamNothingReadsKeepsTheBound()
 
     QFile file(tracePath);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    QList<QByteArray> lines = file.readAll().split('\n');
+    // The header, then a line per event.
+    QVERIFY(lines.first().startsWith("{\"started\":"));
+    lines.removeFirst();
     QCOMPARE(lines.size(), events.size() + 1);
     QCOMPARE(lines[1],
              "{\"t_us\":" + QByteArray::number(events[1].t_us)

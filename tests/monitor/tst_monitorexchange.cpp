@@ -197,6 +197,9 @@ Exchange runExchange()
     else
         x.jsonl = linesOf(saved);
     x.trace = linesOf(dir.filePath(QStringLiteral("trace.jsonl")));
+    // The header (when the trace started, by which program) before the events.
+    if (!x.trace.isEmpty() && x.trace.first().startsWith(QStringLiteral("{\"started\":")))
+        x.trace.removeFirst();
     return x;
 }
 
