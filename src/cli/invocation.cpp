@@ -175,7 +175,8 @@ struct CommandOptions {
                                                  "it stores)."),
                                   QStringLiteral("N")};
     QCommandLineOption verify{QStringLiteral("verify"),
-                              QStringLiteral("Read the list back afterwards and compare it record by record.")};
+                              QStringLiteral("Read the list back afterwards and compare it with the one sent, by ID: "
+                                             "missing, extra and changed records.")};
     QCommandLineOption pace{QStringLiteral("pace"),
                             QStringLiteral("fixed: 250 ms after each record (the default); answer (Network Mode On): "
                                            "the next record as soon as the reader has answered, the fixed pause "
