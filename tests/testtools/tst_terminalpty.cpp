@@ -63,6 +63,17 @@ QString raw(const QTextDocument* doc)
     return doc->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+/// Shows the Terminal Mode screen of window; the screen.
+TermScreen* showTerminalMode(MainWindow& window)
+{
+    const ScreenTable& rows = window.rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].container == QLatin1String("term"))
+            window.display_window(i);
+    }
+    return window.findChild<TermScreen*>(QStringLiteral("term"));
+}
+
 /// A letter key typed on widget, as the window system delivers it.
 void typeKey(QWidget* widget, char letter)
 {
@@ -95,7 +106,8 @@ bool waitForName(const QString& name, bool present)
 /// Every byte orv-sim's reader read, once count have come (or after 15 s).
 QByteArray readerGot(test::SimProcess& sim, qsizetype count)
 {
-    QTest::qWaitFor(
+    // What came by then is the answer either way: the caller compares it.
+    (void)QTest::qWaitFor(
         [&] {
             sim.readLines();
             return sim.in.size() >= count;
@@ -123,12 +135,7 @@ void TestTerminalPty::floodShowsInOrder()
     MainWindow& window = desktop.program.window();
     window.show();
     QVERIFY(desktop.state.comopen);
-    const ScreenTable& rows = window.rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].container == QLatin1String("term"))
-            window.display_window(i);
-    }
-    auto* term = window.findChild<TermScreen*>(QStringLiteral("term"));
+    TermScreen* term = showTerminalMode(window);
     QVERIFY(term);
 
     // 40,000 lines, 480 kB: many slices and many reads of the OS buffer.
@@ -174,12 +181,7 @@ void TestTerminalPty::keyAfterAPullReopens()
     MainWindow& window = program.window();
     window.show();
     QVERIFY(state.comopen);
-    const ScreenTable& rows = window.rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].container == QLatin1String("term"))
-            window.display_window(i);
-    }
-    auto* term = window.findChild<TermScreen*>(QStringLiteral("term"));
+    TermScreen* term = showTerminalMode(window);
     QVERIFY(term);
     QWidget* box = term->typingBox();
     FullTermWindow* full = nullptr;
