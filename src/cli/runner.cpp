@@ -299,6 +299,13 @@ void Runner::scan(Row& row)
     // the presence check, whose answer is the reader's identification.
     if (guardReader(link_, ReaderGuard{}) == GuardResult::Refused)
         return;
+    // Asked once more before it counts as found: a reply that came late from
+    // the address before, after this one was asked, answers once at most.
+    if (!link_.reader_connected()) {
+        link_.notconnected();
+        row.reason = link_.portLost() ? QStringLiteral("port-lost") : QStringLiteral("not-connected");
+        return;
+    }
     const QString ident = receivedText(state_.reply_buf);
     row.ok = true;
     row.messages << ident;
