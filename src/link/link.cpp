@@ -48,6 +48,11 @@ bool Link::opencomm()
     lastError_ = state_.comopen
                      ? LinkError{}
                      : LinkError{LinkError::What::Open, port_.device(), port_.errorString(), port_.openFailure()};
+    // A device that is not there yet (an adapter plugged in after the program
+    // started) is tried again by the next command that needs the port, as one
+    // lost while open is.
+    if (!state_.comopen && lastError_.failure == OpenFailure::Missing)
+        reopenDue_ = true;
     return state_.comopen;
 }
 
@@ -114,7 +119,8 @@ bool Link::setnetaddr()
 
 bool Link::checkcom()
 {
-    // A port lost while open (an adapter pulled out) is opened again by the
+    // A port lost while open (an adapter pulled out), or one whose device was
+    // missing when it was opened (plugged in later), is opened again by the
     // next command that needs it, with the same choices: a USB adapter comes
     // back under the same device name. While it is still missing, that
     // command says the port cannot be opened, and the next one tries again.

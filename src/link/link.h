@@ -108,8 +108,9 @@ public:
     /// False with "A Network address has not been set" otherwise.
     bool setnetaddr();
     /// False with "Comm port is not open" when the port is closed. A port that
-    /// was lost while open is reopened here first (restorecomm): true when it
-    /// opens, false with "Unable to open comm port" while the device is missing.
+    /// was lost while open, or whose device was missing when it was opened, is
+    /// reopened here first (restorecomm): true when it opens, false with
+    /// "Unable to open comm port" while the device is missing.
     /// What it shows is shown() afterwards (empty when it showed nothing).
     bool checkcom();
 
@@ -225,7 +226,7 @@ private:
         qint64 discarded = 0;   ///< bytes discarded since the time-out
     };
 
-    bool reopenDue_ = false;  ///< the port was lost while open and has not opened since
+    bool reopenDue_ = false;  ///< the port must be opened again by the next command that needs it
     QString shown_;
     /// The address byte of the last frame written in the network framing;
     /// none after a frame in the direct framing.
