@@ -4,6 +4,7 @@
 
 #include "linerig.h"
 #include "link/exchange.h"
+#include "testtools/pollcycle.h"
 
 #include <QTest>
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void getackWaitsForTheLine();
     void timer4WaitsForTheLine_data();
     void timer4WaitsForTheLine();
+    void pollWaitsForTheLine_data();
+    void pollWaitsForTheLine();
     void lateReplyIsNotTheNextAddresss_data();
     void lateReplyIsNotTheNextAddresss();
     void streamingLineIsLeftAfterTheCap();
@@ -203,6 +206,40 @@ void TestLinkLatency::timer4WaitsForTheLine()
     rig.link.write(rig.link.frame("V"));
     QCOMPARE(waitForReply(rig.link, 4) == ReplyWait::Arrived, arrived);
     QCOMPARE(rig.pump.nowMs() - t0, took);
+}
+
+// The protocol test's poll: Timer5 allows the poll timeout and the latency.
+void TestLinkLatency::pollWaitsForTheLine_data()
+{
+    QTest::addColumn<int>("latency");
+    QTest::addColumn<int>("answerAt");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<qint64>("responseMs");
+    const int valid = int(PollCycle::Outcome::Valid);
+    const int timeout = int(PollCycle::Outcome::Timeout);
+    QTest::newRow("local, in time") << 0 << 90 << valid << qint64(90);
+    QTest::newRow("local, late") << 0 << 110 << timeout << qint64(-1);
+    QTest::newRow("remote, 350 ms") << 300 << 350 << valid << qint64(350);
+    QTest::newRow("remote, late") << 300 << 410 << timeout << qint64(-1);
+}
+
+void TestLinkLatency::pollWaitsForTheLine()
+{
+    QFETCH(int, latency);
+    QFETCH(int, answerAt);
+    QFETCH(int, outcome);
+    QFETCH(qint64, responseMs);
+    RemoteRig rig(lateReaders({3}, {{3, answerAt}}), latency);
+    QList<PollCycle::Poll> polls;
+    PollCycle::Hooks hooks;
+    hooks.stopRequested = [&] { return !polls.isEmpty(); };
+    hooks.polled = [&](const PollCycle::Poll& p) { polls << p; };
+    PollCycle cycle(rig.state, rig.link, hooks);
+    const PollCycle::Result r = cycle.run(PollCycle::Settings{3, 3, 0, 100});
+    QCOMPARE(r.end, TestEnd::Stopped);
+    QCOMPARE(polls.size(), 1);
+    QCOMPARE(int(polls[0].outcome), outcome);
+    QCOMPARE(polls[0].responseMs, responseMs);
 }
 
 // The reader at 3 answers after the time it is allowed. Before the next
