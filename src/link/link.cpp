@@ -317,16 +317,15 @@ bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bo
     // At a terminator in a binary reply: the pause, then one byte if one is
     // buffered. True when it is a second terminator (the pair is one data
     // character); any other byte read here is discarded.
-    // Over a remote line the second terminator may come apart from the first:
-    // the latency is waited on after the pause while nothing has come.
+    // The gaps within a reply are the reader's: a remote line delays all of
+    // its characters alike, so these waits take no latency.
     auto doubled = [this](char end) {
-        if (pause(BinaryCheckMs) && latencyMs() > 0 && port_.bytesWaiting() == 0)
-            waitForByte(latencyMs());
+        pause(BinaryCheckMs);
         return port_.bytesWaiting() > 0 && port_.readByte() == static_cast<unsigned char>(end);
     };
     // After a doubled terminator the reply goes on only while its characters
     // keep coming within the check window; with nothing more, the pair ended it.
-    auto goesOn = [this] { return waitForByte(BinaryCheckMs + latencyMs()); };
+    auto goesOn = [this] { return waitForByte(BinaryCheckMs); };
     const char end = state_.net_mode ? ch::ETX : ch::CR;
     int c = 0;
     if (state_.net_mode && !next(c))

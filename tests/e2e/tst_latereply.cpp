@@ -112,8 +112,9 @@ void TestLateReply::findReaders()
     QVERIFY2(!sim.device.isEmpty(), qPrintable(sim.openFailure()));
     PortMap ports;
     ports.setDevice(1, sim.device);
-    DesktopProgram desktop(ports);
+    // Before the program: it notes the port's closing as it ends.
     QStringList notes;
+    DesktopProgram desktop(ports);
     connect(&desktop.tap, &PortTap::lineEvent, this, [&](const LineEvent& e) {
         if (e.dir == LineEvent::Dir::Event)
             notes << e.note;

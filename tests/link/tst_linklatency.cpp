@@ -31,8 +31,13 @@ struct RemoteRig : LineRig {
     {
         port.setLatencyMs(latencyMs);
         tap.setClock([this] { return pump.nowUs(); });
-        QObject::connect(&tap, &PortTap::lineEvent, &tap, [this](const LineEvent& e) { events << e; });
+        recording = QObject::connect(&tap, &PortTap::lineEvent, &tap, [this](const LineEvent& e) { events << e; });
     }
+    // The events end before the rig's port and tap do.
+    ~RemoteRig() { QObject::disconnect(recording); }
+    RemoteRig(const RemoteRig&) = delete;
+    RemoteRig& operator=(const RemoteRig&) = delete;
+    QMetaObject::Connection recording;
     QList<LineEvent> events;
 
     /// The notes of the line's events.
