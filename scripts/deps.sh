@@ -10,6 +10,8 @@ pkgs+=(poppler-utils)
 pkgs+=(librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev)
 # The serial server tests serve the simulated reader through ser2net.
 pkgs+=(ser2net)
+# The remote line tests put a delaying proxy (a Python script) in front of it.
+pkgs+=(python3)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.

@@ -198,7 +198,8 @@ void Line::dispatch(int address, bool addressed, const QByteArray& text, qint64 
         answer.append(*reply.data);
         answer.append(CR);
     }
-    schedule(answer, nowUs + config_.replyDelayUs + reply.delayUs, out);
+    const qint64 lateUs = qint64(config_.replyDelayMs.value(targets.constFirst())) * 1000;
+    schedule(answer, nowUs + config_.replyDelayUs + reply.delayUs + lateUs, out);
 }
 
 void Line::schedule(const QByteArray& bytes, qint64 startUs, QList<Timed>& out)

@@ -135,6 +135,10 @@ public:
         QList<QByteArray> logRecords;
         /// How the readers at these addresses answer a poll (the others: EOT).
         QMap<int, PollAnswer> pollAnswers;
+        /// The readers at these addresses start each answer this many
+        /// milliseconds late, on top of their think time (a reader slower than
+        /// the program waits for).
+        QMap<int, int> replyDelayMs;
     };
 
     explicit Line(Config config);

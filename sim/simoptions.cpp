@@ -38,6 +38,8 @@ const SimOption simOptions[] = {
     {"poll", "N:KIND[,N:KIND...]",
      "How the reader at address N answers a poll: eot (the default), soh, plain, garbled (no ACK), ack-only or "
      "silent."},
+    {"reply-delay", "N:MS[,N:MS...]",
+     "The reader at address N starts each answer MS ms late (0 to 60000), on top of its think time."},
     {"log", "TEXT[,TEXT...]",
      "Log records held from the start; %XX is the byte of hex value XX (%0D a CR, %2C a comma)."},
 };
@@ -178,6 +180,17 @@ std::optional<Line::Config> simConfig(const QCommandLineParser& parser, const QS
                 break;
             }
             c.pollAnswers.insert(int(*address), kinds.value(kind));
+        }
+    }
+    if (isSet("reply-delay")) {
+        for (const QString& part : value("reply-delay").split(QLatin1Char(','))) {
+            const auto address = parseNumber(part.section(QLatin1Char(':'), 0, 0), 126);
+            const auto ms = parseNumber(part.section(QLatin1Char(':'), 1), 60'000);
+            if (!address || !ms || part.count(QLatin1Char(':')) != 1) {
+                bad("reply-delay", QStringLiteral("address:milliseconds pairs, addresses 0 to 126, 0 to 60000 ms"));
+                break;
+            }
+            c.replyDelayMs.insert(int(*address), int(*ms));
         }
     }
     if (isSet("log")) {

@@ -49,6 +49,7 @@ CommandLineOutcome readCommandLine(QCommandLineParser& parser, const QStringList
 ///   --record-size N      record size the readers start with, 4 to 40 (default 8)
 ///   --records ID:S,...   access records held from the start
 ///   --poll N:KIND,...    how the reader at N answers a poll (eot, soh, plain, garbled, silent)
+///   --reply-delay N:MS,... the reader at N starts each answer MS ms late
 void addSimOptions(QCommandLineParser& parser, const QString& prefix = {});
 
 /// The reader's configuration from a parser that has read its arguments;

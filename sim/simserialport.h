@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 namespace orv::sim {
 
@@ -45,6 +46,10 @@ public:
     int readByte() override;
     QByteArray read(qint64 max) override;
     void write(const QByteArray& bytes) override;
+    /// The allowance it is given, as a port of a remote line would measure
+    /// one (0 until then); the answers come when the line gives them.
+    int latencyMs() const override { return latency_.value_or(0); }
+    void setLatencyMs(std::optional<int> ms) override { latency_ = ms; }
 
     /// Makes bytes arrive as if a reader had sent them: the first at atUs, each
     /// next one gapUs later (tests use it for replies the line would not give).
@@ -76,6 +81,7 @@ private:
     QList<Timed> pending_;
     QByteArray written_;
     int openCount_ = 0;
+    std::optional<int> latency_;
 };
 
 }  // namespace orv::sim

@@ -220,26 +220,13 @@ bool Runner::openWaiting(QString* error)
 
 bool Runner::openOnce(QString* error)
 {
-    SerialPort& port = link_.port();
+    // A server that takes the connection and closes it at once fails the
+    // open itself, over raw TCP as over RFC 2217.
     if (!link_.opencomm()) {
         const LinkError& e = link_.lastError();
         openFailure_ = e.failure;
         *error = msg::unableToOpen(link_.openAdvice());
         return false;
-    }
-    // A server that takes the connection and closes it at once has not opened
-    // the line, whichever way it is spoken to: over RFC 2217 the open waits
-    // for the server's answer anyway; a raw connection is given one round trip
-    // (and a little more) to show that it stays.
-    if (NetAddress::isNetDevice(inv_.port) && NetAddress::parse(inv_.port)->kind == NetAddress::Kind::Raw) {
-        pump_.waitUntil([&port] { return !port.isOpen(); }, ServerSettleMs + port.latencyMs());
-        if (!port.isOpen()) {
-            const QString reason = port.errorString();
-            link_.closecomm();
-            openFailure_ = OpenFailure::Other;
-            *error = msg::unableToOpen(LinkError{LinkError::What::Open, inv_.port, reason}.text());
-            return false;
-        }
     }
     return true;
 }
@@ -680,6 +667,13 @@ void Runner::scan(Row& row)
     // The window's checks of the addressed reader: the port, the address and
     // the presence check, whose answer is the reader's identification.
     if (guardReader(link_, ReaderGuard{}) == GuardResult::Refused) {
+        refusedByLink(row, link_);
+        return;
+    }
+    // Asked once more before it counts as found: a reply that came late from
+    // the address before, after this one was asked, answers once at most.
+    if (!link_.reader_connected()) {
+        link_.notconnected();
         refusedByLink(row, link_);
         return;
     }

@@ -34,9 +34,6 @@ public:
     /// Why the last open failed, as a word for scripts: busy, no-permission,
     /// no-device, unreachable (a serial server) or open-failed.
     QString openFailureReason() const;
-    /// How long a raw TCP connection must stay up after it opened (beyond
-    /// the line's latency) to count as open.
-    static constexpr int ServerSettleMs = 100;
     /// The pause between two tries to open a port that is waited for.
     static constexpr int OpenRetryMs = 250;
     /// The command at one address: after a lost port, with --wait-port, the

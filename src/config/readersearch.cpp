@@ -34,10 +34,9 @@ private:
 };
 }  // namespace
 
-QByteArray ReaderSearch::identification()
+std::optional<QByteArray> ReaderSearch::identification()
 {
     LinkState& state = link_.state();
-    QByteArray presence = state.reply_buf;
     const cmd::Step request = cmd::readerIdentification();
     switch (requestReply(link_, request.text, request.numchars, request.timeoutMs, 3)) {
     case RequestResult::Replied:
@@ -47,7 +46,7 @@ QByteArray ReaderSearch::identification()
     case RequestResult::Aborted:
         break;
     }
-    return presence;
+    return std::nullopt;
 }
 
 ReaderSearch::Result ReaderSearch::run(const Next& next)
@@ -83,8 +82,13 @@ ReaderSearch::Result ReaderSearch::run(const Next& next)
             return r;
         }
         state.comm.addressText = QString::number(address);
-        const bool present = link_.reader_connected();
-        const QByteArray ident = present ? identification() : QByteArray();
+        // An address is listed only when it answers twice: a reply that came
+        // late from the address before, after this one was asked, answers
+        // once at most.
+        std::optional<QByteArray> ident;
+        if (link_.reader_connected())
+            ident = identification();
+        const bool present = ident.has_value();
         if (link_.pump().aborted()) {
             r.end = End::Aborted;
             return r;
@@ -96,7 +100,7 @@ ReaderSearch::Result ReaderSearch::run(const Next& next)
         }
         r.lastChecked = address;
         if (present)
-            r.found.append({address, ident});
+            r.found.append({address, *ident});
     }
     return r;
 }

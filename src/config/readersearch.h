@@ -6,13 +6,16 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 namespace orv {
 
 /// Finds the readers that answer on the line: in Network Mode On the presence
 /// check at every address from 0 to 126 in turn, in Network Mode Off the one
 /// check of the direct reader; each reader that answers is asked for its
-/// identification as the Diagnostics screen asks. The Communication choices
+/// identification as the Diagnostics screen asks, and found only when it
+/// answers that too (no late reply of another address can make a reader of
+/// an address that was not there). The Communication choices
 /// are left as they were (the address of each check is its own), and so are
 /// the address byte and the network mode the last command took.
 class ReaderSearch {
@@ -50,9 +53,9 @@ public:
     static constexpr int SilentAddressMs = 100;
 
 private:
-    /// The identification of the reader at the address set now, or the
-    /// presence check's answer when that request fails.
-    QByteArray identification();
+    /// The identification of the reader at the address set now; none when
+    /// it does not answer the request.
+    std::optional<QByteArray> identification();
 
     Link& link_;
 };

@@ -58,7 +58,7 @@ void startTimer4(Link& link, bool allReaders)
     if (allReaders)
         state.Timer4.disarm();
     else
-        state.Timer4.arm(link.pump(), Timer4Ms);
+        state.Timer4.arm(link.pump(), Timer4Ms + link.latencyMs());
 }
 
 ReplyWait waitForReply(Link& link, int minBytes)
@@ -90,8 +90,10 @@ ReplyWait waitForReply(Link& link, int minBytes)
             result = ReplyWait::Lost;
             break;
         }
-        if (over())
+        if (over()) {
+            link.timedOut(Link::ReplyCharMs);
             break;
+        }
     }
     state.Timer4.disarm();
     return result;

@@ -68,7 +68,8 @@ RequestResult requestReply(Link& link, const QByteArray& text, int numchars, int
 constexpr int Timer4Ms = 5000;
 
 /// Starts the reply limit of one request: timer4_fired cleared, and Timer4
-/// armed for 5000 ms unless allReaders (nothing answers the global address).
+/// armed for 5000 ms and the line's latency unless allReaders (nothing
+/// answers the global address).
 void startTimer4(Link& link, bool allReaders);
 
 /// How a wait for a reader's reply ended.
@@ -83,7 +84,9 @@ enum class ReplyWait {
 /// are buffered, Timer4 fires or the port fails; the count is tested first,
 /// so a reply that is there when Timer4 fires has arrived. A Timer4 that is
 /// off (never armed, or switched off by someone else meanwhile) leaves nothing
-/// to wait for: the wait ends at once as TimedOut. Timer4 is off on return.
+/// to wait for: the wait ends at once as TimedOut. Timer4 is off on return. A
+/// reply that timed out is the link's timedOut: the next address waits for the
+/// quiet line.
 ReplyWait waitForReply(Link& link, int minBytes);
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 
 #include "link/framing.h"
 
+#include <algorithm>
+
 namespace orv {
 
 Link::Link(LinkState& state, SerialPort& port, Prompter& prompter, EventPump& pump, PortMap ports)
@@ -38,11 +40,19 @@ bool Link::opencomm()
     port_.setDevice(device);
     port_.setSettings(c.settingsString());
     state_.comopen = port_.open();
-    if (state_.comopen)
+    if (state_.comopen) {
         reopenDue_ = false;
+        frameAddress_.reset();
+        late_ = {};
+    }
     lastError_ = state_.comopen
                      ? LinkError{}
                      : LinkError{LinkError::What::Open, port_.device(), port_.errorString(), port_.openFailure()};
+    // A device that is not there yet (an adapter plugged in after the program
+    // started) is tried again by the next command that needs the port, as one
+    // lost while open is.
+    if (!state_.comopen && lastError_.failure == OpenFailure::Missing)
+        reopenDue_ = true;
     return state_.comopen;
 }
 
@@ -81,6 +91,7 @@ void Link::clearcomm()
     // What is buffered, also what arrives meanwhile, in blocks; but no more
     // than a full read buffer, or a line that streams without a pause would
     // keep this going for ever.
+    takeLate();
     drainPort(port_, ReadBufferLimit);
 }
 
@@ -108,7 +119,8 @@ bool Link::setnetaddr()
 
 bool Link::checkcom()
 {
-    // A port lost while open (an adapter pulled out) is opened again by the
+    // A port lost while open (an adapter pulled out), or one whose device was
+    // missing when it was opened (plugged in later), is opened again by the
     // next command that needs it, with the same choices: a USB adapter comes
     // back under the same device name. While it is still missing, that
     // command says the port cannot be opened, and the next one tries again.
@@ -131,14 +143,101 @@ QByteArray Link::frame(const QByteArray& cmd) const
 
 void Link::emptyReceive()
 {
+    takeLate();
     port_.discardInput();
     clearcomm();
 }
 
+namespace {
+/// The address byte of a frame in the network framing (address byte, STX, ...).
+std::optional<quint8> networkFrameAddress(const QByteArray& bytes)
+{
+    if (bytes.size() >= 2 && quint8(bytes[0]) >= 0x80 && bytes[1] == ch::STX)
+        return quint8(bytes[0]);
+    return std::nullopt;
+}
+}  // namespace
+
 void Link::write(const QByteArray& bytes)
 {
-    if (port_.isOpen())
-        port_.write(bytes);
+    if (!port_.isOpen())
+        return;
+    // Every frame goes out here, whoever built it: ACKs alone are no frame.
+    if (!bytes.isEmpty() && bytes.front() != ch::ACK) {
+        const std::optional<quint8> to = networkFrameAddress(bytes);
+        if (late_.due && to != late_.address)
+            settle();
+        frameAddress_ = to;
+        if (!port_.isOpen())
+            return;
+    }
+    port_.write(bytes);
+}
+
+int Link::latencyMs() const
+{
+    return std::max(0, port_.latencyMs());
+}
+
+void Link::timedOut(int charLimitMs)
+{
+    // Only an address can be mistaken for another: a direct line has one reader.
+    if (!frameAddress_ || !port_.isOpen() || pump_.aborted())
+        return;
+    if (!late_.due)
+        late_.discarded = 0;
+    late_.due = true;
+    late_.address = *frameAddress_;
+    late_.quietMs = std::max(1, charLimitMs) + latencyMs();
+    late_.quietSince = pump_.nowMs();
+}
+
+void Link::takeLate()
+{
+    if (!late_.due || !port_.isOpen())
+        return;
+    const QByteArray bytes = drainPort(port_, ReadBufferLimit);
+    if (bytes.isEmpty())
+        return;
+    late_.discarded += bytes.size();
+    late_.quietSince = pump_.nowMs();
+}
+
+void Link::settle()
+{
+    takeLate();
+    const int quiet = late_.quietMs;
+    // A line that streams for ever is left after the cap, with what came discarded.
+    const int cap = std::max(quiet, std::min(SettleLimits * quiet, MaxSettleMs));
+    const qint64 start = pump_.nowMs();
+    bool quieted = false;
+    for (;;) {
+        const qint64 now = pump_.nowMs();
+        const qint64 quietLeft = late_.quietSince + quiet - now;
+        if (quietLeft <= 0) {
+            quieted = true;
+            break;
+        }
+        const qint64 capLeft = start + cap - now;
+        if (capLeft <= 0)
+            break;
+        const bool arrived = waitForByte(int(std::min(quietLeft, capLeft)));
+        if (pump_.aborted() || !port_.isOpen())
+            break;
+        if (arrived)
+            takeLate();
+    }
+    takeLate();
+    const int address = late_.address == GlobalAddressByte ? 127 : late_.address - 128;
+    if (late_.discarded > 0) {
+        const QString bytes = late_.discarded == 1 ? QStringLiteral("1 byte discarded")
+                                                   : QStringLiteral("%1 bytes discarded").arg(late_.discarded);
+        port_.note(
+            quieted
+                ? QStringLiteral("%1: arrived after address %2 timed out").arg(bytes).arg(address)
+                : QStringLiteral("%1: the line did not go quiet after address %2 timed out").arg(bytes).arg(address));
+    }
+    late_ = {};
 }
 
 void Link::transferAcks()
@@ -169,14 +268,19 @@ void Link::send_command(const QByteArray& cmd, bool ack)
     emptyReceive();
     write(frame(cmd));
     if (ack && state_.net_mode) {
-        pause(AckWaitMs);
+        // The whole wait runs, as the reader is given it; a remote line's
+        // latency is waited on only while the ACK has not come.
+        if (pause(AckWaitMs) && latencyMs() > 0 && port_.bytesWaiting() == 0)
+            waitForByte(latencyMs());
         const bool acked = port_.bytesWaiting() > 0 && port_.readByte() == ch::ACK;
-        if (acked)
+        if (acked) {
             state_.cmd_ok = true;
-        else if (portLost())
+        } else if (portLost()) {
             portlost();
-        else if (!pump_.aborted())
+        } else if (!pump_.aborted()) {
+            timedOut(AckWaitMs);
             show(msg::NoAck);
+        }
     } else {
         state_.cmd_ok = true;
     }
@@ -200,15 +304,21 @@ bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bo
 {
     datastr.clear();
     int count = 0;
+    // A character that does not come in time leaves the reply abandoned: the
+    // rest of it may still come, late.
     auto next = [this, timeout](int& c) {
-        if (!waitForByte(timeout))
+        if (!waitForByte(timeout + latencyMs())) {
+            timedOut(timeout);
             return false;
+        }
         c = port_.readByte();
         return c >= 0;
     };
     // At a terminator in a binary reply: the pause, then one byte if one is
     // buffered. True when it is a second terminator (the pair is one data
     // character); any other byte read here is discarded.
+    // The gaps within a reply are the reader's: a remote line delays all of
+    // its characters alike, so these waits take no latency.
     auto doubled = [this](char end) {
         pause(BinaryCheckMs);
         return port_.bytesWaiting() > 0 && port_.readByte() == static_cast<unsigned char>(end);
@@ -218,8 +328,12 @@ bool Link::getinput(QByteArray& datastr, int numchars, int timeout, bool ack, bo
     auto goesOn = [this] { return waitForByte(BinaryCheckMs); };
     const char end = state_.net_mode ? ch::ETX : ch::CR;
     int c = 0;
-    if (state_.net_mode && (!next(c) || c != ch::ACK))
+    if (state_.net_mode && !next(c))
         return false;
+    if (state_.net_mode && c != ch::ACK) {
+        timedOut(timeout);
+        return false;
+    }
     bool full = false;
     for (;;) {
         if (!next(c))
@@ -258,11 +372,13 @@ bool Link::getack()
 {
     // Bounded by time, not by a count of event-loop passes: a reader at 9600
     // baud needs milliseconds to receive a frame and answer.
-    const qint64 end = pump_.nowMs() + AckWaitMs;
+    const qint64 end = pump_.nowMs() + AckWaitMs + latencyMs();
     for (;;) {
         const int left = int(qMax<qint64>(0, end - pump_.nowMs()));
-        if (!waitForByte(left))
+        if (!waitForByte(left)) {
+            timedOut(AckWaitMs);
             return false;
+        }
         if (port_.readByte() == ch::ACK)
             return true;
     }

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
+
 namespace orv {
 
 /// Message texts of the link, exactly as shown.
@@ -106,8 +108,9 @@ public:
     /// False with "A Network address has not been set" otherwise.
     bool setnetaddr();
     /// False with "Comm port is not open" when the port is closed. A port that
-    /// was lost while open is reopened here first (restorecomm): true when it
-    /// opens, false with "Unable to open comm port" while the device is missing.
+    /// was lost while open, or whose device was missing when it was opened, is
+    /// reopened here first (restorecomm): true when it opens, false with
+    /// "Unable to open comm port" while the device is missing.
     /// What it shows is shown() afterwards (empty when it showed nothing).
     bool checkcom();
 
@@ -116,7 +119,10 @@ public:
     QByteArray frame(const QByteArray& cmd) const;
     /// Sets the waiting count to 0, then clearcomm.
     void emptyReceive();
-    /// Writes bytes to the line unchanged (no-op with the port closed).
+    /// Writes bytes to the line unchanged (no-op with the port closed). A frame
+    /// to another address than the one whose reply ran out of time (see
+    /// timedOut) first waits for the quiet line: no late reply can be read as
+    /// the answer of the next address.
     void write(const QByteArray& bytes);
     /// Network Mode On: the two ACKs that open and close a transfer or clear
     /// (the reader's go-ahead); nothing in Network Mode Off or once the program
@@ -156,8 +162,21 @@ public:
     void commerror();
 
     /// Per-byte wait used by the reply readers: true when a byte is waiting
-    /// within ms milliseconds. Ends at once, false, when the port fails.
+    /// within ms milliseconds. Ends at once, false, when the port fails. The
+    /// callers add latencyMs() to the limits of their waits for the reader.
     bool waitForByte(int ms);
+
+    /// What the line itself adds to a reply (SerialPort::latencyMs, never
+    /// below 0; 0 for a local device): every wait for the reader allows this
+    /// much more than the reader's own time.
+    int latencyMs() const;
+
+    /// A wait for the reply of the address the last frame went to ran out (a
+    /// reply, character or ACK wait, Timer4 or Timer5); charLimitMs is the
+    /// wait's limit for one character. Before the next frame to another
+    /// address, the line must have been quiet for that limit plus latencyMs():
+    /// what arrives late meanwhile is discarded and noted on the port.
+    void timedOut(int charLimitMs);
 
     /// A fixed pause of ms milliseconds on the event loop (the pump's); ends
     /// early when the port fails or the program is ending. True when the whole
@@ -175,16 +194,44 @@ public:
 
     static constexpr int AckWaitMs = 200;
     static constexpr int BinaryCheckMs = 100;
+    /// The limit for one character of a reply read whole once it has arrived
+    /// (Timer4's and Timer5's waits), for the quiet line after they run out.
+    static constexpr int ReplyCharMs = 100;
+    /// The longest wait for a quiet line before the next address: a line that
+    /// never goes quiet is left after this many quiet limits (at most
+    /// MaxSettleMs, unless one limit is longer).
+    static constexpr int SettleLimits = 10;
+    static constexpr int MaxSettleMs = 2000;
 
 private:
+    /// Counts and discards what arrived after a time-out (late) while the
+    /// quiet line is due; the quiet time starts again at a late byte.
+    void takeLate();
+    /// Waits for the quiet line before a frame to another address; notes
+    /// what was discarded.
+    void settle();
+
     LinkState& state_;
     SerialPort& port_;
     Prompter& prompter_;
     EventPump& pump_;
     PortMap ports_;
     LinkError lastError_;
-    bool reopenDue_ = false;  ///< the port was lost while open and has not opened since
+    /// The reply of an address ran out of time; what may still come of it.
+    struct Late {
+        bool due = false;       ///< a frame to another address waits for the quiet line
+        quint8 address = 0;     ///< the address byte the timed-out wait was for
+        int quietMs = 0;        ///< the quiet time the next address needs
+        qint64 quietSince = 0;  ///< the pump's time the line has been quiet since
+        qint64 discarded = 0;   ///< bytes discarded since the time-out
+    };
+
+    bool reopenDue_ = false;  ///< the port must be opened again by the next command that needs it
     QString shown_;
+    /// The address byte of the last frame written in the network framing;
+    /// none after a frame in the direct framing.
+    std::optional<quint8> frameAddress_;
+    Late late_;
 };
 
 }  // namespace orv

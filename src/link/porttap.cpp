@@ -167,7 +167,10 @@ bool PortTap::open()
     }
     checkDropped();
     reportDropped();
+    // What the port notes while it opens comes after the open's own event.
+    opening_ = true;
     const bool ok = inner_.open();
+    opening_ = false;
     ahead_.clear();
     forgetArrivals();
     if (listened()) {
@@ -176,6 +179,8 @@ bool PortTap::open()
                      : QStringLiteral("open %1 failed: %2").arg(inner_.device(), inner_.errorString()),
                   nowUs());
     }
+    for (const QString& text : std::exchange(openNotes_, {}))
+        note(text);
     return ok;
 }
 
@@ -295,6 +300,10 @@ void PortTap::takeIn()
 
 void PortTap::note(const QString& text)
 {
+    if (opening_) {
+        openNotes_ << text;
+        return;
+    }
     checkDropped();
     flushReceived();
     reportDropped();

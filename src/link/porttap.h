@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -137,6 +138,8 @@ private:
     std::deque<Arrival> arrivals_;
     qint64 arrived_ = 0;      ///< the bytes known to have come (as rx_ counts)
     qint64 lastEventUs_ = 0;  ///< time of the last event reported
+    bool opening_ = false;    ///< inside the port's open
+    QStringList openNotes_;   ///< the port's notes during it
 };
 
 }  // namespace orv

@@ -1,12 +1,17 @@
 #include "link/qtserialport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -14,24 +19,91 @@
 namespace orv {
 
 namespace {
+#ifdef Q_OS_UNIX
+/// The lock files QSerialPort may have made for device: "LCK.." and the name
+/// below /dev/ with its slashes as underscores, in each folder it uses for them.
+QStringList lockFiles(const QString& device)
+{
+    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+    name = QStringLiteral("LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QStringList files;
+    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                               "/var/lock/lockdev", "/run/lock"})
+        files << QString::fromLatin1(folder) + QLatin1Char('/') + name;
+    return files;
+}
+
+/// The lock files of device that are there, each with whether it names a
+/// process that is running (on this computer): another program holds the device.
+QList<std::pair<QString, bool>> presentLocks(const QString& device)
+{
+    QList<std::pair<QString, bool>> present;
+    for (const QString& file : lockFiles(device)) {
+        if (!QFileInfo::exists(file))
+            continue;
+        QLockFile lock(file);
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        const bool live =
+            lock.getLockInfo(&pid, &host, &app) && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        present.append({file, live});
+    }
+    return present;
+}
+
+/// The system's reason why device does not open for reading and writing: 0
+/// when it opens (it is closed again at once).
+int openErrno(const QString& device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+#endif
+
 /// Why QSerialPort could not open device. It reports a device that the user
 /// may not use and one that another program holds alike (PermissionError: the
-/// system's EACCES, the EBUSY of a device opened for exclusive use, or the lock
-/// file of another program), so the two are told apart by asking the system
-/// whether this user may read and write the device at all.
-OpenFailure classify(QSerialPort::SerialPortError error, const QString& device)
+/// system's EACCES, the EBUSY of a device opened for exclusive use, or a lock
+/// file it cannot take), so the cause is looked up: the user may not read and
+/// write the device (PermissionDenied); a lock file of a running program, or
+/// the system's EBUSY (Busy). A lock file that names no running program and
+/// still could not be taken (one this user may not remove) is neither: its
+/// name goes to *staleLock.
+OpenFailure classify(QSerialPort::SerialPortError error, const QString& device, QString* staleLock)
 {
     switch (error) {
     case QSerialPort::NoError:
         return OpenFailure::None;
     case QSerialPort::DeviceNotFoundError:
         return OpenFailure::Missing;
-    case QSerialPort::PermissionError:
+    case QSerialPort::PermissionError: {
 #ifdef Q_OS_UNIX
         if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && errno == EACCES)
             return OpenFailure::PermissionDenied;
-#endif
+        const QList<std::pair<QString, bool>> locks = presentLocks(device);
+        for (const auto& [file, live] : locks) {
+            if (live)
+                return OpenFailure::Busy;
+        }
+        switch (openErrno(device)) {
+        case EBUSY:
+            return OpenFailure::Busy;
+        case EACCES:
+        case EPERM:
+            return OpenFailure::PermissionDenied;
+        default:
+            if (!locks.isEmpty())
+                *staleLock = locks.first().first;
+            return OpenFailure::Other;
+        }
+#else
+        Q_UNUSED(staleLock)
         return OpenFailure::Busy;
+#endif
+    }
     default:
         return OpenFailure::Other;
     }
@@ -154,12 +226,30 @@ bool QtSerialPort::open()
                             && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured || !port_.open(QIODevice::ReadWrite)) {
         error_ = port_.errorString();
-        failure_ = configured ? classify(port_.error(), device_) : OpenFailure::Other;
+        QString staleLock;
+        failure_ = configured ? classify(port_.error(), device_, &staleLock) : OpenFailure::Other;
+        if (!staleLock.isEmpty())
+            error_ = QStringLiteral("the lock file %1 of a program that has ended cannot be removed").arg(staleLock);
         if (failure_ == OpenFailure::None)
             failure_ = OpenFailure::Other;
         port_.close();
         return false;
     }
+#ifdef Q_OS_UNIX
+    // The lock other serial programs take on a device they use: the device is
+    // refused while one of them holds it, and they are refused while this port
+    // holds it (until it closes; the lock goes with the descriptor).
+    int rc = 0;
+    do {
+        rc = ::flock(int(port_.handle()), LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno == EWOULDBLOCK) {
+        port_.close();
+        error_ = QStringLiteral("The device is locked by another program");
+        failure_ = OpenFailure::Busy;
+        return false;
+    }
+#endif
     return true;
 }
 

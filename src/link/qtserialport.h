@@ -13,7 +13,9 @@ namespace orv {
 /// hang-up of the open device reports failed() once and closes the port.
 /// The port holds at most ReadBufferLimit received bytes: a reader that
 /// streams while nothing reads has the oldest dropped and counted
-/// (takeDropped).
+/// (takeDropped). While open it holds the device's exclusive flock, as other
+/// serial programs do: a device another program has locked does not open
+/// (OpenFailure::Busy), and others find it locked until the port closes.
 class QtSerialPort : public SerialPort {
     Q_OBJECT
 public:

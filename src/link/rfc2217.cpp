@@ -228,6 +228,7 @@ void Client::take(const QByteArray& payload)
 QByteArray Client::handle(const QList<Event>& events)
 {
     QByteArray out;
+    heard_ = heard_ || !events.isEmpty();
     for (const Event& e : events) {
         if (e.kind == Event::Kind::Negotiation)
             out += answer(e.verb, e.option);

@@ -114,6 +114,9 @@ public:
     /// The answers to the events, in order.
     QByteArray handle(const QList<Event>& events);
 
+    /// The server has sent a Telnet command (a negotiation or a
+    /// subnegotiation) to handle: it speaks Telnet.
+    bool heardTelnet() const { return heard_; }
     /// The server has changed options more than MaxChanges times: it gets no
     /// more answers.
     bool misbehaving() const { return misbehaving_; }
@@ -140,6 +143,7 @@ private:
     std::array<bool, 256> refusedHim_{};
     int changes_ = 0;
     bool misbehaving_ = false;
+    bool heard_ = false;
     bool comPortRefused_ = false;
     int baud_ = 0;
     int dataBits_ = 0;

@@ -116,7 +116,8 @@ PollCycle::Wait PollCycle::waitForAnswer(int timeoutMs)
     EventPump& pump = link_.pump();
     SerialPort& port = link_.port();
     state_.timer5_fired = false;
-    state_.Timer5.arm(pump, timeoutMs);
+    // The line's own time on top of the reader's, for a remote line.
+    state_.Timer5.arm(pump, timeoutMs + link_.latencyMs());
     auto arrived = [&] { return port.bytesWaiting() >= 1; };
     auto over = [&] { return state_.pollTimer5(pump) || !state_.Timer5.active(); };
     for (;;) {
@@ -125,8 +126,10 @@ PollCycle::Wait PollCycle::waitForAnswer(int timeoutMs)
             return Wait::Ended;
         if (arrived())
             return Wait::Arrived;
-        if (over())
+        if (over()) {
+            link_.timedOut(Link::ReplyCharMs);
             return Wait::TimedOut;
+        }
     }
 }
 

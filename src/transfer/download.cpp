@@ -43,8 +43,9 @@ DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allRe
         // Paced by the reader: the pause ends with the reply. A reply later
         // than the pause ends the pacing; the wait below goes on for it.
         SerialPort& port = link_.port();
-        const bool in = link_.pump().waitUntil(
-            [&port, replyChars] { return !port.isOpen() || port.bytesWaiting() >= replyChars; }, pauseMs);
+        const bool in =
+            link_.pump().waitUntil([&port, replyChars] { return !port.isOpen() || port.bytesWaiting() >= replyChars; },
+                                   pauseMs + link_.latencyMs());
         if (link_.pump().aborted() || !port.isOpen())
             return failed();
         if (!in)

@@ -60,12 +60,17 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     TransferEnd& end = result.end;
     if (state.net_mode) {
         pump.sleepMs(StartAckMs);
+        // A remote line's latency is waited on while the ACK has not come.
+        if (!pump.aborted() && link.latencyMs() > 0 && port.bytesWaiting() == 0)
+            link.waitForByte(link.latencyMs());
         if (pump.aborted())
             end = TransferEnd::Aborted;
         else if (link.portLost())
             end = TransferEnd::PortLost;
         else if (port.bytesWaiting() == 0 || port.readByte() != ch::ACK)
             end = TransferEnd::TimedOut;
+        if (end == TransferEnd::TimedOut)
+            link.timedOut(StartAckMs);
     }
     while (end == TransferEnd::Complete) {
         // A stop comes between records: the one asked for last has come.

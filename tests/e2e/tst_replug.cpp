@@ -93,6 +93,7 @@ private Q_SLOTS:
     void pulledMidTransfer();
     void pulledWhileIdle_data();
     void pulledWhileIdle();
+    void missingAtStart();
 
 private:
     /// Waits on the event loop until the stable name is there again (or
@@ -308,6 +309,47 @@ void TestReplug::pulledWhileIdle()
     QCOMPARE(identify(link), Ident);
     QVERIFY(sim.state.comopen);
     QCOMPARE(sim.prompter.shown, QStringList());
+}
+
+// The program started before the adapter was plugged in: the open finds no
+// device. Every command that needs the port tries it again, says while it is
+// missing that it cannot be opened, and once it is there opens it and goes on.
+void TestReplug::missingAtStart()
+{
+    const QString name = dir_.filePath(QStringLiteral("usb-reader-plugged-late"));
+    LinkState state;
+    QtEventPump pump;
+    ScriptedPrompter prompter;
+    LinePort port;
+    PortTap tap{port};
+    PortMap ports;
+    ports.setDevice(1, name);
+    Link link(state, tap, prompter, pump, ports);
+    state.comm.netModeOn = true;
+    state.comm.addressText = QStringLiteral("5");
+    state.comm.baud = 19200;
+    state.net_mode = true;
+    QVERIFY(!link.opencomm());
+    state.loading = false;  // start-up is over, as in the program
+    QCOMPARE(link.lastError().failure, OpenFailure::Missing);
+
+    const QString missing = QStringLiteral("Unable to open comm port\rThere is no device %1.\r").arg(name);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(identify(link), QByteArray());
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY2(prompter.shown.constFirst().startsWith(missing), qPrintable(prompter.shown.constFirst()));
+        QVERIFY(!state.comopen);
+        prompter.clear();
+    }
+
+    SimProcess sim(
+        {"--network", "--address", "5", "--baud", "19200", "--ident", QString::fromLatin1(Ident), "--link", name});
+    QVERIFY2(!sim.device.isEmpty(), qPrintable(sim.openFailure()));
+    QVERIFY(waitForName(name, true, WaitMs));
+    QCOMPARE(identify(link), Ident);
+    QVERIFY(state.comopen);
+    QCOMPARE(prompter.shown, QStringList());
+    link.closecomm();
 }
 
 QTEST_GUILESS_MAIN(TestReplug)

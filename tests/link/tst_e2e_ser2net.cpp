@@ -77,6 +77,8 @@ private Q_SLOTS:
     void exchanges();
     void settingsReachTheServer();
     void rawTcpKeepsTheServersSettings();
+    void bannerIsNoReply_data();
+    void bannerIsNoReply();
 
 private:
     QTemporaryDir dir_;
@@ -221,6 +223,41 @@ void TestE2ESer2Net::rawTcpKeepsTheServersSettings()
     QVERIFY(sim.link->reader_connected());
     QCOMPARE(deviceBaud(sim.device), 9600);
     QCOMPARE(sim.port.network().serverSettings(), QString());
+}
+
+void TestE2ESer2Net::bannerIsNoReply_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::newRow("tcp") << false;
+    QTest::newRow("rfc2217") << true;
+}
+
+// ser2net greets each connection with a banner: the open puts it aside (a
+// note on the line's trace), and the first command's reply is the reader's.
+void TestE2ESer2Net::bannerIsNoReply()
+{
+    QFETCH(bool, rfc2217);
+    // Before the reader: the port, closed as the reader ends, still notes into it then.
+    QStringList notes;
+    SimProcess sim({"--network", "--address", "1", "--ident", "W READER 1"});
+    QVERIFY(!sim.device.isEmpty());
+    Ser2Net server(sim.device, QStringLiteral("ser2net says hello\\r\\n"));
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    connect(&sim.tap, &PortTap::lineEvent, this, [&](const LineEvent& e) {
+        if (e.dir == LineEvent::Dir::Event)
+            notes << e.note;
+    });
+    const QString url = rfc2217 ? server.rfc2217Url() : server.tcpUrl();
+    QVERIFY2(sim.openOn(url, true, "1"), qPrintable(sim.port.errorString()));
+    // The first command of all: the presence check.
+    ReaderGuard guard;
+    QCOMPARE(guardReader(*sim.link, guard), GuardResult::OneReader);
+    const cmd::Step ident = cmd::readerIdentification();
+    QCOMPARE(requestReply(*sim.link, ident.text, ident.numchars, ident.timeoutMs, 3), RequestResult::Replied);
+    QCOMPARE(sim.state.reply_buf, QByteArray("W READER 1"));
+    QVERIFY2(notes.size() >= 3, qPrintable(notes.join(QLatin1Char('\n'))));
+    QCOMPARE(notes[0], QStringLiteral("open %1 9600,N,8,1").arg(url));
+    QCOMPARE(notes[2], QStringLiteral("20 bytes discarded: received before the first command"));
 }
 
 QTEST_GUILESS_MAIN(TestE2ESer2Net)

@@ -9,6 +9,7 @@
 #include "link/lineport.h"
 #include "link/link.h"
 #include "link/linkstate.h"
+#include "link/porttap.h"
 #include "link/qteventpump.h"
 #include "link/receivebuffer.h"
 #include "link/rfc2217.h"
@@ -139,6 +140,18 @@ private Q_SLOTS:
     void clearcommEndsOnAStream();
     void togglingServerIsNotUsable_data();
     void togglingServerIsNotUsable();
+    void latencyInTheDevice_data();
+    void latencyInTheDevice();
+    void allowance_data();
+    void allowance();
+    void latencyIsMeasured_data();
+    void latencyIsMeasured();
+    void serverThatDoesNotNegotiate_data();
+    void serverThatDoesNotNegotiate();
+    void bannerIsDiscarded_data();
+    void bannerIsDiscarded();
+    void acceptAndCloseFailsTheOpen_data();
+    void acceptAndCloseFailsTheOpen();
 
 private:
     /// Opens port on device, the server's accepted end in *peer; an RFC 2217
@@ -644,12 +657,309 @@ void TestNetPort::togglingServerIsNotUsable()
         QCOMPARE(port.errorString(), unusable);
     }
     QVERIFY(!port.isOpen());
+    // An open that fails says so by its result alone.
+    QCOMPARE(failed.size(), duringOpen ? 0 : 1);
     expected += togglesAnswered();
     QVERIFY(peer);
     QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 20000);
     received += peer->readAll();
     QCOMPARE(received.toHex(' '), expected.toHex(' '));
-    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.size(), duringOpen ? 0 : 1);
+}
+
+void TestNetPort::latencyInTheDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("latency");  // -1: none given; -2: not a valid device
+    QTest::addColumn<QString>("written");
+    QTest::newRow("none") << "tcp://host:4001" << -1 << "host:4001";
+    QTest::newRow("tcp") << "tcp://host:4001?latency=300" << 300 << "host:4001";
+    QTest::newRow("rfc2217, slash") << "rfc2217://Server:7000/?latency=0" << 0 << "Server:7000";
+    QTest::newRow("ipv6") << "tcp://[::1]:2000?latency=10000" << 10000 << "[::1]:2000";
+    QTest::newRow("leading zeros") << "tcp://host:1?latency=0042" << 42 << "host:1";
+    QTest::newRow("too much") << "tcp://host:1?latency=10001" << -2 << "";
+    QTest::newRow("too many digits") << "tcp://host:1?latency=000001" << -2 << "";
+    QTest::newRow("empty value") << "tcp://host:1?latency=" << -2 << "";
+    QTest::newRow("no value") << "tcp://host:1?latency" << -2 << "";
+    QTest::newRow("negative") << "tcp://host:1?latency=-5" << -2 << "";
+    QTest::newRow("plus") << "tcp://host:1?latency=+5" << -2 << "";
+    QTest::newRow("blank") << "tcp://host:1?latency= 5" << -2 << "";
+    QTest::newRow("not decimal") << "tcp://host:1?latency=0x10" << -2 << "";
+    // The same text by the rules of URLs.
+    QTest::newRow("encoded digit") << "tcp://host:1?latency=%33" << 3 << "host:1";
+    QTest::newRow("upper case") << "tcp://host:1?LATENCY=5" << -2 << "";
+    QTest::newRow("twice") << "tcp://host:1?latency=5&latency=6" << -2 << "";
+    QTest::newRow("another setting") << "tcp://host:1?latency=5&mode=raw" << -2 << "";
+    QTest::newRow("other query") << "rfc2217://host:1?baud=9600" << -2 << "";
+    QTest::newRow("empty query") << "tcp://host:1?" << -2 << "";
+    QTest::newRow("fragment") << "tcp://host:1?latency=5#x" << -2 << "";
+    QTest::newRow("path and latency") << "tcp://host:1/dev?latency=5" << -2 << "";
+}
+
+void TestNetPort::latencyInTheDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(int, latency);
+    QFETCH(QString, written);
+    const std::optional<NetAddress> a = NetAddress::parse(device);
+    QCOMPARE(a.has_value(), latency != -2);
+    if (!a)
+        return;
+    QCOMPARE(a->latencyMs.value_or(-1), latency);
+    QCOMPARE(a->written, written);
+}
+
+void TestNetPort::allowance_data()
+{
+    QTest::addColumn<int>("roundTrip");
+    QTest::addColumn<int>("allowance");
+    QTest::addColumn<int>("quiet");
+    QTest::newRow("none") << 0 << 10 << 50;
+    QTest::newRow("loopback") << 1 << 20 << 50;
+    QTest::newRow("8 ms") << 8 << 20 << 50;
+    QTest::newRow("9 ms") << 9 << 30 << 60;
+    QTest::newRow("proxy, 300 ms") << 300 << 390 << 780;
+    QTest::newRow("a little over") << 304 << 390 << 780;
+    QTest::newRow("just over") << 305 << 400 << 800;
+    QTest::newRow("satellite") << 700 << 890 << 1000;
+    QTest::newRow("at the most") << 9000 << 10000 << 1000;
+    QTest::newRow("beyond") << 50000 << 10000 << 1000;
+}
+
+void TestNetPort::allowance()
+{
+    QFETCH(int, roundTrip);
+    QFETCH(int, allowance);
+    QFETCH(int, quiet);
+    QCOMPARE(NetPort::allowanceFor(roundTrip), allowance);
+    QCOMPARE(NetPort::quietMs(allowance), quiet);
+}
+
+void TestNetPort::latencyIsMeasured_data()
+{
+    QTest::addColumn<bool>("telnet");
+    QTest::addColumn<int>("answerAfterMs");  // the RFC 2217 server's answer to the settings
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("set");      // -1: none
+    QTest::addColumn<int>("latency");  // -1: the allowance for the round trip measured
+    QTest::newRow("rfc2217, measured") << true << 200 << "" << -1 << -1;
+    QTest::newRow("rfc2217, from the device") << true << 0 << "?latency=777" << -1 << 777;
+    QTest::newRow("rfc2217, set") << true << 0 << "?latency=777" << 55 << 55;
+    QTest::newRow("tcp, measured") << false << 0 << "" << -1 << -1;
+    QTest::newRow("tcp, from the device") << false << 0 << "?latency=300" << -1 << 300;
+    QTest::newRow("tcp, set to nothing") << false << 0 << "?latency=300" << 0 << 0;
+}
+
+// The round trip an open measures: over RFC 2217 from the settings requests
+// to the server's answer, over raw TCP the connect. The allowance is that of
+// the round trip, unless the device or setLatencyMs gives one; the open says
+// which, after its own event on the line's trace.
+void TestNetPort::latencyIsMeasured()
+{
+    QFETCH(bool, telnet);
+    QFETCH(int, answerAfterMs);
+    QFETCH(QString, query);
+    QFETCH(int, set);
+    QFETCH(int, latency);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QByteArray got;
+    bool answered = false;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        connect(peer, &QTcpSocket::readyRead, this, [&] {
+            got += peer->readAll();
+            if (telnet && !answered && got.size() >= clientHello().size()) {
+                answered = true;
+                QTimer::singleShot(answerAfterMs, peer, [&] { peer->write(settingsAnswers()); });
+            }
+        });
+    });
+    NetPort port;
+    PortTap tap(port);
+    QList<LineEvent> events;
+    connect(&tap, &PortTap::lineEvent, this, [&](const LineEvent& e) { events << e; });
+    if (set >= 0)
+        tap.setLatencyMs(set);
+    const QString device =
+        QStringLiteral("%1://127.0.0.1:%2").arg(telnet ? "rfc2217" : "tcp").arg(server.serverPort()) + query;
+    tap.setDevice(device);
+    QVERIFY2(tap.open(), qPrintable(port.errorString()));
+    const int rtt = port.roundTripMs();
+    QVERIFY2(rtt >= answerAfterMs, qPrintable(QString::number(rtt)));
+    QCOMPARE(tap.latencyMs(), latency >= 0 ? latency : NetPort::allowanceFor(rtt));
+    if (answerAfterMs > 0)
+        QVERIFY(tap.latencyMs() >= answerAfterMs + answerAfterMs / 4);
+    QString text = QStringLiteral("line latency %1 ms: round trip measured %2 ms").arg(tap.latencyMs()).arg(rtt);
+    if (set >= 0)
+        text = QStringLiteral("line latency %1 ms as set, round trip measured %2 ms").arg(set).arg(rtt);
+    else if (!query.isEmpty())
+        text =
+            QStringLiteral("line latency %1 ms from the device name, round trip measured %2 ms").arg(latency).arg(rtt);
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events[0].note, QStringLiteral("open %1 9600,N,8,1").arg(device));
+    QCOMPARE(events[1].note, text);
+}
+
+void TestNetPort::serverThatDoesNotNegotiate_data()
+{
+    QTest::addColumn<QByteArray>("atConnect");  // sent by the server as it accepts
+    QTest::addColumn<QByteArray>("toHello");    // sent by the server in answer to the client's first bytes
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("text");  // the open's error, or the note after the latency's; %1 HOST:PORT
+    QTest::newRow("mute") << QByteArray() << QByteArray() << false << "%1 does not answer as an RFC 2217 server";
+    QTest::newRow("plain text") << QByteArray("login: ") << QByteArray("\r\nlogin incorrect\r\nlogin: ") << false
+                                << "%1 does not answer as an RFC 2217 server";
+    QTest::newRow("refuses com-port-option")
+        << QByteArray() << QByteArray::fromHex("fffe2c fffb00 fffd00 fffb03 fffd03") << true
+        << "%1 does not take line settings: the server's own are used";
+    QTest::newRow("telnet, no settings answered")
+        << QByteArray::fromHex("fffb01") << QByteArray::fromHex("fffd2c fffb00 fffd00") << true
+        << "%1 did not answer the line settings: the server's own are used";
+}
+
+// rfc2217:// to a server that is not Telnet (mute, or plain text) fails the
+// open after the settings' wait; a Telnet server that refuses the option (at
+// once) or does not answer the settings (after the wait) keeps the port.
+void TestNetPort::serverThatDoesNotNegotiate()
+{
+    QFETCH(QByteArray, atConnect);
+    QFETCH(QByteArray, toHello);
+    QFETCH(bool, opens);
+    QFETCH(QString, text);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QByteArray received;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        if (!atConnect.isEmpty())
+            peer->write(atConnect);
+        connect(peer, &QTcpSocket::readyRead, this, [&] {
+            const bool first = received.isEmpty();
+            received += peer->readAll();
+            if (first && !toHello.isEmpty())
+                peer->write(toHello);
+        });
+    });
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    NetPort port;
+    QSignalSpy failed(&port, &SerialPort::failed);
+    QSignalSpy noted(&port, &SerialPort::noted);
+    port.setDevice(QStringLiteral("rfc2217://") + where);
+    QElapsedTimer t;
+    t.start();
+    const bool opened = port.open();
+    const qint64 ms = t.elapsed();
+    QCOMPARE(opened, opens);
+    QCOMPARE(failed.size(), 0);
+    QTRY_VERIFY(received.startsWith(clientHello()));
+    if (!opens) {
+        QCOMPARE(port.errorString(), text.arg(where));
+        QVERIFY(!port.isOpen());
+        QVERIFY2(ms >= NetPort::SettingsAnswerMs - 5, qPrintable(QString::number(ms)));
+        QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+        return;
+    }
+    QVERIFY(port.isOpen());
+    QCOMPARE(port.serverSettings(), QString());
+    // The note on the settings, then the latency's (what the server sent at
+    // once is the negotiation, not data).
+    QCOMPARE(noted.size(), 2);
+    QCOMPARE(noted[0].at(0).toString(), text.arg(where));
+    QVERIFY2(noted[1].at(0).toString().startsWith(QStringLiteral("line latency ")),
+             qPrintable(noted[1].at(0).toString()));
+    QCOMPARE(port.bytesWaiting(), 0);
+    // Data still passes.
+    port.write("V\r");
+    QTRY_VERIFY(received.endsWith("V\r"));
+    peer->write("W READER\r");
+    QTRY_COMPARE(port.bytesWaiting(), 9);
+    QCOMPARE(port.read(100), QByteArray("W READER\r"));
+}
+
+void TestNetPort::bannerIsDiscarded_data()
+{
+    QTest::addColumn<bool>("telnet");
+    QTest::addColumn<int>("bannerAfterMs");
+    QTest::newRow("tcp, at once") << false << 0;
+    QTest::newRow("tcp, a little later") << false << 30;
+    QTest::newRow("rfc2217, at once") << true << 0;
+    QTest::newRow("rfc2217, a little later") << true << 30;
+}
+
+// A server that greets each connection with a banner: the open waits for the
+// connection to become quiet and discards the banner, so the first reply read
+// is the reader's answer to the first command; the banner is a note on the
+// line's trace.
+void TestNetPort::bannerIsDiscarded()
+{
+    QFETCH(bool, telnet);
+    QFETCH(int, bannerAfterMs);
+    const QByteArray banner = "\r\nser2net port 2000 device /dev/ttyUSB0 [9600N81]\r\n";
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QByteArray received;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        QTimer::singleShot(bannerAfterMs, peer, [&] { peer->write(telnet ? settingsAnswers() + banner : banner); });
+        connect(peer, &QTcpSocket::readyRead, this, [&] {
+            received += peer->readAll();
+            if (received.endsWith("V\r"))
+                peer->write("W READER 1\r");
+        });
+    });
+    NetPort port;
+    PortTap tap(port);
+    QList<LineEvent> events;
+    connect(&tap, &PortTap::lineEvent, this, [&](const LineEvent& e) {
+        if (e.dir == LineEvent::Dir::Event)
+            events << e;
+    });
+    const QString device = QStringLiteral("%1://127.0.0.1:%2").arg(telnet ? "rfc2217" : "tcp").arg(server.serverPort());
+    tap.setDevice(device);
+    QVERIFY2(tap.open(), qPrintable(port.errorString()));
+    QCOMPARE(tap.bytesWaiting(), 0);
+    QCOMPARE(events.size(), 3);
+    QCOMPARE(events[0].note, QStringLiteral("open %1 9600,N,8,1").arg(device));
+    QVERIFY2(events[1].note.startsWith(QStringLiteral("line latency ")), qPrintable(events[1].note));
+    QCOMPARE(events[2].note,
+             QStringLiteral("%1 bytes discarded: received before the first command").arg(banner.size()));
+    tap.write("V\r");
+    QTRY_COMPARE(tap.bytesWaiting(), 11);
+    QCOMPARE(tap.read(100), QByteArray("W READER 1\r"));
+}
+
+void TestNetPort::acceptAndCloseFailsTheOpen_data()
+{
+    addLineKinds();
+}
+
+// A server that accepts and closes at once (its device is taken, or it is
+// shutting down) fails the open, over raw TCP as over RFC 2217, with the same
+// text and kind of failure and no failed().
+void TestNetPort::acceptAndCloseFailsTheOpen()
+{
+    QFETCH(bool, telnet);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->close();
+        peer->deleteLater();
+    });
+    LinePort port;
+    QSignalSpy failed(&port, &SerialPort::failed);
+    port.setDevice(QStringLiteral("%1://127.0.0.1:%2").arg(telnet ? "rfc2217" : "tcp").arg(server.serverPort()));
+    QVERIFY(!port.open());
+    QVERIFY(!port.isOpen());
+    QCOMPARE(port.errorString(), QStringLiteral("The server closed the connection"));
+    QCOMPARE(port.openFailure(), OpenFailure::Other);
+    QTest::qWait(50);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(port.bytesWaiting(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestNetPort)

@@ -6,7 +6,8 @@
 // The program is also its own helper: "--open DEVICE" opens DEVICE as the
 // program does and prints the message shown (run as another user where the
 // case needs one), "--hold DEVICE" holds DEVICE open as another program would
-// until its input closes.
+// until its input closes. A serial program that locks its device with flock
+// is played by util-linux's flock(1).
 
 #include "link/devices.h"
 #include "link/link.h"
@@ -18,6 +19,7 @@
 #include "skip.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -79,6 +81,34 @@ bool ownDevice(const sim::PtyPair& pty, uid_t owner, gid_t group, mode_t mode)
     return ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
 }
 
+const QString InUse = QStringLiteral(
+    "Unable to open comm port\r%1 is in use by another program.\rClose that program, then choose the port again.");
+
+/// Starts holder on device: the program's own "--hold DEVICE", or flock(1)
+/// holding the device's flock. Either prints "holding" once it holds the
+/// device and lets go when its input closes (also when the test fails
+/// half-way: the QProcess closes it on destruction).
+bool startHolder(QProcess& holder, const QString& kind, const QString& device)
+{
+    if (kind == QLatin1String("lock file"))
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), device});
+    else
+        holder.start(QStringLiteral("flock"),
+                     {device, QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo holding; exec cat")});
+    return holder.waitForReadyRead(30000) && holder.readLine() == QByteArray("holding\n");
+}
+
+/// What `flock -n device true` ends with: 0 when it took the lock, 1 when
+/// another holds it.
+int flockExit(const QString& device)
+{
+    QProcess p;
+    p.start(QStringLiteral("flock"), {QStringLiteral("-n"), device, QStringLiteral("true")});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
 QStringList presentNames()
 {
     QStringList names;
@@ -95,7 +125,11 @@ private Q_SLOTS:
     void missingDevice();
     void noPermission_data();
     void noPermission();
+    void heldByAnotherProgram_data();
     void heldByAnotherProgram();
+    void othersFindItLocked();
+    void secondPortOfThisProgram();
+    void lockOfAnEndedProgramNotRemovable();
     void openedForExclusiveUse();
     void anOpenableDeviceSaysNothing();
     void lockOfAKilledProgram();
@@ -152,26 +186,105 @@ void TestOpenErrors::noPermission()
     QCOMPARE(shown, QStringLiteral("Unable to open comm port\r") + advice.arg(pty.path));
 }
 
+void TestOpenErrors::heldByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("holder");
+    // A program that opens its ports as this one does: its lock file.
+    QTest::newRow("lock file") << QStringLiteral("lock file");
+    // A serial program that takes the device's flock (as terminal programs do).
+    QTest::newRow("flock") << QStringLiteral("flock");
+}
+
 void TestOpenErrors::heldByAnotherProgram()
 {
-    // Another program that opens its ports as this one does holds the device:
-    // its lock on the device stops the open, also for root.
+    // Another program holds the device: its lock stops the open, also for root.
+    QFETCH(QString, holder);
     sim::PtyPair pty;
     QVERIFY(pty.open());
-    QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), pty.path});
-    QVERIFY(holder.waitForReadyRead(30000));
-    QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+    QProcess other;
+    QVERIFY(startHolder(other, holder, pty.path));
     OpenFailure failure = OpenFailure::None;
     const QString shown = openMessage(pty.path, &failure);
     QCOMPARE(failure, OpenFailure::Busy);
-    QCOMPARE(shown, QStringLiteral("Unable to open comm port\r%1 is in use by another program.\rClose that program, "
-                                   "then choose the port again.")
-                        .arg(pty.path));
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(shown, InUse.arg(pty.path));
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
     // Closed by the other program, the device opens.
     QCOMPARE(openMessage(pty.path), QString());
+}
+
+void TestOpenErrors::othersFindItLocked()
+{
+    // While the port is open the device's flock is taken: another serial
+    // program that asks for it is refused, until the port closes.
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QCOMPARE(flockExit(pty.path), 0);
+    QtSerialPort port;
+    port.setDevice(pty.path);
+    QVERIFY(port.open());
+    QCOMPARE(flockExit(pty.path), 1);
+    port.close();
+    QCOMPARE(flockExit(pty.path), 0);
+}
+
+void TestOpenErrors::secondPortOfThisProgram()
+{
+    // Two ports of one program on one device: the second is refused as busy
+    // while the first holds it, and opens once the first has closed.
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QtSerialPort first;
+    first.setDevice(pty.path);
+    QVERIFY(first.open());
+    OpenFailure failure = OpenFailure::None;
+    QCOMPARE(openMessage(pty.path, &failure), InUse.arg(pty.path));
+    QCOMPARE(failure, OpenFailure::Busy);
+    QVERIFY(first.isOpen());
+    QCOMPARE(flockExit(pty.path), 1);  // the refused one took nothing from the first
+    first.close();
+    QCOMPARE(openMessage(pty.path), QString());
+}
+
+void TestOpenErrors::lockOfAnEndedProgramNotRemovable()
+{
+    // The lock file of a program that has ended, which this user may not
+    // remove (the superuser's, in a shared lock folder): nothing holds the
+    // device, so the user is told neither that it is in use nor that the
+    // device is barred, but what stands in the way.
+    if (::geteuid() != 0)
+        ORV_SKIP("needs root: the lock file is the superuser's and the device is opened as another user (nobody)");
+    sim::PtyPair pty;
+    QVERIFY(pty.open());
+    QVERIFY(ownDevice(pty, 0, 0, 0666));
+    QProcess holder;
+    QVERIFY(startHolder(holder, QStringLiteral("lock file"), pty.path));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    // Its open device stayed for exclusive use, since this test keeps the
+    // line open; a device's last close ends that.
+    QCOMPARE(::ioctl(pty.slave, TIOCNXCL), 0);
+    QString lockName = pty.path.mid(QStringLiteral("/dev/").size());
+    lockName = QStringLiteral("LCK..") + lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QString left;
+    for (const char* folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+        const QString file = QString::fromLatin1(folder) + QLatin1Char('/') + lockName;
+        if (QFile::exists(file)) {
+            left = file;
+            break;
+        }
+    }
+    QVERIFY2(!left.isEmpty(), "the killed program left no lock file");
+    const QFileInfo folder(QFileInfo(left).path());
+    if (!(folder.permissions() & QFileDevice::WriteOther)
+        || !(QFile::permissions(folder.filePath()) & QFileDevice::ExeOther))
+        ORV_SKIP("the lock folder is not shared with other users here");
+    const QString shown = openAsOtherUser(pty.path);
+    QFile::remove(left);
+    QVERIFY2(!shown.isNull(), "the helper did not run as the other user");
+    QCOMPARE(shown, QStringLiteral("Unable to open comm port\rCannot open %1: the lock file %2 of a program that has "
+                                   "ended cannot be removed")
+                        .arg(pty.path, left));
 }
 
 void TestOpenErrors::openedForExclusiveUse()

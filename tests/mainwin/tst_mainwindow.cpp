@@ -103,9 +103,10 @@ void TestMainWindow::startUpWithUnavailablePortIsSilent()
     MainWindow& window = program.window();
     QVERIFY(!rig.state.comopen);
     QVERIFY(rig.prompter.shown.isEmpty());
-    // The first command reports it.
+    // The first command tries the device again and reports it missing, with the ports present.
     rig.link.send_command("V", true);
-    QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
+    QCOMPARE(rig.prompter.shown,
+             QStringList{"Unable to open comm port\rThere is no device sim1.\rNo serial ports are present."});
     // Once the device is there, choosing a port opens it: the start-up guard is down.
     rig.prompter.clear();
     rig.port.setAvailableDevices({QStringLiteral("sim1")});
@@ -150,8 +151,11 @@ void TestMainWindow::unavailablePortReportsAndRecovers()
     QCOMPARE(rig.link.lastError().text(),
              QStringLiteral("Cannot open /nonexistent/orv-test-port3: No such file or directory"));
     rig.prompter.clear();
+    // A command tries the missing device again, and says so while it is missing.
     rig.link.send_command("V", true);
-    QCOMPARE(rig.prompter.shown, QStringList{"Comm port is not open"});
+    QCOMPARE(
+        rig.prompter.shown,
+        QStringList{"Unable to open comm port\rThere is no device /nonexistent/orv-test-port3.\rPorts present: sim1"});
     rig.prompter.clear();
     click(option(rig, "Option16"));
     QVERIFY(rig.state.comopen);

@@ -163,9 +163,10 @@ void TestFindReaders::findsEveryReader()
     QCOMPARE(rig.heading(), QStringLiteral("Readers that answered at addresses 0 to 126:"));
     // The identification as received, a control character in caret notation.
     QCOMPARE(rig.lines(), (QStringList{"Address 3: W READER AT 3", "Address 7: QN READER^A 7"}));
-    // 125 silent addresses at the presence check's 100 ms each, and 4 ms of
-    // the two readers' answers on the simulated line.
-    QCOMPARE(took, qint64(125 * 100 + 4));
+    // 125 silent addresses at the presence check's 100 ms each, each but the
+    // last followed by 100 ms of quiet line before the next address, and 4 ms
+    // of the two readers' answers on the simulated line.
+    QCOMPARE(took, qint64(125 * 100 + 124 * 100 + 4));
     // The search leaves the address as it was.
     QCOMPARE(rig.state.comm.addressText, QStringLiteral("0"));
     QCOMPARE(rig.address(), QStringLiteral("0"));
@@ -283,8 +284,9 @@ void TestFindReaders::noReader()
     QCOMPARE(queried(rig.line), range(0, 126));
     QCOMPARE(rig.prompter.shown, QStringList{"No reader answered at addresses 0 to 126"});
     QVERIFY(!rig.find<ReaderListDialog>(QStringLiteral("findReadersResult")));
-    // A silent line: 127 presence checks of 100 ms each.
-    QCOMPARE(took, qint64(127 * 100));
+    // A silent line: 127 presence checks of 100 ms each, and 100 ms of quiet
+    // line before each next address.
+    QCOMPARE(took, qint64(127 * 100 + 126 * 100));
 }
 
 void TestFindReaders::directLine_data()

@@ -15,8 +15,9 @@ namespace orv::test {
 /// ser2net serving one device on two loopback ports: as raw TCP (tcpUrl())
 /// and as Telnet with COM-PORT-OPTION (rfc2217Url()), from a configuration
 /// written to a temporary folder. A new connection takes the device from the
-/// previous one (a reopen connects again at once). ok() is false, with
-/// error() saying why, when ser2net is missing or did not start.
+/// previous one (a reopen connects again at once); with a banner, each
+/// connection is greeted with it. ok() is false, with error() saying why,
+/// when ser2net is missing or did not start.
 class Ser2Net {
 public:
     /// The ser2net program, or empty when it is not installed.
@@ -29,7 +30,7 @@ public:
         return p;
     }
 
-    explicit Ser2Net(const QString& device)
+    explicit Ser2Net(const QString& device, const QString& banner = {})
     {
         const QString exe = program();
         if (exe.isEmpty()) {
@@ -51,11 +52,13 @@ public:
                                                   "    enable: on\n"
                                                   "    options:\n"
                                                   "      kickolduser: true\n"
+                                                  "%5"
                                                   "    connector: serialdev,%4,9600n81,local\n");
-        f.write(connection.arg(QStringLiteral("raw"), QString()).arg(rawPort_).arg(device).toUtf8());
+        const QString greeting = banner.isEmpty() ? QString() : QStringLiteral("      banner: \"%1\"\n").arg(banner);
+        f.write(connection.arg(QStringLiteral("raw"), QString()).arg(rawPort_).arg(device, greeting).toUtf8());
         f.write(connection.arg(QStringLiteral("telnet"), QStringLiteral("telnet(rfc2217),"))
                     .arg(telnetPort_)
-                    .arg(device)
+                    .arg(device, greeting)
                     .toUtf8());
         f.close();
         proc_.setProgram(exe);

@@ -254,14 +254,18 @@ void TestTermScreen::keys()
 
 void TestTermScreen::keysWithThePortClosed()
 {
+    // Each key that would send tries the port and is told it is not open
+    // (seven here; Ctrl, Alt, the keypad digits and Left send nothing and try
+    // nothing); nothing goes out or shows.
     TermRig rig;
     rig.link.closecomm();
     rig.state.comopen = false;
-    play(rig.text7(), "a Enter Ctrl+A F9 F10 Alt< kp6 kp5 Alt> b");
+    play(rig.text7(), "a Enter Ctrl+A F9 F10 Alt< kp6 kp5 Alt> b Left");
     arrive(rig, QByteArrayLiteral("OK"));
     QCOMPARE(hex(rig.written()), QByteArray());
     QCOMPARE(rig.text7()->toPlainText(), QString());
     QCOMPARE(rig.text1()->toPlainText(), QString());
+    QCOMPARE(rig.prompter.shown, QStringList(7, QStringLiteral("Comm port is not open")));
 }
 
 void TestTermScreen::receiveRule_data()

@@ -43,8 +43,27 @@ TerminalKeys::TerminalKeys(KeyboardState& state, Echo echo, Services& services, 
     box->installEventFilter(this);
 }
 
+bool TerminalKeys::reopen()
+{
+    // One attempt at a time: a key typed while an attempt runs or its message
+    // is up is dropped, so a flood of keys is not a flood of messages; the
+    // next key after it tries again.
+    if (reopening_)
+        return false;
+    reopening_ = true;
+    const bool open = svc_.link.checkcom();
+    reopening_ = false;
+    return open;
+}
+
 void TerminalKeys::apply(const KeyResult& result)
 {
+    // With the port closed (an adapter pulled out and back, a device missing
+    // at start-up) a key that sends opens it again first; when it does not
+    // open, the link has said why, and the key shows and sends nothing. Keys
+    // that send nothing do nothing then.
+    if (!svc_.state.comopen && (result.send.isEmpty() || !reopen()))
+        return;
     if (!result.show.isEmpty())
         Q_EMIT typed(result.show);
     if (!result.send.isEmpty())
@@ -64,21 +83,23 @@ bool TerminalKeys::keyPress(QKeyEvent* event)
             next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
+    // The keys are read as with the port open: what a key would send decides
+    // whether the port is opened again for it (apply).
     // A character the system composed (from an Alt code, an input method)
     // comes with no key of its own.
     if (key == 0 || key == Qt::Key_unknown) {
         for (QChar ch : event->text())
-            apply(keyboard_.keyPress(ch, st.comopen));
+            apply(keyboard_.keyPress(ch, true));
         return true;
     }
-    const KeyResult down = keyboard_.keyDown(key, mods, st.comopen, st.unitaddr);
+    const KeyResult down = keyboard_.keyDown(key, mods, true, st.unitaddr);
     apply(down);
     if (down.swallow)
         return true;
     if (TerminalKeyboard::isNavigationKey(key))
-        return false;  // moves the caret in the box; sends nothing
+        return !st.comopen;  // moves the caret in the box while the port is open; sends nothing
     for (QChar ch : keyText(event))
-        apply(keyboard_.keyPress(ch, st.comopen));
+        apply(keyboard_.keyPress(ch, true));
     return true;
 }
 
@@ -105,7 +126,7 @@ bool TerminalKeys::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->isAutoRepeat())
             return true;
-        const KeyResult up = keyboard_.keyUp(ke->key(), svc_.state.comopen);
+        const KeyResult up = keyboard_.keyUp(ke->key(), true);
         apply(up);
         return true;
     }

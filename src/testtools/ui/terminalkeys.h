@@ -17,6 +17,10 @@ struct Services;
 /// typed(). The widget's own shortcuts (select all, paste, undo, Tab) never
 /// act; only the keys that move its caret do. Ctrl+Tab and Ctrl+Shift+Tab
 /// move the focus on, so the window's buttons stay reachable by keyboard.
+/// A key that sends while the port is closed (lost with a pulled adapter,
+/// missing at start-up) opens it again first (Link::checkcom) and goes out
+/// once it is open; when it does not open, the link's message says why, once
+/// for the attempt.
 class TerminalKeys : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +36,17 @@ Q_SIGNALS:
 
 private:
     void apply(const KeyResult& result);
+    /// Opens the closed port again for a key; false (and a message shown by
+    /// the link) when it does not open, false at once while an attempt runs.
+    bool reopen();
     bool keyPress(QKeyEvent* event);
 
     TerminalKeyboard keyboard_;
     Services& svc_;
     QWidget* box_;
+    /// An attempt to open the port runs (its message may be up): for every
+    /// terminal of the program, since they share the port.
+    static inline bool reopening_ = false;
 };
 
 }  // namespace orv
