@@ -107,12 +107,14 @@ int main(int argc, char** argv)
         line.onReceive = [](const QByteArray& b) { printHex("IN", b); };
         return 0;
     });
-    std::fprintf(stdout, "%s\n", qPrintable(server.devicePath()));
-    std::fflush(stdout);
+    // The signals are taken before the device is printed: whoever reads the
+    // device may signal at once.
     g_server = &server;
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
     std::signal(SIGUSR1, onPull);
+    std::fprintf(stdout, "%s\n", qPrintable(server.devicePath()));
+    std::fflush(stdout);
     server.run();
     g_server = nullptr;
     if (parser.isSet(dumpRecords)) {
