@@ -251,10 +251,11 @@ void TestCliParse::tableRow_data()
         << done
         << QStringLiteral("   5  access download    ok           12       0     3.46  "
                           "Download Complete 1 blank line was not sent; verified")
-        << QByteArray(R"({"address":5,"command":"access download","result":"ok","ok":true,"reason":"",)"
-                      R"("message":"Download Complete\n1 blank line was not sent\nverified","records":12,"errors":0,)"
-                      R"("timeouts":0,"seconds":3.456,"tries":1,"differences":0,"file":"list.txt","fixed_pause_after":null,)"
-                      R"("verified":true})");
+        << QByteArray(
+               R"({"address":5,"command":"access download","result":"ok","ok":true,"reason":"",)"
+               R"("message":"Download Complete\n1 blank line was not sent\nverified","records":12,"errors":0,)"
+               R"("timeouts":0,"seconds":3.456,"tries":1,"differences":0,"file":"list.txt","fixed_pause_after":null,)"
+               R"("verified":true})");
     // Nothing counted: 0, not left out; a reason kept from a row that went
     // well is not shown.
     Row failed;
