@@ -220,6 +220,9 @@ void MainWindow::Form_KeyDown(int key)
         break;
     case Qt::Key_F1:
     case Qt::Key_F2:
+    // Stops a running poll or test as F2 does; the terminal, which sends Esc
+    // to the reader, took every key above.
+    case Qt::Key_Escape:
         if (shown)
             shown->functionKey(key);
         break;

@@ -22,7 +22,7 @@ class Screen;
 ///
 /// The window sees every key before the focused control (key preview) and
 /// passes it on: Up and Down walk the menu, Enter opens the highlighted entry,
-/// F1 and F2 go to the screen shown.
+/// F1, F2 and Esc go to the screen shown.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -53,7 +53,7 @@ public:
     /// The pointer over the window or a screen's empty area: the first such
     /// move after a highlight removes it.
     void Form_MouseMove();
-    /// Key preview (Up, Down, F1, F2); the key goes on to the focused control.
+    /// Key preview (Up, Down, F1, F2, Esc); the key goes on to the focused control.
     void Form_KeyDown(int key);
     /// Key preview of typed characters: Enter (13) opens the highlighted entry.
     void Form_KeyPress(int character);

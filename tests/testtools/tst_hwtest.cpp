@@ -92,6 +92,11 @@ private Q_SLOTS:
     void blankCaptionEndsThePass();
     void waitsAndPasses();
     void stopDuringAStep();
+    void statusShowsThePass();
+    void escapeStopsAsF2Does_data();
+    void escapeStopsAsF2Does();
+    void escapeWhileIdleDoesNothing();
+    void escapeInTerminalModeGoesToTheReader();
     void stopDuringThePauseBetweenPasses();
     void receivedDataShowsAsItArrives();
     void refusals_data();
@@ -211,6 +216,101 @@ void TestHwTest::stopDuringAStep()
     QCOMPARE(rig.timedFrames(), QStringList{"0 85 02 41 03"});
     QCOMPARE(rig.stepsShown(), QStringLiteral("A\n"));
     QCOMPARE(rig.state.test_stop, true);
+}
+
+void TestHwTest::statusShowsThePass()
+{
+    // Two passes of two 100 ms steps, 300 ms apart; Stop in the second pass.
+    TestRig rig(false, 0);
+    rig.useProfile(steps({{"A", "A", "100"}, {"B", "B", "100"}}));
+    QLabel* status = rig.screen->statusLabel();
+    QCOMPARE(status->objectName(), QStringLiteral("TestStatus"));
+    QCOMPARE(status->text(), QString());
+    const QList<QWidget*> row = {
+        rig.find<QWidget>(QStringLiteral("Command25")), rig.find<QWidget>(QStringLiteral("Command93")),
+        rig.find<QWidget>(QStringLiteral("Command19")), rig.find<QWidget>(QStringLiteral("Command94"))};
+    QList<QRect> before;
+    for (QWidget* w : row)
+        before << w->geometry();
+    QStringList seen;
+    QList<QRect> during;
+    for (const qint64 at : {50, 150, 550}) {
+        rig.pump.at(rig.pump.nowMs() + at, [&] { seen << status->text() << accessibleName(status); });
+    }
+    rig.pump.at(rig.pump.nowMs() + 550, [&] {
+        for (QWidget* w : row)
+            during << w->geometry();
+        // A second Start while the test runs is ignored and leaves the pass shown.
+        QVERIFY(rig.click(QStringLiteral("Command25")));
+        seen << status->text();
+        QVERIFY(rig.click(QStringLiteral("Command93")));
+    });
+    rig.run(QStringLiteral("300"));
+    const QString pass1 = QStringLiteral("Running: pass 1");
+    const QString pass2 = QStringLiteral("Running: pass 2");
+    QCOMPARE(seen, (QStringList{pass1, pass1, pass1, pass1, pass2, pass2, pass2}));
+    QCOMPARE(during, before);
+    QCOMPARE(status->text(), QString());
+    QCOMPARE(accessibleName(status), QString());
+    // A new Start counts afresh, and a single pass is cleared at its end too.
+    seen.clear();
+    rig.pump.at(rig.pump.nowMs() + 50, [&] { seen << status->text(); });
+    rig.run(QStringLiteral("0"));
+    QCOMPARE(seen, QStringList{pass1});
+    QCOMPARE(status->text(), QString());
+}
+
+void TestHwTest::escapeStopsAsF2Does_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("F2") << int(Qt::Key_F2);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestHwTest::escapeStopsAsF2Does()
+{
+    // Pressed during the first step's wait: that step has gone out, the pass
+    // ends after it and the test does not repeat.
+    QFETCH(int, key);
+    TestRig rig(true, 5);
+    rig.useProfile(steps({{"A", "A", "500"}, {"B", "B", "0"}}));
+    rig.pump.at(rig.pump.nowMs() + 100, [&] { QTest::keyClick(rig.window->windowHandle(), Qt::Key(key)); });
+    rig.run(QStringLiteral("1000"));
+    QCOMPARE(rig.timedFrames(), QStringList{"0 85 02 41 03"});
+    QCOMPARE(rig.written(), QByteArray("\x85\x02\x41\x03"));
+    QCOMPARE(rig.stepsShown(), QStringLiteral("A\n"));
+    QVERIFY(rig.state.test_stop);
+    QVERIFY(!rig.screen->running());
+    QCOMPARE(rig.screen->statusLabel()->text(), QString());
+}
+
+void TestHwTest::escapeWhileIdleDoesNothing()
+{
+    TestRig rig(false, 0);
+    rig.clearWritten();
+    QTest::keyClick(rig.window->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(rig.written(), QByteArray());
+    QVERIFY(!rig.state.test_stop);
+    QCOMPARE(rig.state.cur_screen, screencode::HardwareTest);
+}
+
+void TestHwTest::escapeInTerminalModeGoesToTheReader()
+{
+    // The test runs on while Terminal Mode is shown: Esc typed there is the
+    // reader's ESC, not a Stop.
+    TestRig rig(false, 0);
+    rig.useProfile(steps({{"A", "A", "300"}}));
+    rig.pump.at(rig.pump.nowMs() + 100, [&] {
+        QVERIFY(rig.show(QStringLiteral("term")));
+        auto* typing = rig.find<QWidget>(QStringLiteral("Text7"));
+        QVERIFY(typing);
+        typing->setFocus();
+        QTest::keyClick(typing, Qt::Key_Escape);
+        QVERIFY(rig.screen->running());
+    });
+    rig.run(QStringLiteral("0"));
+    QCOMPARE(rig.written(), QByteArray("A\r\x1b"));
+    QVERIFY(!rig.state.test_stop);
 }
 
 void TestHwTest::stopDuringThePauseBetweenPasses()

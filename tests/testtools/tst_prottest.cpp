@@ -133,6 +133,9 @@ private Q_SLOTS:
     void figuresChangeNothingOnTheLine();
     void figuresFitTheWindow();
     void statusShowsThePass();
+    void escapeStopsAsF2Does_data();
+    void escapeStopsAsF2Does();
+    void escapeWhileIdleDoesNothing();
 };
 
 void TestProtTest::controls()
@@ -468,21 +471,74 @@ void TestProtTest::statusShowsThePass()
     for (const qint64 at : {50, 350, 450, 850}) {
         rig.pump.at(rig.pump.nowMs() + at, [&] { seen << status->text() << accessibleName(status); });
     }
+    const QList<QWidget*> row = {
+        rig.find<QWidget>(QStringLiteral("Command86")), rig.find<QWidget>(QStringLiteral("Command87")),
+        rig.find<QWidget>(QStringLiteral("CommandCopy")), rig.find<QWidget>(QStringLiteral("Command92"))};
+    QList<QRect> before;
+    for (QWidget* w : row)
+        before << w->geometry();
+    QList<QRect> during;
+    rig.pump.at(rig.pump.nowMs() + 850, [&] {
+        for (QWidget* w : row)
+            during << w->geometry();
+        // A second Start while the cycle runs is ignored and leaves the pass shown.
+        QVERIFY(rig.click(QStringLiteral("Command86")));
+        seen << status->text();
+    });
     rig.poll(1, 2, 100, 100, 5);
-    const QString pass1 = QStringLiteral("Polling\u2026 pass 1");
-    const QString pass2 = QStringLiteral("Polling\u2026 pass 2");
-    const QString pass3 = QStringLiteral("Polling\u2026 pass 3");
-    QCOMPARE(seen, (QStringList{pass1, pass1, pass1, pass1, pass2, pass2, pass3, pass3}));
-    QCOMPARE(status->text(), QStringLiteral("Stopped after pass 3"));
-    QCOMPARE(accessibleName(status), QStringLiteral("Stopped after pass 3"));
+    const QString pass1 = QStringLiteral("Running: pass 1");
+    const QString pass2 = QStringLiteral("Running: pass 2");
+    const QString pass3 = QStringLiteral("Running: pass 3");
+    QCOMPARE(seen, (QStringList{pass1, pass1, pass1, pass1, pass2, pass2, pass3, pass3, pass3}));
+    // The buttons beside it keep their places and sizes.
+    QCOMPARE(during, before);
+    QCOMPARE(status->text(), QString());
+    QCOMPARE(accessibleName(status), QString());
     QVERIFY(!rig.state.polling);
-    // A refused Start leaves it as it was; a new Start counts afresh.
+    // A refused Start shows nothing; a new Start counts afresh.
     QVERIFY(type(rig, "Text8", QStringLiteral("3")));
     QVERIFY(rig.click(QStringLiteral("Command86")));
     QCOMPARE(rig.prompter.shown, QStringList{"Invalid Addresses selected for poll"});
-    QCOMPARE(status->text(), QStringLiteral("Stopped after pass 3"));
-    rig.poll(1, 1, 0, 10, 1);
-    QCOMPARE(status->text(), QStringLiteral("Stopped after pass 1"));
+    QCOMPARE(status->text(), QString());
+    seen.clear();
+    rig.pump.at(rig.pump.nowMs() + 5, [&] { seen << status->text(); });
+    rig.poll(1, 1, 10, 10, 1);
+    QCOMPARE(seen, QStringList{pass1});
+    QCOMPARE(status->text(), QString());
+}
+
+void TestProtTest::escapeStopsAsF2Does_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("F2") << int(Qt::Key_F2);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestProtTest::escapeStopsAsF2Does()
+{
+    // Pressed while waiting for an answer: that poll ends with its two ACKs,
+    // then nothing more goes out, whichever key it was.
+    QFETCH(int, key);
+    PollRig rig(line({{1, sim::PollAnswer::Silent}}));
+    rig.pump.at(rig.pump.nowMs() + 150, [&] { QTest::keyClick(rig.window->windowHandle(), Qt::Key(key)); });
+    rig.poll(1, 1, 100, 100, 1000);
+    QCOMPARE(rig.timedFrames(), (QStringList{"100 81 02 3F 03", "200 06", "200 06"}));
+    QCOMPARE(rig.written(), QByteArray("\x81\x02?\x03\x06\x06"));
+    QVERIFY(!rig.state.polling);
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("PollStatus"))->text(), QString());
+}
+
+void TestProtTest::escapeWhileIdleDoesNothing()
+{
+    // No cycle runs: Esc neither sends nor leaves a Stop behind.
+    PollRig rig(line({{1, sim::PollAnswer::Eot}}));
+    rig.clearWritten();
+    QTest::keyClick(rig.window->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(rig.written(), QByteArray());
+    QVERIFY(!rig.state.poll_stop);
+    QCOMPARE(rig.state.cur_screen, screencode::ProtocolTest);
+    QCOMPARE(rig.prompter.shown, QStringList());
 }
 
 QTEST_MAIN(TestProtTest)

@@ -3,6 +3,7 @@
 #include "link/receivetimer.h"
 #include "testtools/hardwaretest.h"
 #include "testtools/ui/profileeditor.h"
+#include "testtools/ui/prottestscreen.h"
 #include "testtools/ui/receivebox.h"
 #include "text/numbers.h"
 #include "widgets/kit.h"
@@ -45,6 +46,13 @@ void HwTestScreen::buildButtons()
     auto* row = new QHBoxLayout;
     for (const Button& b : buttons) {
         if (!b.object) {
+            testStatus_ = kit::valueLabel(this, "TestStatus", QStringLiteral("Test status"));
+            // Wide enough for any pass from the start, so that a longer count
+            // never pushes Clear.
+            testStatus_->setMinimumWidth(
+                testStatus_->fontMetrics().horizontalAdvance(ProtTestScreen::runningText(99999)));
+            row->addSpacing(8);
+            row->addWidget(testStatus_);
             row->addStretch(1);
             continue;
         }
@@ -124,7 +132,7 @@ void HwTestScreen::functionKey(int key)
 {
     if (key == Qt::Key_F1)
         clickButton(QStringLiteral("Command25"));
-    else if (key == Qt::Key_F2)
+    else if (key == Qt::Key_F2 || (key == Qt::Key_Escape && running()))
         clickButton(QStringLiteral("Command93"));
 }
 
@@ -149,10 +157,13 @@ HardwareTest::Hooks HwTestScreen::displayHooks()
         if (self)
             self->showProfile();
     };
-    hooks.passStarted = [self] {
+    hooks.passStarted = [self, pass = 0]() mutable {
+        ++pass;
         if (self) {
             self->testSteps_->clear();
             self->receivedData_->clear();
+            self->testStatus_->setText(ProtTestScreen::runningText(pass));
+            self->testStatus_->repaint();
         }
     };
     hooks.step = [self](const QByteArray& caption) {
@@ -173,7 +184,14 @@ HardwareTest::Result HwTestScreen::hardtest()
     std::optional<int> delay;
     if (const auto n = fieldNumber(testDelay_->text().trimmed(), profile::MaxMs))
         delay = int(*n);
-    return HardwareTest(svc.state, svc.link, displayHooks()).run({svc.state.testprofilefile, delay});
+    const QPointer<HwTestScreen> self(this);
+    const HardwareTest::Result r =
+        HardwareTest(svc.state, svc.link, displayHooks()).run({svc.state.testprofilefile, delay});
+    // However the test ended, nothing runs now; a refused Start (also one
+    // while the test runs) leaves the status as it is.
+    if (self && !r.refused())
+        testStatus_->clear();
+    return r;
 }
 
 void HwTestScreen::Command93_Click()

@@ -13,7 +13,8 @@ class ReceiveBox;
 
 /// The W Hardware Test screen: Start, Stop, Profiles and Clear, the list of
 /// steps run (Label27), the received-data box Text29, the Continuous Test
-/// Delay Text28 and the "Current Profile:" label Label45(57). Each showing
+/// Delay Text28, the "Current Profile:" label Label45(57) and, beside the
+/// buttons, which pass a running test is in. Each showing
 /// empties Text29 and names the current profile; Timer3 runs while it is shown
 /// and fills Text29.
 class HwTestScreen : public Screen {
@@ -23,7 +24,8 @@ public:
 
     /// Empties Text29 and names the current profile in Label45(57).
     void afterShow() override;
-    /// F1 runs "F1  Start", F2 "F2  Stop".
+    /// F1 runs "F1  Start", F2 "F2  Stop"; Esc runs Stop while a test runs
+    /// and does nothing otherwise.
     void functionKey(int key) override;
 
     /// Start: runs the test with the delay and the current profile (ignored
@@ -51,6 +53,8 @@ public:
     ReceiveBox* receiveBox() const { return receivedData_; }
     QLabel* stepsLabel() const { return testSteps_; }
     QLabel* profileLabel() const { return currentProfile_; }
+    /// Beside the buttons: "Running: pass n" while a test runs, empty otherwise.
+    QLabel* statusLabel() const { return testStatus_; }
     /// The profile editor, once Profiles has opened it.
     ProfileEditor* editor() const { return editor_; }
     /// A test runs (from any Start).
@@ -67,6 +71,7 @@ private:
     ReceiveBox* receivedData_ = nullptr;  // Text29
     QLineEdit* testDelay_ = nullptr;      // Text28
     QLabel* currentProfile_ = nullptr;    // Label45(57)
+    QLabel* testStatus_ = nullptr;
     ProfileEditor* editor_ = nullptr;
 };
 

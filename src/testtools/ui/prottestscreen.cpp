@@ -123,6 +123,9 @@ void ProtTestScreen::buildButtons()
     for (const Button& b : buttons) {
         if (!b.object) {
             pollStatus_ = kit::valueLabel(this, "PollStatus", QStringLiteral("Poll status"));
+            // Wide enough for any pass from the start, so that a longer count
+            // never pushes the buttons after it.
+            pollStatus_->setMinimumWidth(pollStatus_->fontMetrics().horizontalAdvance(runningText(99999)));
             row->addSpacing(8);
             row->addWidget(pollStatus_);
             row->addStretch(1);
@@ -153,8 +156,13 @@ void ProtTestScreen::functionKey(int key)
 {
     if (key == Qt::Key_F1)
         clickButton(QStringLiteral("Command86"));
-    else if (key == Qt::Key_F2)
+    else if (key == Qt::Key_F2 || (key == Qt::Key_Escape && svc.state.polling))
         clickButton(QStringLiteral("Command87"));
+}
+
+QString ProtTestScreen::runningText(int pass)
+{
+    return QStringLiteral("Running: pass %1").arg(pass);
 }
 
 void ProtTestScreen::clearDisplay()
@@ -211,10 +219,8 @@ PollCycle::Hooks ProtTestScreen::displayHooks()
         st.poll_stop = false;
     };
     hooks.started = [self] {
-        if (self) {
+        if (self)
             self->figuresModel_->clear();
-            self->pollStatus_->setText(QStringLiteral("Polling\u2026"));
-        }
     };
     hooks.line = [self](const QString& text, PollCycle::Colour colour) {
         if (self)
@@ -226,7 +232,7 @@ PollCycle::Hooks ProtTestScreen::displayHooks()
     };
     hooks.passStarted = [self](int pass) {
         if (self)
-            self->pollStatus_->setText(QStringLiteral("Polling\u2026 pass %1").arg(pass));
+            self->pollStatus_->setText(runningText(pass));
     };
     return hooks;
 }
@@ -241,8 +247,10 @@ void ProtTestScreen::Command86_Click()
     const PollCycle::Settings settings{box(firstAddress_), box(lastAddress_), box(pollDelay_), box(pollTimeout_)};
     const QPointer<ProtTestScreen> self(this);
     const PollCycle::Result r = PollCycle(svc.state, svc.link, displayHooks()).run(settings);
+    // However the cycle ended, nothing runs now; a refused Start (also one
+    // while the cycle runs) leaves the status as it is.
     if (self && !r.refused())
-        pollStatus_->setText(r.passes ? QStringLiteral("Stopped after pass %1").arg(r.passes) : QString());
+        pollStatus_->clear();
 }
 
 void ProtTestScreen::Command87_Click()

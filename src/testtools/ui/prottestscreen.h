@@ -18,8 +18,8 @@ class PollStatsModel;
 /// The Protocol Test screen: the poll range, delay and timeout boxes, "Show
 /// all Polls", the display protdisp (read-only text, one coloured line per
 /// poll shown, at most 30 before it starts afresh), the figures per address
-/// below it, the Start, Stop and Reset buttons and, beside them, whether a
-/// poll cycle runs and which pass it is in. Each showing puts 0, 0,
+/// below it, the Start, Stop and Reset buttons and, beside them, while a
+/// poll cycle runs, which pass it is in. Each showing puts 0, 0,
 /// 100 and 100 in the boxes and the check box from show_all_polls.
 class ProtTestScreen : public Screen {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
 
     /// Puts 0, 0, 100 and 100 in the boxes and ticks "Show all Polls" from show_all_polls.
     void beforeShow() override;
-    /// F1 runs "F1 Start", F2 "F2 Stop".
+    /// F1 runs "F1 Start", F2 "F2 Stop"; Esc runs Stop while the cycle runs
+    /// and does nothing otherwise.
     void functionKey(int key) override;
 
     /// Start: reads the four boxes and runs the poll cycle (which checks the
@@ -43,8 +44,10 @@ public:
     /// The display the poll lines are printed on.
     QPlainTextEdit* display() const { return pollDisplay_; }
     QTableView* figures() const { return figures_; }
-    /// "Polling… pass n" while the cycle runs, "Stopped after pass n" after it.
+    /// "Running: pass n" while the cycle runs, empty otherwise.
     QLabel* pollStatus() const { return pollStatus_; }
+    /// What the status says during pass n (1 for the first).
+    static QString runningText(int pass);
     PollStatsModel* figuresModel() const { return figuresModel_; }
 
 private:
