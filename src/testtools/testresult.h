@@ -30,6 +30,12 @@ enum class TestRefusal {
     BadProfile      ///< the profile cannot be read, or one of its waits is not a time
 };
 
+/// What a test tool's screen shows while it runs, pass counting from 1.
+inline QString runningText(int pass)
+{
+    return QStringLiteral("Running: pass %1").arg(pass);
+}
+
 /// What a test tool reports when it ends: how, the counts, and the message the
 /// window showed for its end (empty where the link's own check or nothing was
 /// shown).

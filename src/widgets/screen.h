@@ -25,7 +25,7 @@ public:
     virtual void beforeShow() {}
     /// Set-up after the screen is visible (e.g. drawing, clearing a display).
     virtual void afterShow() {}
-    /// F1 or F2 pressed while the screen is shown (the window's key preview).
+    /// F1, F2 or Esc pressed while the screen is shown (the window's key preview).
     virtual void functionKey(int key) { Q_UNUSED(key) }
     /// The screen needs every key for itself: the menu keys do not act on it.
     virtual bool wantsEveryKey() const { return false; }

@@ -2,8 +2,8 @@
 
 #include "link/receivetimer.h"
 #include "testtools/hardwaretest.h"
+#include "testtools/testresult.h"
 #include "testtools/ui/profileeditor.h"
-#include "testtools/ui/prottestscreen.h"
 #include "testtools/ui/receivebox.h"
 #include "text/numbers.h"
 #include "widgets/kit.h"
@@ -49,8 +49,7 @@ void HwTestScreen::buildButtons()
             testStatus_ = kit::valueLabel(this, "TestStatus", QStringLiteral("Test status"));
             // Wide enough for any pass from the start, so that a longer count
             // never pushes Clear.
-            testStatus_->setMinimumWidth(
-                testStatus_->fontMetrics().horizontalAdvance(ProtTestScreen::runningText(99999)));
+            testStatus_->setMinimumWidth(testStatus_->fontMetrics().horizontalAdvance(runningText(99999)));
             row->addSpacing(8);
             row->addWidget(testStatus_);
             row->addStretch(1);
@@ -162,7 +161,7 @@ HardwareTest::Hooks HwTestScreen::displayHooks()
         if (self) {
             self->testSteps_->clear();
             self->receivedData_->clear();
-            self->testStatus_->setText(ProtTestScreen::runningText(pass));
+            self->testStatus_->setText(runningText(pass));
             self->testStatus_->repaint();
         }
     };

@@ -160,11 +160,6 @@ void ProtTestScreen::functionKey(int key)
         clickButton(QStringLiteral("Command87"));
 }
 
-QString ProtTestScreen::runningText(int pass)
-{
-    return QStringLiteral("Running: pass %1").arg(pass);
-}
-
 void ProtTestScreen::clearDisplay()
 {
     pollDisplay_->clear();

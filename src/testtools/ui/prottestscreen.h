@@ -46,8 +46,6 @@ public:
     QTableView* figures() const { return figures_; }
     /// "Running: pass n" while the cycle runs, empty otherwise.
     QLabel* pollStatus() const { return pollStatus_; }
-    /// What the status says during pass n (1 for the first).
-    static QString runningText(int pass);
     PollStatsModel* figuresModel() const { return figuresModel_; }
 
 private:
