@@ -184,8 +184,7 @@ HardwareTest::Result HwTestScreen::hardtest()
     if (const auto n = fieldNumber(testDelay_->text().trimmed(), profile::MaxMs))
         delay = int(*n);
     const QPointer<HwTestScreen> self(this);
-    const HardwareTest::Result r =
-        HardwareTest(svc.state, svc.link, displayHooks()).run({svc.state.testprofilefile, delay});
+    HardwareTest::Result r = HardwareTest(svc.state, svc.link, displayHooks()).run({svc.state.testprofilefile, delay});
     // However the test ended, nothing runs now; a refused Start (also one
     // while the test runs) leaves the status as it is.
     if (self && !r.refused())
