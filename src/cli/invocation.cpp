@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace orv::cli {
 
 namespace {
@@ -101,11 +103,13 @@ QString urlProblem(const QString& text)
 
 struct Options {
     explicit Options(const QString& defaultPort)
-        : port{QStringLiteral("port"),
-               QStringLiteral("The serial port's device or a serial server's URL (tcp://HOST:PORT, "
-                              "rfc2217://HOST:PORT); default: port 1's, %1.")
-                   .arg(defaultPort),
-               QStringLiteral("DEV|URL")}
+        : port{
+            QStringLiteral("port"),
+            QStringLiteral("The serial port's device or a serial server's URL (tcp://HOST:PORT, "
+                           "rfc2217://HOST:PORT); default: port 1's, %1. Given more than once: each port a line with "
+                           "the same settings, all lines at once.")
+                .arg(defaultPort),
+            QStringLiteral("DEV|URL")}
     {
     }
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -154,11 +158,29 @@ struct Options {
                                               "the reader timed out or the port was lost.")
                                    .arg(MaxRetries),
                                QStringLiteral("N")};
+    QCommandLineOption site{QStringLiteral("site"),
+                            QStringLiteral("Run the command on every line of the site that FILE names (an INI file: "
+                                           "[site] with its name, then a section a line with port, network, baud, "
+                                           "parity, data-bits, address and name), all lines at once."),
+                            QStringLiteral("FILE")};
+    QCommandLineOption logDir{QStringLiteral("log-dir"),
+                              QStringLiteral("log upload with --site: append each reader's log to "
+                                             "DIR/SITE/LINE-ADDRESS/YYYY-MM-DD.txt (today's date), instead of FILE."),
+                              QStringLiteral("DIR")};
+    // What a run of several lines gives each of its workers.
+    QCommandLineOption worker{QStringLiteral("worker"), QStringLiteral("The line this worker runs."),
+                              QStringLiteral("NAME")};
+    QCommandLineOption workerSite{QStringLiteral("worker-site"), QStringLiteral("The site of the worker's line."),
+                                  QStringLiteral("NAME")};
+    QCommandLineOption workerDate{QStringLiteral("worker-date"), QStringLiteral("The date of the run's log files."),
+                                  QStringLiteral("YYYY-MM-DD")};
 
-    void addTo(QCommandLineParser& p) const
+    void addTo(QCommandLineParser& p)
     {
-        p.addOptions({help, port, baud, parity, dataBits, network, address, json, trace, traceMax, yes, quiet, latency,
-                      waitPort, retries});
+        for (QCommandLineOption* o : {&worker, &workerSite, &workerDate})
+            o->setFlags(QCommandLineOption::HiddenFromHelp);
+        p.addOptions({help, port,  baud,    parity,   dataBits, network, address, json,   trace,      traceMax,
+                      yes,  quiet, latency, waitPort, retries,  site,    logDir,  worker, workerSite, workerDate});
     }
 };
 
@@ -252,6 +274,84 @@ std::optional<int> numberIn(const QString& text, int lo, int hi)
     return int(*v);
 }
 
+/// The options a worker is given for its line, which the arguments of the
+/// run it belongs to lose: those of the line, and the worker's own.
+const QStringList LineOptions{QStringLiteral("port"),        QStringLiteral("site"),       QStringLiteral("address"),
+                              QStringLiteral("baud"),        QStringLiteral("parity"),     QStringLiteral("data-bits"),
+                              QStringLiteral("network"),     QStringLiteral("trace"),      QStringLiteral("worker"),
+                              QStringLiteral("worker-site"), QStringLiteral("worker-date")};
+
+/// The arguments (the program left out) without the line options and their
+/// values; everything after "--" is kept as it is.
+QStringList withoutLineOptions(const QStringList& arguments)
+{
+    QStringList kept;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--")) {
+            kept << arguments.mid(i);
+            break;
+        }
+        const bool dropped = std::any_of(LineOptions.begin(), LineOptions.end(), [&a](const QString& name) {
+            return a == QLatin1String("--") + name || a.startsWith(QLatin1String("--") + name + QLatin1Char('='));
+        });
+        if (!dropped) {
+            kept << a;
+            continue;
+        }
+        if (!a.contains(QLatin1Char('=')))
+            ++i;  // its value
+    }
+    return kept;
+}
+
+/// The lines of a run of several (--port more than once, or --site), the
+/// worker's line, and the dated log files; the usage error when one is wrong.
+std::optional<ParseOutcome> readLines(const QCommandLineParser& parser, const Options& options,
+                                      const QStringList& ports, const QStringList& arguments, Invocation& inv)
+{
+    if (parser.isSet(options.worker)) {
+        inv.lineName = parser.value(options.worker);
+        inv.siteName = parser.value(options.workerSite);
+        inv.logDate = QDate::fromString(parser.value(options.workerDate), Qt::ISODate);
+    }
+    LineSpec defaults;
+    defaults.comm = inv.comm;
+    defaults.addresses = inv.addresses;
+    if (parser.isSet(options.site)) {
+        QString why;
+        const std::optional<Site> site = readSite(parser.value(options.site), defaults, &why);
+        if (!site)
+            return error(why);
+        inv.siteName = site->name;
+        inv.lines = site->lines;
+    } else if (ports.size() > 1) {
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            LineSpec line = defaults;
+            line.port = ports.at(i);
+            line.name = ports.at(i);
+            line.tag = QString::number(i + 1);
+            inv.lines << line;
+        }
+        if (const QString same = sameLineProblem(inv.lines); !same.isEmpty())
+            return error(QStringLiteral("--port: ") + same);
+    }
+    if (parser.isSet(options.logDir)) {
+        inv.logDir = parser.value(options.logDir);
+        if (inv.logDir.isEmpty())
+            return error(QStringLiteral("--log-dir needs a folder"));
+        if (inv.command != Command::LogUpload)
+            return error(QStringLiteral("--log-dir goes with log upload only"));
+        if (inv.siteName.isEmpty())
+            return error(QStringLiteral("--log-dir needs --site FILE: the site's and lines' names make the folders"));
+        if (!inv.logDate.isValid())
+            inv.logDate = QDate::currentDate();
+    }
+    if (!inv.lines.isEmpty())
+        inv.workerArguments = withoutLineOptions(arguments);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QList<int>> parseAddressList(const QString& text)
@@ -323,7 +423,7 @@ QString fileForAddress(const QString& file, int address, bool several)
 ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaultPort)
 {
     const QString program = arguments.isEmpty() ? QStringLiteral("orvctl") : QFileInfo(arguments.first()).fileName();
-    const Options options(defaultPort);
+    Options options(defaultPort);
     const CommandOptions commandOptions;
 
     // First reading: the options before the command, and the command's words.
@@ -384,20 +484,29 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     inv.command = entry->command;
     inv.name = words;
     const QStringList args = parser.positionalArguments().mid(entry->words().size());
-    const int wanted = argument.isEmpty() ? 0 : 1;
+    // Log upload into the dated files of --log-dir takes no file.
+    const bool dated = parser.isSet(options.logDir) && entry->command == Command::LogUpload;
+    const int wanted = argument.isEmpty() || dated ? 0 : 1;
     if (args.size() < wanted)
         return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, argument, program));
     if (args.size() > wanted)
         return error(QStringLiteral("unexpected argument '%1' after %2").arg(args.at(wanted), words));
 
-    inv.port = parser.isSet(options.port) ? parser.value(options.port) : defaultPort;
-    if (inv.port.isEmpty())
-        return error(QStringLiteral("--port needs a device"));
-    if (const QString problem = PortMap::deviceProblem(inv.port); !problem.isEmpty())
-        return error(QStringLiteral("--port: the device name is not usable: ") + problem);
-    if (NetAddress::isNetDevice(inv.port) && !NetAddress::parse(inv.port))
-        return error(QStringLiteral("--port %1: %2; a serial server is tcp://HOST:PORT or rfc2217://HOST:PORT")
-                         .arg(inv.port, urlProblem(inv.port)));
+    const QStringList ports = parser.isSet(options.port) ? parser.values(options.port) : QStringList{defaultPort};
+    if (parser.isSet(options.site) && parser.isSet(options.port))
+        return error(QStringLiteral("--site and --port do not go together: the site file names each line's port"));
+    if (parser.isSet(options.worker) && (ports.size() > 1 || parser.isSet(options.site)))
+        return error(QStringLiteral("--worker runs one line"));
+    for (const QString& port : ports) {
+        if (port.isEmpty())
+            return error(QStringLiteral("--port needs a device"));
+        if (const QString problem = PortMap::deviceProblem(port); !problem.isEmpty())
+            return error(QStringLiteral("--port: the device name is not usable: ") + problem);
+        if (NetAddress::isNetDevice(port) && !NetAddress::parse(port))
+            return error(QStringLiteral("--port %1: %2; a serial server is tcp://HOST:PORT or rfc2217://HOST:PORT")
+                             .arg(port, urlProblem(port)));
+    }
+    inv.port = ports.first();
     if (parser.isSet(options.baud)) {
         const auto baud = numberIn(parser.value(options.baud), BaudRates.first(), BaudRates.last());
         if (!baud || !BaudRates.contains(*baud))
@@ -472,10 +581,20 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
                              .arg(MaxRetries));
         inv.retries = *n;
     }
+    if (const std::optional<ParseOutcome> wrong = readLines(parser, options, ports, arguments, inv))
+        return *wrong;
     // The global address reaches every reader on the line at once: a command
     // that changes readers goes there only when asked for outright.
-    if (changesReaders(inv.command) && inv.comm.netModeOn && inv.addresses.contains(127) && !inv.yes)
-        return error(QStringLiteral("address 127 sends to every reader on the line; add --yes to do so"));
+    if (changesReaders(inv.command) && !inv.yes) {
+        if (inv.lines.isEmpty() && inv.comm.netModeOn && inv.addresses.contains(127))
+            return error(QStringLiteral("address 127 sends to every reader on the line; add --yes to do so"));
+        for (const LineSpec& line : inv.lines) {
+            if (line.comm.netModeOn && line.addresses.contains(127) && inv.command != Command::Scan)
+                return error(QStringLiteral("line %1: address 127 sends to every reader on the line; add --yes to do "
+                                            "so")
+                                 .arg(line.name));
+        }
+    }
 
     if (wanted)
         inv.file = args.first();

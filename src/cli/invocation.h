@@ -1,9 +1,11 @@
 #pragma once
 
+#include "cli/site.h"
 #include "link/commsettings.h"
 #include "transfer/accessdownload.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -46,6 +48,15 @@ struct Invocation {
     std::optional<int> latencyMs;  ///< --latency: the line's round-trip allowance instead of the measured one
     int waitPortSeconds = 0;       ///< --wait-port: how long a missing port is waited for (0: not at all)
     int retries = 0;               ///< --retries: more tries of an address that timed out or lost the port
+
+    // Several lines at once (--port more than once, or --site): each line's
+    // work runs in a worker, orvctl itself with that line's options.
+    QList<LineSpec> lines;        ///< empty: the one line above, in this process
+    QString siteName;             ///< --site: the site's name (a worker: --worker-site)
+    QStringList workerArguments;  ///< the arguments every worker gets besides its line's
+    QString lineName;             ///< a worker: the line it runs (each row and trace event names it)
+    QString logDir;               ///< --log-dir: log upload into DIR/SITE/LINE-ADDRESS/YYYY-MM-DD.txt
+    QDate logDate;                ///< the date of those files: the PC's when the run started
 
     // The command's own arguments.
     QString file;

@@ -1,6 +1,7 @@
 // orvctl: the reader operations from the command line (orvctl --help lists
 // the commands; orvctl COMMAND --help a command's options).
 
+#include "cli/batch.h"
 #include "cli/invocation.h"
 #include "cli/portfactory.h"
 #include "cli/progressbar.h"
@@ -89,6 +90,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Several lines: each in a worker of its own, all at once.
+    if (!inv.lines.isEmpty())
+        return orv::cli::runLines(inv, QCoreApplication::applicationFilePath());
+    // A worker of such a run: its rows and trace events name its line, and
+    // the heading is its parent's.
+    const bool worker = !inv.lineName.isEmpty();
+
     QString error;
     const std::unique_ptr<orv::SerialPort> port = orv::cli::makePort(inv.port, &error);
     if (!port) {
@@ -101,6 +109,7 @@ int main(int argc, char** argv)
     if (!inv.trace.isEmpty()) {
         trace = std::make_unique<orv::TraceWriter>(inv.trace);
         trace->setMaxBytes(qint64(inv.traceMaxMb) * 1024 * 1024);
+        trace->setLine(inv.lineName);
         if (!trace->open(&error)) {
             std::fprintf(stderr, "orvctl: %s\n", oneLine(error).constData());
             return 3;
@@ -126,6 +135,7 @@ int main(int argc, char** argv)
         if (inv.json) {
             // Scripts that read the rows get one for the first address.
             orv::cli::Row row;
+            row.line = inv.lineName;
             row.address = inv.addresses.value(0);
             row.command = inv.name;
             row.reason = runner.interrupted() ? QStringLiteral("interrupted") : runner.openFailureReason();
@@ -142,7 +152,7 @@ int main(int argc, char** argv)
         runner.close();
         return 3;
     }
-    if (!inv.json)
+    if (!inv.json && !worker)
         printLine(orv::cli::tableHeader().toUtf8());
     bool allOk = true;
     bool found = false;  // scan: a reader answered
@@ -154,7 +164,8 @@ int main(int argc, char** argv)
         if (runner.interrupted())
             break;
         progress.setReader(address, ++position, int(inv.addresses.size()));
-        const orv::cli::Row row = runner.run(address);
+        orv::cli::Row row = runner.run(address);
+        row.line = inv.lineName;
         // A scan lists the readers found, and what went wrong other than an
         // address where no reader answers; --all every address.
         const bool scan = inv.command == orv::cli::Command::Scan;

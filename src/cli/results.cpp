@@ -136,6 +136,8 @@ QByteArray jsonRow(const Row& row)
         {"tries", row.tries},
     };
     QByteArray out("{");
+    if (!row.line.isEmpty())
+        addMember(out, QStringLiteral("line"), row.line);
     for (const auto& [key, value] : common)
         addMember(out, QString::fromLatin1(key), value);
     for (auto it = row.extra.begin(); it != row.extra.end(); ++it) {

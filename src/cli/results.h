@@ -13,6 +13,7 @@ namespace orv::cli {
 /// The result of one command at one address: a row of the table, or one JSON
 /// object on a line of its own.
 struct Row {
+    QString line;  ///< the line's name in a run of several lines; empty otherwise
     int address = 0;
     QString command;
     bool ok = false;
@@ -43,7 +44,7 @@ QString tableHeader();
 /// several joined by "; ".
 QString tableRow(const Row& row);
 /// The row as one JSON object with a fixed layout, every key always there:
-/// address, command, result, ok, reason ("" when ok), message (the texts'
+/// line (only in a run of several lines), address, command, result, ok, reason ("" when ok), message (the texts'
 /// lines trimmed, empty ones left out, joined by a line feed), records, errors,
 /// timeouts, seconds, tries, then the command's own keys in the order of their names
 /// (null where there is nothing).

@@ -4,6 +4,8 @@
 #include "config/commands.h"
 #include "config/identification.h"
 #include "disk/inputfile.h"
+#include "disk/pathkind.h"
+#include "disk/safefile.h"
 #include "files/accesslist.h"
 #include "files/schedule.h"
 #include "link/exchange.h"
@@ -16,7 +18,10 @@
 #include "transfer/scheduledownload.h"
 #include "transfer/transfertexts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace orv::cli {
@@ -648,6 +653,10 @@ void Runner::scheduleDownload(Row& row)
 
 void Runner::logUpload(Row& row)
 {
+    if (!inv_.logDir.isEmpty()) {
+        datedLogUpload(row);
+        return;
+    }
     const QString file = fileForAddress(inv_.file, row.address, inv_.addresses.size() > 1);
     prompter_.setFile(file);
     LogUpload engine(state_, link_, label(row));
@@ -660,6 +669,84 @@ void Runner::logUpload(Row& row)
     row.ok = result.complete();
     transferReason(row, result, link_);
     row.extra.insert(QStringLiteral("file"), file);
+}
+
+QString datedLogFile(const Invocation& inv, int address)
+{
+    return QDir(inv.logDir)
+        .filePath(QStringLiteral("%1/%2-%3/%4.txt")
+                      .arg(inv.siteName, inv.lineName)
+                      .arg(address)
+                      .arg(inv.logDate.toString(Qt::ISODate)));
+}
+
+void Runner::datedLogUpload(Row& row)
+{
+    const QString file = datedLogFile(inv_, row.address);
+    row.extra.insert(QStringLiteral("file"), file);
+    const QString folder = QFileInfo(file).path();
+    const auto writeFailed = [&row](const QString& text) {
+        row.ok = false;
+        row.reason = QStringLiteral("write-failed");
+        row.records = 0;
+        row.messages << text;
+    };
+    // What stands in the way of the file is said before the reader is asked.
+    if (!QDir().mkpath(folder)) {
+        writeFailed(t::cannotWrite(file, QStringLiteral("The folder %1 cannot be made").arg(folder)));
+        return;
+    }
+    const disk::PathKind kind = disk::pathKind(file);
+    const bool existed = kind == disk::PathKind::Regular;
+    if (const QString why = disk::notAFileReason(kind); !why.isEmpty()) {
+        writeFailed(t::cannotWrite(file, why));
+        return;
+    }
+    // The upload goes into a file of its own beside the day's; its records
+    // are then added to a copy of the day's file, which replaces it in one
+    // step (synced first), so that the earlier records stay whatever happens.
+    const QString part = QFileInfo(file).dir().filePath(QStringLiteral(".%1.part").arg(QFileInfo(file).fileName()));
+    QFile::remove(part);  // one a run that was killed outright left behind
+    prompter_.setFile(part);
+    LogUpload engine(state_, link_, label(row));
+    progress_.start(QStringLiteral("log"), 0);
+    const TransferResult result = engine.run(LogUploadKind::px());
+    progress_.finish();
+    collect(row);
+    noteEnd(row, result);
+    row.ok = result.complete();
+    transferReason(row, result, link_);
+    // The messages name the day's file, the one the user knows.
+    for (QString& m : row.messages) {
+        m.replace(t::fileLeftAsItWas(part, false), t::fileLeftAsItWas(file, existed));
+        m.replace(part, file);
+    }
+    if (disk::pathKind(part) != disk::PathKind::Regular)
+        return;  // no record came, or the upload could not write them
+    const auto done = qScopeGuard([&part] { QFile::remove(part); });
+    QFile received(part);
+    QFile earlier(file);
+    QString why;
+    if (!disk::openInput(received, &why)) {
+        writeFailed(t::cannotRead(part, why));
+        return;
+    }
+    if (existed && !disk::openInput(earlier, &why)) {
+        writeFailed(t::cannotRead(file, why));
+        return;
+    }
+    disk::SafeFile day(file);
+    bool written = day.open();
+    while (written && existed && !earlier.atEnd()) {
+        const QByteArray block = earlier.read(qint64(64) * 1024);
+        written = !block.isEmpty() && day.write(block);
+    }
+    while (written && !received.atEnd()) {
+        const QByteArray block = received.read(qint64(64) * 1024);
+        written = !block.isEmpty() && day.write(block);
+    }
+    if (!written || !day.commit())
+        writeFailed(day.message());
 }
 
 void Runner::scan(Row& row)

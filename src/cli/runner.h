@@ -14,6 +14,10 @@
 
 namespace orv::cli {
 
+/// The day's log file of the reader at address with --log-dir:
+/// DIR/SITE/LINE-ADDRESS/YYYY-MM-DD.txt.
+QString datedLogFile(const Invocation& invocation, int address);
+
 /// Runs one invocation's command at one address after another, on one open
 /// port, with the window's engines: the same checks, frames, pauses and
 /// messages. The messages become the row's; nothing waits for a person.
@@ -63,6 +67,8 @@ private:
     void clear(Row& row);
     void scheduleDownload(Row& row);
     void logUpload(Row& row);
+    /// Log upload with --log-dir: the records added to the day's file of the reader.
+    void datedLogUpload(Row& row);
     void scan(Row& row);
 
     /// The progress label of the engines: counts into the row, the bar redrawn.

@@ -370,6 +370,17 @@ QByteArray TraceWriter::headerJson(const QDateTime& started, const QString& prog
     return out;
 }
 
+QByteArray TraceWriter::named(QByteArray object) const
+{
+    if (line_.isEmpty())
+        return object;
+    object.chop(1);  // the closing brace
+    object.append(",\"line\":");
+    appendJsonString(object, line_);
+    object.append('}');
+    return object;
+}
+
 QString TraceWriter::droppedText(qint64 dropped, qint64 limit)
 {
     return QStringLiteral("%1 bytes of older events dropped to keep the trace within %2 bytes").arg(dropped).arg(limit);
@@ -380,8 +391,8 @@ bool TraceWriter::open(QString* error)
     failure_.clear();
     dropped_ = 0;
     cutLine_ = 0;
-    header_ = headerJson(QDateTime::currentDateTime(), QCoreApplication::applicationName(),
-                         QCoreApplication::applicationVersion())
+    header_ = named(headerJson(QDateTime::currentDateTime(), QCoreApplication::applicationName(),
+                               QCoreApplication::applicationVersion()))
               + '\n';
     if (file_.open() && file_.write(header_)) {
         size_ = header_.size();
@@ -403,7 +414,7 @@ void TraceWriter::write(const LineEvent& event)
 {
     if (!file_.isOpen())
         return;
-    const QByteArray line = traceJson(event) + '\n';
+    const QByteArray line = named(traceJson(event)) + '\n';
     // Only events are dropped: a file of the header and the note alone stays.
     if (max_ > 0 && size_ + line.size() > max_ && size_ > header_.size() + cutLine_ && !cut(line.size(), event.t_us)) {
         stop();
@@ -460,7 +471,7 @@ bool TraceWriter::cut(qint64 lineSize, qint64 comingUs)
     note.dir = LineEvent::Dir::Event;
     note.t_us = m.hasMatch() ? m.captured(1).toLongLong() : comingUs;
     note.note = droppedText(dropped_, max_);
-    const QByteArray noteLine = traceJson(note) + '\n';
+    const QByteArray noteLine = named(traceJson(note)) + '\n';
 
     disk::SafeFile again(path);
     bool ok = again.open() && again.write(header_) && again.write(noteLine);

@@ -187,6 +187,9 @@ public:
     bool open(QString* error);
     /// Keeps the file within maxBytes from now on (0: no limit, the default).
     void setMaxBytes(qint64 maxBytes) { max_ = maxBytes; }
+    /// Names the line in the header and in every event, as a last key "line"
+    /// (a program running several lines writes a trace for each); before open().
+    void setLine(const QString& line) { line_ = line; }
     /// Follows the tap from now on.
     void follow(PortTap& tap);
     void write(const LineEvent& event);
@@ -223,6 +226,10 @@ private:
     qint64 dropped_ = 0;  ///< bytes of events dropped so far
     qint64 cutLine_ = 0;  ///< the size of the line that says so, after the header
     QString failure_;     ///< why the file could not be made again
+    QString line_;        ///< the line named in each event; empty: none
+
+    /// A JSON object of the trace with the line as its last key, if there is one.
+    QByteArray named(QByteArray object) const;
 };
 
 }  // namespace orv

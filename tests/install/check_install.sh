@@ -29,6 +29,7 @@ expected=(
 for p in "${programs[@]}"; do
   expected+=("bin/$p" "share/man/man1/$p.1.gz")
 done
+[ "$with_orvctl" = 1 ] && expected+=("lib/systemd/user/orv-collect.service" "lib/systemd/user/orv-collect.timer")
 # Everything installed is a regular file under /usr, and nothing else comes along.
 diff -u <(printf '%s\n' "${expected[@]}" | sort) \
         <(cd "$usr" && find . ! -type d | sed 's|^\./||' | sort) ||
