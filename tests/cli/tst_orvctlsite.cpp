@@ -391,16 +391,19 @@ void TestOrvctlSite::siteErrors()
 void TestOrvctlSite::interruptedBatch_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("kill");  // the parent killed outright instead
-    QTest::newRow("SIGINT") << int(SIGINT) << false;
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("parent killed") << int(SIGKILL) << true;
+    QTest::addColumn<bool>("kill");   // the parent killed outright instead
+    QTest::addColumn<bool>("twice");  // a second signal at once: every worker ends without its record
+    QTest::newRow("SIGINT") << int(SIGINT) << false << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << false;
+    QTest::newRow("SIGINT twice") << int(SIGINT) << false << true;
+    QTest::newRow("parent killed") << int(SIGKILL) << true << false;
 }
 
 void TestOrvctlSite::interruptedBatch()
 {
     QFETCH(int, signal);
     QFETCH(bool, kill);
+    QFETCH(bool, twice);
     SimProcess a(slowLog(QStringLiteral("1"), 60));
     SimProcess b(slowLog(QStringLiteral("2"), 60));
     QVERIFY(!a.device.isEmpty() && !b.device.isEmpty());
@@ -418,21 +421,27 @@ void TestOrvctlSite::interruptedBatch()
     QVERIFY(b.received(10).size() >= 10);
     QCOMPARE(p.state(), QProcess::Running);
     QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
+    if (twice)
+        QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
     const Run r = finished(p, true);
     // No worker outlives the run: one killed outright ends with it too.
     QVERIFY2(noneLeft(a.device.toUtf8(), 20000), "a worker of line a still runs");
     QVERIFY2(noneLeft(b.device.toUtf8(), 20000), "a worker of line b still runs");
     a.finish();
     b.finish();
+    QCOMPARE(r.status, kill ? -1 : 128 + signal);
+    if (twice) {
+        QCOMPARE(r.rows.size(), 2);
+        for (const QJsonObject& row : r.rows)
+            QCOMPARE(field(row, "result"), QStringLiteral("interrupted"));
+        return;
+    }
     // Each upload ended as a stopped one does: its record in flight, the two
     // closing ACKs.
     QVERIFY2(a.in.endsWith("\x81\x02l\x03\x06\x06\x06"), a.in.right(20).toHex(' ').constData());
     QVERIFY2(b.in.endsWith("\x82\x02l\x03\x06\x06\x06"), b.in.right(20).toHex(' ').constData());
-    if (kill) {
-        QCOMPARE(r.status, -1);
+    if (kill)
         return;
-    }
-    QCOMPARE(r.status, 128 + signal);
     QCOMPARE(r.rows.size(), 2);
     for (const QJsonObject& row : r.rows) {
         QCOMPARE(field(row, "result"), QStringLiteral("interrupted"));
