@@ -180,6 +180,9 @@ int runLines(const Invocation& inv, const QString& program)
         QObject::connect(p, &QProcess::finished, [worker, ended, passOut, passErr](int code, QProcess::ExitStatus how) {
             passOut(*worker, true);
             passErr(*worker, true);
+            if (how != QProcess::NormalExit)
+                write(stderr,
+                      QStringLiteral("orvctl: %1: the worker ended abnormally").arg(worker->line.name).toLocal8Bit());
             ended(*worker, how == QProcess::NormalExit ? code : 1);
         });
         QObject::connect(p, &QProcess::errorOccurred, [worker, ended](QProcess::ProcessError e) {
@@ -201,11 +204,15 @@ int runLines(const Invocation& inv, const QString& program)
     if (interruption.interrupted())
         return 128 + interruption.signalNumber();
     int status = 0;
+    bool found = false;
     for (const auto& w : workers) {
+        found = found || w->status == 0;
         // A worker a signal ended that did not come here failed its line.
-        const int s = w->status > 3 ? 1 : w->status;
+        const int s = w->status == WorkerFoundNone ? 0 : w->status > 3 ? 1 : w->status;
         status = qMax(status, s);
     }
+    if (status == 0 && !found)
+        return 1;
     return status;
 }
 

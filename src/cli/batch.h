@@ -27,9 +27,13 @@ QString traceForLine(const QString& trace, const QString& tag);
 /// killed. A worker ends with this process, however that ends.
 /// Returns the exit status over all lines: 128 and the signal's number after
 /// a signal, else the highest of the workers' (0 all succeeded, 1 a reader
-/// failed, 2 a usage error, 3 a port did not open).
+/// failed, 2 a usage error, 3 a port did not open); a scan that found no
+/// reader on any line ends with 1.
 int runLines(const Invocation& invocation, const QString& program);
 
 constexpr int KillAfterMs = 5000;
+/// A worker's scan found no reader, and no address failed otherwise: its
+/// line alone would end with 1, but the run with 0 when another line found one.
+constexpr int WorkerFoundNone = 4;
 
 }  // namespace orv::cli

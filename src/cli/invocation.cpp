@@ -653,8 +653,13 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
         }
         break;
     case Command::Scan: {
-        if (!inv.comm.netModeOn)
+        if (inv.lines.isEmpty() && !inv.comm.netModeOn)
             return error(QStringLiteral("scan needs --network on (a direct line has one reader)"));
+        for (const LineSpec& line : inv.lines) {
+            if (!line.comm.netModeOn)
+                return error(
+                    QStringLiteral("line %1: scan needs network on (a direct line has one reader)").arg(line.name));
+        }
         if (parser.isSet(options.address))
             return error(QStringLiteral("scan takes --from and --to, not --address"));
         const auto from = parser.isSet(commandOptions.from) ? numberIn(parser.value(commandOptions.from), 0, 126)

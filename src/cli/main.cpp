@@ -195,7 +195,12 @@ int main(int argc, char** argv)
     // (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
     if (runner.interrupted())
         return 128 + runner.signalNumber();
-    if (inv.command == orv::cli::Command::Scan)
+    if (inv.command == orv::cli::Command::Scan) {
+        // A worker tells its parent a line without readers apart from one
+        // that failed: another line may have found some.
+        if (worker && allOk && !found)
+            return orv::cli::WorkerFoundNone;
         return found && allOk ? 0 : 1;
+    }
     return allOk ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace orv;
@@ -277,6 +278,26 @@ void TestOrvctlSite::lineFailing()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.rows.size(), 2);
     QCOMPARE(field(r.rows[1], "reason"), QStringLiteral("not-connected"));
+
+    // A scan counts over the lines: a reader found on one of them is enough.
+    SimProcess other({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("9")});
+    QVERIFY(!other.device.isEmpty());
+    const QString both = siteFile(files, QStringLiteral("hq"),
+                                  section(QStringLiteral("a"), sim.device, QStringLiteral("1"))
+                                      + section(QStringLiteral("b"), other.device, QStringLiteral("9")));
+    const QList<std::tuple<QString, QString, int, QStringList>> scans{
+        {QStringLiteral("0"), QStringLiteral("2"), 0, {QStringLiteral("a 1")}},
+        {QStringLiteral("3"), QStringLiteral("4"), 1, {}},
+    };
+    for (const auto& [from, to, status, found] : scans) {
+        r = orvctl({QStringLiteral("--site"), both, QStringLiteral("--json"), QStringLiteral("scan"),
+                    QStringLiteral("--from"), from, QStringLiteral("--to"), to});
+        QCOMPARE(r.status, status);
+        QStringList listed;
+        for (const QJsonObject& row : r.rows)
+            listed << QStringLiteral("%1 %2").arg(field(row, "line")).arg(row.value(QStringLiteral("address")).toInt());
+        QCOMPARE(listed, found);
+    }
 }
 
 void TestOrvctlSite::sameLineTwice_data()
