@@ -28,7 +28,7 @@ struct Site {
 /// The most lines a site may have: each runs in a process of its own.
 constexpr int MaxSiteLines = 64;
 /// The largest site file read.
-constexpr qint64 MaxSiteFileBytes = 1024 * 1024;
+constexpr qint64 MaxSiteFileBytes = qint64(1024) * 1024;
 
 /// Reads a site file: a [site] section with its name, then one section a line
 /// with port, network (on|off), baud, parity (N|E|O), data-bits (7|8), address

@@ -524,6 +524,23 @@ void TestOrvctlSite::datedLogs()
             || QDir(QStringLiteral("%1/hq/north-3").arg(logs)).isEmpty());
     QCOMPARE(files.read(first), earlier + "IN 0001\r\nOUT\r2\r\nIN 0001\r\nOUT\r2\r\n");
 
+    // A reader that stops answering half-way: the records that came are added,
+    // the row says it timed out.
+    SimProcess stopping({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1"),
+                         QStringLiteral("--log"), QStringLiteral("IN 0001,IN 0002,IN 0003"),
+                         QStringLiteral("--stop-after"), QStringLiteral("3")});
+    QVERIFY(!stopping.device.isEmpty());
+    const QString other =
+        siteFile(files, QStringLiteral("hq"), section(QStringLiteral("north"), stopping.device, QStringLiteral("1")));
+    const QByteArray before = files.read(first);
+    r = orvctl({QStringLiteral("--site"), other, QStringLiteral("--log-dir"), logs, QStringLiteral("--json"),
+                QStringLiteral("log"), QStringLiteral("upload")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(field(r.rows[0], "reason"), QStringLiteral("timeout"));
+    QCOMPARE(r.rows[0].value(QStringLiteral("records")).toInt(), 1);
+    QCOMPARE(files.read(first), before + "IN 0001\r\n");
+    QCOMPARE(QDir(QFileInfo(first).path()).entryList(QDir::Files | QDir::Hidden), QStringList{date + ".txt"});
+
     // What --log-dir needs, and what it goes with.
     const QList<QPair<QStringList, QString>> usage{
         {{QStringLiteral("--port"), sim.device, QStringLiteral("--log-dir"), logs, QStringLiteral("log"),
