@@ -6,7 +6,9 @@
 
 #include "cli/results.h"
 #include "fulldisk.h"
+#include "ser2net.h"
 #include "simprocess.h"
+#include "skip.h"
 #include "tempfiles.h"
 
 #include <QDir>
@@ -147,6 +149,7 @@ class TestOrvctlSite : public QObject {
 private Q_SLOTS:
     void fourLines();
     void lineFailing();
+    void serverLine();
     void sameLineTwice_data();
     void sameLineTwice();
     void siteErrors_data();
@@ -298,6 +301,35 @@ void TestOrvctlSite::lineFailing()
             listed << QStringLiteral("%1 %2").arg(field(row, "line")).arg(row.value(QStringLiteral("address")).toInt());
         QCOMPARE(listed, found);
     }
+}
+
+void TestOrvctlSite::serverLine()
+{
+    // A site with a local line and one behind a serial device server
+    // (ser2net, RFC 2217): both at once, each reader with its own frames.
+    SimProcess local({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("1")});
+    SimProcess remote({QStringLiteral("--network"), QStringLiteral("--address"), QStringLiteral("2,3")});
+    QVERIFY(!local.device.isEmpty() && !remote.device.isEmpty());
+    Ser2Net server(remote.device);
+    if (!server.ok())
+        ORV_SKIP(qPrintable(server.error()));
+    TempFiles files;
+    const QString site = siteFile(files, QStringLiteral("hq"),
+                                  section(QStringLiteral("office"), local.device, QStringLiteral("1"))
+                                      + section(QStringLiteral("gate"), server.rfc2217Url(), QStringLiteral("2,3")));
+    const Run r = orvctl({QStringLiteral("--site"), site, QStringLiteral("--json"), QStringLiteral("identify")});
+    QVERIFY2(r.status == 0, (r.out + r.err).constData());
+    QStringList rows;
+    for (const QJsonObject& row : r.rows)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(field(row, "line"))
+                    .arg(row.value(QStringLiteral("address")).toInt())
+                    .arg(field(row, "result"));
+    rows.sort();
+    QCOMPARE(rows,
+             (QStringList{QStringLiteral("gate 2 ok"), QStringLiteral("gate 3 ok"), QStringLiteral("office 1 ok")}));
+    QCOMPARE(local.received(5), identified(1));
+    QCOMPARE(remote.received(10), identified(2) + identified(3));
 }
 
 void TestOrvctlSite::sameLineTwice_data()
