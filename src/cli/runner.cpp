@@ -692,6 +692,12 @@ void Runner::datedLogUpload(Row& row)
         row.messages << text;
     };
     // What stands in the way of the file is said before the reader is asked.
+    // A reader's folder made for this run goes again when no record came.
+    const bool made = !QFileInfo::exists(folder);
+    const auto tidy = qScopeGuard([&] {
+        if (made && !QFileInfo::exists(file))
+            QDir().rmdir(folder);
+    });
     if (!QDir().mkpath(folder)) {
         writeFailed(t::cannotWrite(file, QStringLiteral("The folder %1 cannot be made").arg(folder)));
         return;

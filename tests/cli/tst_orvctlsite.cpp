@@ -552,8 +552,7 @@ void TestOrvctlSite::datedLogs()
                 QStringLiteral("log"), QStringLiteral("upload")});
     QCOMPARE(r.status, 1);
     QCOMPARE(field(r.rows[1], "reason"), QStringLiteral("not-connected"));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("%1/hq/north-3").arg(logs))
-            || QDir(QStringLiteral("%1/hq/north-3").arg(logs)).isEmpty());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("%1/hq/north-3").arg(logs)));
     QCOMPARE(files.read(first), earlier + "IN 0001\r\nOUT\r2\r\nIN 0001\r\nOUT\r2\r\n");
 
     // A reader that stops answering half-way: the records that came are added,
