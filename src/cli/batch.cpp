@@ -33,7 +33,7 @@ struct Worker {
     bool running = false;
 };
 
-void write(std::FILE* to, const QByteArray& line)
+void putLine(std::FILE* to, const QByteArray& line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), to);
     std::fputc('\n', to);
@@ -102,7 +102,7 @@ int runLines(const Invocation& inv, const QString& program)
     for (const LineSpec& line : inv.lines)
         width = qMax(width, line.name.size());
     if (!inv.json)
-        write(stdout, (QStringLiteral("%1  ").arg(QStringLiteral("LINE"), int(-width)) + tableHeader()).toUtf8());
+        putLine(stdout, (QStringLiteral("%1  ").arg(QStringLiteral("LINE"), int(-width)) + tableHeader()).toUtf8());
 
     std::vector<std::unique_ptr<Worker>> workers;
     int running = 0;
@@ -141,9 +141,9 @@ int runLines(const Invocation& inv, const QString& program)
     const auto passOut = [&inv, width](Worker& w, bool all) {
         for (const QByteArray& line : takeLines(w.out, w.process->readAllStandardOutput(), all)) {
             if (inv.json)
-                write(stdout, line);
+                putLine(stdout, line);
             else
-                write(stdout, QStringLiteral("%1  ").arg(w.line.name, int(-width)).toUtf8() + line);
+                putLine(stdout, QStringLiteral("%1  ").arg(w.line.name, int(-width)).toUtf8() + line);
         }
     };
     const auto passErr = [](Worker& w, bool all) {
@@ -151,7 +151,7 @@ int runLines(const Invocation& inv, const QString& program)
         for (QByteArray line : takeLines(w.err, w.process->readAllStandardError(), all)) {
             if (line.startsWith(prefix))
                 line.remove(0, prefix.size());
-            write(stderr, prefix + w.line.name.toLocal8Bit() + ": " + line);
+            putLine(stderr, prefix + w.line.name.toLocal8Bit() + ": " + line);
         }
     };
 
@@ -181,16 +181,16 @@ int runLines(const Invocation& inv, const QString& program)
             passOut(*worker, true);
             passErr(*worker, true);
             if (how != QProcess::NormalExit)
-                write(stderr,
-                      QStringLiteral("orvctl: %1: the worker ended abnormally").arg(worker->line.name).toLocal8Bit());
+                putLine(stderr,
+                        QStringLiteral("orvctl: %1: the worker ended abnormally").arg(worker->line.name).toLocal8Bit());
             ended(*worker, how == QProcess::NormalExit ? code : 1);
         });
         QObject::connect(p, &QProcess::errorOccurred, [worker, ended](QProcess::ProcessError e) {
             if (e != QProcess::FailedToStart)
                 return;
-            write(stderr, QStringLiteral("orvctl: %1: the worker did not start: %2")
-                              .arg(worker->line.name, worker->process->errorString())
-                              .toLocal8Bit());
+            putLine(stderr, QStringLiteral("orvctl: %1: the worker did not start: %2")
+                                .arg(worker->line.name, worker->process->errorString())
+                                .toLocal8Bit());
             ended(*worker, 3);
         });
         worker->running = true;
