@@ -658,6 +658,12 @@ void Runner::logUpload(Row& row)
         return;
     }
     const QString file = fileForAddress(inv_.file, row.address, inv_.addresses.size() > 1);
+    uploadLog(row, file);
+    row.extra.insert(QStringLiteral("file"), file);
+}
+
+void Runner::uploadLog(Row& row, const QString& file)
+{
     prompter_.setFile(file);
     LogUpload engine(state_, link_, label(row));
     progress_.start(QStringLiteral("log"), 0);
@@ -668,7 +674,6 @@ void Runner::logUpload(Row& row)
     noteEnd(row, result);
     row.ok = result.complete();
     transferReason(row, result, link_);
-    row.extra.insert(QStringLiteral("file"), file);
 }
 
 QString datedLogFile(const Invocation& inv, int address)
@@ -713,15 +718,7 @@ void Runner::datedLogUpload(Row& row)
     // step (synced first), so that the earlier records stay whatever happens.
     const QString part = QFileInfo(file).dir().filePath(QStringLiteral(".%1.part").arg(QFileInfo(file).fileName()));
     QFile::remove(part);  // one a run that was killed outright left behind
-    prompter_.setFile(part);
-    LogUpload engine(state_, link_, label(row));
-    progress_.start(QStringLiteral("log"), 0);
-    const TransferResult result = engine.run(LogUploadKind::px());
-    progress_.finish();
-    collect(row);
-    noteEnd(row, result);
-    row.ok = result.complete();
-    transferReason(row, result, link_);
+    uploadLog(row, part);
     // The messages name the day's file, the one the user knows.
     for (QString& m : row.messages) {
         m.replace(t::fileLeftAsItWas(part, false), t::fileLeftAsItWas(file, existed));

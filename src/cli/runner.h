@@ -69,6 +69,8 @@ private:
     void logUpload(Row& row);
     /// Log upload with --log-dir: the records added to the day's file of the reader.
     void datedLogUpload(Row& row);
+    /// The reader's log into file, its end into the row.
+    void uploadLog(Row& row, const QString& file);
     void scan(Row& row);
 
     /// The progress label of the engines: counts into the row, the bar redrawn.
