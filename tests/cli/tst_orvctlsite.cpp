@@ -4,6 +4,7 @@
 // status, signals and the workers' end; the site file's errors; log upload
 // into dated files; and the collection's systemd units.
 
+#include "cli/batch.h"
 #include "cli/results.h"
 #include "fulldisk.h"
 #include "ser2net.h"
@@ -147,6 +148,7 @@ QStringList slowLog(const QString& addresses, int n)
 class TestOrvctlSite : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void workerArguments();
     void fourLines();
     void lineFailing();
     void serverLine();
@@ -161,6 +163,45 @@ private Q_SLOTS:
     void overlappingRuns();
     void units();
 };
+
+void TestOrvctlSite::workerArguments()
+{
+    // Each worker gets its line's options and every other argument as given,
+    // the line options of the run left out in both their forms, and what
+    // follows "--" as it is.
+    const cli::ParseOutcome parsed = cli::parseInvocation(
+        {QStringLiteral("orvctl"), QStringLiteral("--port=/dev/ttyS1"), QStringLiteral("--port"),
+         QStringLiteral("/dev/ttyS2"), QStringLiteral("--baud"), QStringLiteral("19200"), QStringLiteral("--network"),
+         QStringLiteral("on"), QStringLiteral("--address=3,5"), QStringLiteral("--trace"), QStringLiteral("t.jsonl"),
+         QStringLiteral("--retries"), QStringLiteral("2"), QStringLiteral("--json"), QStringLiteral("--yes"),
+         QStringLiteral("send"), QStringLiteral("--no-ack"), QStringLiteral("--"), QStringLiteral("--port")});
+    QCOMPARE(parsed.kind, cli::ParseOutcome::Kind::Run);
+    const cli::Invocation& inv = parsed.invocation;
+    QCOMPARE(inv.lines.size(), 2);
+    QCOMPARE(cli::workerArguments(inv, inv.lines[1]),
+             (QStringList{QStringLiteral("--worker"),   QStringLiteral("/dev/ttyS2"), QStringLiteral("--port"),
+                          QStringLiteral("/dev/ttyS2"), QStringLiteral("--baud"),     QStringLiteral("19200"),
+                          QStringLiteral("--parity"),   QStringLiteral("N"),          QStringLiteral("--data-bits"),
+                          QStringLiteral("8"),          QStringLiteral("--network"),  QStringLiteral("on"),
+                          QStringLiteral("--quiet"),    QStringLiteral("--address"),  QStringLiteral("3,5"),
+                          QStringLiteral("--trace"),    QStringLiteral("t-2.jsonl"),  QStringLiteral("--retries"),
+                          QStringLiteral("2"),          QStringLiteral("--json"),     QStringLiteral("--yes"),
+                          QStringLiteral("send"),       QStringLiteral("--no-ack"),   QStringLiteral("--"),
+                          QStringLiteral("--port")}));
+    // A worker reads them back as one line with the run's command.
+    QStringList again = cli::workerArguments(inv, inv.lines[0]);
+    again.prepend(QStringLiteral("orvctl"));
+    const cli::ParseOutcome worker = cli::parseInvocation(again);
+    QCOMPARE(worker.kind, cli::ParseOutcome::Kind::Run);
+    QVERIFY(worker.invocation.lines.isEmpty());
+    QCOMPARE(worker.invocation.port, QStringLiteral("/dev/ttyS1"));
+    QCOMPARE(worker.invocation.lineName, QStringLiteral("/dev/ttyS1"));
+    QCOMPARE(worker.invocation.addresses, (QList<int>{3, 5}));
+    QCOMPARE(worker.invocation.comm.baud, 19200);
+    QCOMPARE(worker.invocation.text, QByteArray("--port"));
+    QCOMPARE(worker.invocation.trace, QStringLiteral("t-1.jsonl"));
+    QCOMPARE(worker.invocation.retries, 2);
+}
 
 void TestOrvctlSite::fourLines()
 {
