@@ -12,6 +12,8 @@ pkgs+=(librsvg2-bin desktop-file-utils appstream man-db groff-base dpkg-dev)
 pkgs+=(ser2net)
 # The remote line tests put a delaying proxy (a Python script) in front of it.
 pkgs+=(python3)
+# The scheduled collection's user units are checked with systemd-analyze verify.
+pkgs+=(systemd)
 [ "${ORV_WITH_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 # The sanitizer and fuzz builds: clang, its sanitizer and libFuzzer runtimes, and
 # the symbolizer that puts file names and lines into their reports.
