@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/accesscsv.h"
 #include "link/commsettings.h"
 #include "transfer/accessdownload.h"
 
@@ -26,7 +27,9 @@ enum class Command {
     LogUpload,
     LogClear,
     Scan,
-    Ports
+    Ports,
+    AccessImport,  ///< a CSV file into an access list file; no port
+    AccessExport,  ///< an access list file into a CSV file; no port
 };
 
 /// What one run of orvctl is asked to do.
@@ -59,6 +62,10 @@ struct Invocation {
     int from = 0;
     int to = 126;
     bool all = false;  ///< scan: a row for every address, not only the readers found
+    // access import and export: FILE is `file`, OUT `output`.
+    QString output;
+    std::optional<access::CsvColumns> columns;  ///< --columns: by position instead of the header
+    bool acceptWarnings = false;
 };
 
 /// How the command line was read.

@@ -1,6 +1,7 @@
 // orvctl: the reader operations from the command line (orvctl --help lists
 // the commands; orvctl COMMAND --help a command's options).
 
+#include "cli/csvcommands.h"
 #include "cli/invocation.h"
 #include "cli/portfactory.h"
 #include "cli/progressbar.h"
@@ -75,6 +76,12 @@ int main(int argc, char** argv)
         break;
     }
     const orv::cli::Invocation& inv = parsed.invocation;
+
+    // Files only: no port is opened.
+    if (inv.command == orv::cli::Command::AccessImport)
+        return orv::cli::runAccessImport(inv, printLine);
+    if (inv.command == orv::cli::Command::AccessExport)
+        return orv::cli::runAccessExport(inv, printLine);
 
     // The ports present, none opened.
     if (inv.command == orv::cli::Command::Ports) {
