@@ -71,6 +71,7 @@ CsvField headerField(QByteArrayView field)
 struct Converted {
     Kind problem = Kind::Empty;  // Empty: none
     qint64 detail = 0;
+    bool same = false;  // the bytes as they were (plain ASCII)
 };
 
 Converted toLatin1(QByteArrayView in, bool utf8, QByteArray& out)
@@ -82,7 +83,7 @@ Converted toLatin1(QByteArrayView in, bool utf8, QByteArray& out)
         out.resize(n);
         if (n > 0)
             std::memcpy(out.data(), p, size_t(n));
-        return {};
+        return {Kind::Empty, 0, true};
     }
     out.resize(0);
     for (qsizetype i = 0; i < n; ++i) {
@@ -155,10 +156,12 @@ QByteArray twoDigits(qint64 value)
 
 // One compact entry per ID read, for finding IDs given twice.
 struct IdEntry {
-    quint32 at;  // in the list of IDs
+    quint32 at;  // in the file's text, or with InCopies in the copies of IDs
     quint32 row;
     quint16 size;
 };
+// Most IDs stand in the file as they are: only the others are copied.
+constexpr quint32 InCopies = 0x8000'0000U;
 }  // namespace
 
 CsvImport::CsvImport(QByteArray content, CsvOptions options)
@@ -190,7 +193,8 @@ CsvImport::CsvImport(QByteArray content, CsvOptions options)
         fileProblem(Kind::NotText, static_cast<const char*>(nul) - content_.constData());
         return;
     }
-    if (r.encoding == CsvReport::Encoding::Utf8 && !text.isValidUtf8())
+    // Bytes that are not UTF-8 are Windows-1252, whatever mark stands before them.
+    if (!text.isValidUtf8())
         r.encoding = CsvReport::Encoding::Windows1252;
     r.separator = csv::detectSeparator(text);
 
@@ -201,7 +205,7 @@ CsvImport::CsvImport(QByteArray content, CsvOptions options)
     bool first = true;
     qsizetype headerFields = 0;
     QByteArray latin;
-    QByteArray ids;  // every ID read, one after the other
+    QByteArray ids;  // the IDs that do not stand in the text as they are, one after the other
     std::vector<IdEntry> entries;
     // Room for a row per line, so the entries are not moved as they grow.
     entries.reserve(size_t(std::count(text.cbegin(), text.cend(), LF)) + 1);
@@ -324,8 +328,13 @@ CsvImport::CsvImport(QByteArray content, CsvOptions options)
                 problem(Kind::IdLongerThanRecord, at, f, id.size(), options_.recordSize);
                 rowError = true;
             } else {
-                entries.push_back(IdEntry{quint32(ids.size()), quint32(row), quint16(id.size())});
-                ids.append(id.data(), id.size());
+                const QByteArrayView asRead = reader.field(at);
+                if (c.same && !reader.quoted(at)) {
+                    entries.push_back(IdEntry{quint32(asRead.data() - text.data()), quint32(row), quint16(id.size())});
+                } else {
+                    entries.push_back(IdEntry{quint32(ids.size()) | InCopies, quint32(row), quint16(id.size())});
+                    ids.append(id.data(), id.size());
+                }
             }
         }
         if (!rowError)
@@ -338,8 +347,12 @@ CsvImport::CsvImport(QByteArray content, CsvOptions options)
     }
 
     // IDs given more than once: each after the first is an error of its row.
-    const char* base = ids.constData();
-    const auto idOf = [base](const IdEntry& e) { return QByteArrayView(base + e.at, e.size); };
+    const char* copies = ids.constData();
+    const char* inText = text.data();
+    const auto idOf = [copies, inText](const IdEntry& e) {
+        return e.at & InCopies ? QByteArrayView(copies + (e.at & ~InCopies), e.size)
+                               : QByteArrayView(inText + e.at, e.size);
+    };
     std::sort(entries.begin(), entries.end(), [&idOf](const IdEntry& a, const IdEntry& b) {
         const int c = idOf(a).compare(idOf(b), Qt::CaseSensitive);
         return c != 0 ? c < 0 : a.row < b.row;
@@ -392,7 +405,7 @@ bool CsvImport::forEachLine(const std::function<bool(QByteArrayView line)>& sink
     if (!report_.ok())
         return false;
     QByteArrayView text(content_);
-    if (report_.encoding == CsvReport::Encoding::Utf8Bom)
+    if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     csv::RecordReader reader(text, report_.separator);
     const bool utf8 = report_.encoding != CsvReport::Encoding::Windows1252;
@@ -442,7 +455,10 @@ std::optional<CsvImport> importCsvFile(const QString& path, const CsvOptions& op
     }
     if (file.size() > MaxCsvBytes)
         return CsvImport::tooLarge(options);
-    QByteArray content = file.read(MaxCsvBytes + 1);
+    // The whole file, in one block of its size (a read of the largest size
+    // allowed would reserve that much for every file); one that has grown
+    // past the limit meanwhile is too large all the same.
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = disk::cannotRead(path, file.errorString());
         return std::nullopt;

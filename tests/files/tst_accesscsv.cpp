@@ -236,6 +236,9 @@ void TestAccessCsv::badRows_data()
                        "3|B|error|The name holds the byte 0x81, which is no character of Windows-1252",
                        "4|A|error|The ID holds the character '\u0153' (U+0153), which the access list cannot hold"}
         << 0;
+    QTest::newRow("a BOM before bytes that are not UTF-8: Windows-1252")
+        << QByteArray("\xEF\xBB\xBFID\n\xC0\x8D\n\xC0\n") << 0
+        << QStringList{"2|A|error|The ID holds the byte 0x8D, which is no character of Windows-1252"} << 1;
     QTest::newRow("UTF-8 beyond Latin-1, and trailing blanks the same ID")
         << QByteArray("ID,Name\n\xC5\x81ukasz,x\n\"9 \",y\n9,z\n") << 0
         << QStringList{"2|A|error|The ID holds the character '\u0141' (U+0141), which the access list cannot hold",
