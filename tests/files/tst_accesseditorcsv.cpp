@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -252,6 +253,18 @@ void TestAccessEditorCsv::unreadableFile()
     QCOMPARE(e.rig.prompter.dialogs.last().title, QStringLiteral("Import CSV File"));
     QCOMPARE(e.rig.prompter.dialogs.last().filter, QStringLiteral("CSV (*.csv);;All files (*)"));
     QVERIFY(e.rig.prompter.dialogs.last().mustExist);
+
+    // The dialog starts in the access folder, made when it is missing (in a
+    // home of the test's own).
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", e.dir.filePath(QStringLiteral("home")).toLocal8Bit());
+    e.rig.prompter.files << std::nullopt;
+    e.action("fimport")->trigger();
+    const QString accessDir = e.dir.filePath(QStringLiteral("home/orv/access"));
+    const bool made = QDir(accessDir).exists();
+    qputenv("HOME", home);
+    QCOMPARE(e.rig.prompter.dialogs.last().initialDir, accessDir);
+    QVERIFY(made);
 }
 
 // Export: the list as the file holds it, UTF-8 with a header row; it reads

@@ -10,6 +10,7 @@
 #include "files/ui/modaccess.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -290,7 +291,10 @@ FileDialogSpec csvDialog(bool save, const QString& title)
     d.fileName = save ? QStringLiteral("defaccess.csv") : QString();
     // Personnel systems name their exports as they like.
     d.filter = save ? QStringLiteral("CSV (*.csv)") : QStringLiteral("CSV (*.csv);;All files (*)");
+    // The access folder, made when missing as for the access list's own
+    // dialogs (a dialog told of a folder that is not there starts elsewhere).
     d.initialDir = access::accessFolder();
+    QDir().mkpath(d.initialDir);
     d.mustExist = !save;
     d.overwritePrompt = save;
     return d;

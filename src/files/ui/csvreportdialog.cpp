@@ -77,7 +77,11 @@ CsvReportDialog::CsvReportDialog(QWidget* parent) : QDialog(parent)
     problems_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     problems_->setTabKeyNavigation(false);
     problems_->setWordWrap(false);
+    // Every row one line high.
     problems_->verticalHeader()->hide();
+    problems_->verticalHeader()->setMinimumSectionSize(1);
+    problems_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    problems_->verticalHeader()->setDefaultSectionSize(problems_->fontMetrics().height() + 4);
     problems_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     problems_->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics fm(problems_->font());
