@@ -113,7 +113,7 @@ bool writeOut(const Invocation& inv, FileCommandEnd& end,
 {
     disk::SafeFile out(inv.output);
     QByteArray pending;
-    constexpr qsizetype Piece = 64 * 1024;
+    constexpr qsizetype Piece = qsizetype(64) * 1024;
     const auto sink = [&out, &pending](QByteArrayView bytes) {
         pending.append(bytes);
         if (pending.size() < Piece)

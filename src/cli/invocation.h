@@ -52,6 +52,9 @@ struct Invocation {
 
     // The command's own arguments.
     QString file;
+    QString output;                             ///< access import and export: OUT (FILE is `file`)
+    std::optional<access::CsvColumns> columns;  ///< access import --columns: by position, not the header
+
     int recordSize = 0;  ///< 0: not given
     bool verify = false;
     Pacing pace = Pacing::Fixed;
@@ -62,10 +65,8 @@ struct Invocation {
     int from = 0;
     int to = 126;
     bool all = false;  ///< scan: a row for every address, not only the readers found
-    // access import and export: FILE is `file`, OUT `output`.
-    QString output;
-    std::optional<access::CsvColumns> columns;  ///< --columns: by position instead of the header
-    bool acceptWarnings = false;
+
+    bool acceptWarnings = false;  ///< access import: OUT written also with warnings
 };
 
 /// How the command line was read.

@@ -90,7 +90,7 @@ QString CsvProblem::text() const
     case Kind::Utf16:
         return QStringLiteral("The file is UTF-16 text; save it as CSV in UTF-8");
     case Kind::TooLarge:
-        return QStringLiteral("The file is larger than %1 MB").arg(MaxCsvBytes / (1024 * 1024));
+        return QStringLiteral("The file is larger than %1 MB").arg(MaxCsvBytes / (qint64(1024) * 1024));
     case Kind::NoColumns:
         return QStringLiteral("The first row names no ID column (such as ID, Badge or Card), and no columns "
                               "were chosen");
