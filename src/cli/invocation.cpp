@@ -199,10 +199,6 @@ struct CommandOptions {
                                               "column passed over), e.g. id,name,schedule; instead of the header "
                                               "row's names."),
                                QStringLiteral("LIST")};
-    QCommandLineOption importRecordSize{QStringLiteral("record-size"),
-                                        QStringLiteral("The readers' record length, 4 to 18: a longer ID is an "
-                                                       "error."),
-                                        QStringLiteral("N")};
     QCommandLineOption acceptWarnings{QStringLiteral("accept-warnings"),
                                       QStringLiteral("Write OUT.txt also when the file has warnings (a name cut "
                                                      "to 30 characters).")};
@@ -226,7 +222,7 @@ struct CommandOptions {
             p.addOptions({from, to, all});
             break;
         case Command::AccessImport:
-            p.addOptions({columns, importRecordSize, acceptWarnings});
+            p.addOptions({columns, recordSize, acceptWarnings});
             break;
         default:
             break;
@@ -536,6 +532,7 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     }
     case Command::AccessDownload:
     case Command::AccessUpload:
+    case Command::AccessImport:
         if (parser.isSet(commandOptions.recordSize)) {
             const auto size =
                 numberIn(parser.value(commandOptions.recordSize), access::MinRecordLength, access::MaxRecordSize);
@@ -549,6 +546,15 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
             return error(QStringLiteral("access download needs --record-size N, the reader's record length (%1 to %2)")
                              .arg(access::MinRecordLength)
                              .arg(access::MaxRecordSize));
+        }
+        if (inv.command == Command::AccessImport) {
+            if (parser.isSet(commandOptions.columns)) {
+                QString why;
+                inv.columns = access::parseCsvColumns(parser.value(commandOptions.columns), &why);
+                if (!inv.columns)
+                    return error(QStringLiteral("--columns %1: %2").arg(parser.value(commandOptions.columns), why));
+            }
+            inv.acceptWarnings = parser.isSet(commandOptions.acceptWarnings);
         }
         if (inv.command == Command::AccessDownload) {
             inv.verify = parser.isSet(commandOptions.verify);
@@ -581,25 +587,6 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
             inv.addresses.append(a);
         break;
     }
-    case Command::AccessImport:
-        if (parser.isSet(commandOptions.columns)) {
-            QString why;
-            inv.columns = access::parseCsvColumns(parser.value(commandOptions.columns), &why);
-            if (!inv.columns)
-                return error(QStringLiteral("--columns %1: %2").arg(parser.value(commandOptions.columns), why));
-        }
-        if (parser.isSet(commandOptions.importRecordSize)) {
-            const auto size =
-                numberIn(parser.value(commandOptions.importRecordSize), access::MinRecordLength, access::MaxRecordSize);
-            if (!size)
-                return error(QStringLiteral("--record-size %1: a record length from %2 to %3")
-                                 .arg(parser.value(commandOptions.importRecordSize))
-                                 .arg(access::MinRecordLength)
-                                 .arg(access::MaxRecordSize));
-            inv.recordSize = *size;
-        }
-        inv.acceptWarnings = parser.isSet(commandOptions.acceptWarnings);
-        break;
     default:
         break;
     }
