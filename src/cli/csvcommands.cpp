@@ -78,15 +78,18 @@ int finish(const Invocation& inv, const FileCommandEnd& end, const std::function
             {"file", inv.output},
             {"written", end.written},
         });
-        if (report) {
+        // An import's own keys, also when the file could not be read (then
+        // counts of 0 and nulls for how it was read).
+        if (inv.command == Command::AccessImport) {
+            const QJsonValue null(QJsonValue::Null);
             object.chop(1);
             object += ','
-                      + jsonObject({{"errors", qint64(report->errors)},
-                                    {"warnings", qint64(report->warnings)},
-                                    {"rows", qint64(report->rows)},
-                                    {"encoding", report->encodingName()},
-                                    {"separator", QString(QLatin1Char(report->separator))},
-                                    {"header", report->header}})
+                      + jsonObject({{"errors", qint64(report ? report->errors : 0)},
+                                    {"warnings", qint64(report ? report->warnings : 0)},
+                                    {"rows", qint64(report ? report->rows : 0)},
+                                    {"encoding", report ? QJsonValue(report->encodingName()) : null},
+                                    {"separator", report ? QJsonValue(QString(QLatin1Char(report->separator))) : null},
+                                    {"header", report ? QJsonValue(report->header) : null}})
                             .mid(1);
         }
         print(object);

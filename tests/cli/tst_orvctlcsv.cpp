@@ -181,6 +181,14 @@ void TestOrvctlCsv::importJson()
     const Run none = orvctl({QStringLiteral("access"), QStringLiteral("import"), in, target, QStringLiteral("--json")});
     QCOMPARE(none.status, 1);
     QVERIFY(none.out.startsWith("{\"row\":null,\"column\":null,\"field\":null,\"level\":\"error\",\"problem\":"));
+
+    // A file that cannot be read: the same keys, nothing of how it was read.
+    QVERIFY(QFile::remove(in));
+    QVERIFY(QDir().mkpath(in));
+    const Run folder =
+        orvctl({QStringLiteral("access"), QStringLiteral("import"), in, target, QStringLiteral("--json")});
+    QCOMPARE(folder.status, 2);  // found before anything runs
+    QCOMPARE(folder.err, "orvctl: " + in.toUtf8() + ": It is a folder, not a file\n");
 }
 
 // An existing OUT is replaced only with --yes, and then in one step.
