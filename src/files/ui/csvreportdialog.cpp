@@ -19,7 +19,7 @@ QString counted(qsizetype n, const char* one)
 
 /// The problems of a report as a list of four columns, made on demand: a
 /// file of many bad rows costs no widget per row.
-class ProblemModel : public QAbstractTableModel {
+class CsvProblemModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -67,7 +67,7 @@ CsvReportDialog::CsvReportDialog(QWidget* parent) : QDialog(parent)
 
     summary_ = kit::valueLabel(this, "summary", QStringLiteral("Summary"));
     summary_->setWordWrap(true);
-    model_ = new ProblemModel(this);
+    model_ = new CsvProblemModel(this);
     problems_ = new QTableView(this);
     problems_->setObjectName(QStringLiteral("problems"));
     problems_->setAccessibleName(QStringLiteral("Problems"));

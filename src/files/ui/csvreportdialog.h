@@ -10,6 +10,8 @@ class QTableView;
 
 namespace orv {
 
+class CsvProblemModel;
+
 /// The report of a CSV file read for the access list editor: a summary line,
 /// the problems (row, column, level, problem) in a list, and the buttons.
 /// With an error nothing can be imported: Close only. Otherwise Import (the
@@ -37,7 +39,7 @@ private:
     QTableView* problems_ = nullptr;
     QPushButton* import_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    class ProblemModel* model_ = nullptr;
+    CsvProblemModel* model_ = nullptr;
 };
 
 }  // namespace orv
