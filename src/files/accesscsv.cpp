@@ -189,7 +189,7 @@ CsvImport::CsvImport(QByteArray content, CsvOptions options)
         fileProblem(Kind::Utf16);
         return;
     }
-    if (const void* nul = std::memchr(text.data(), 0, size_t(text.size()))) {
+    if (const void* nul = text.isEmpty() ? nullptr : std::memchr(text.data(), 0, size_t(text.size()))) {
         fileProblem(Kind::NotText, static_cast<const char*>(nul) - content_.constData());
         return;
     }
