@@ -32,8 +32,9 @@ namespace orv::access {
 ///    "Card ID", "Card Number", "Card No";
 ///  - the name: "Name", "Employee Name", "Employee", "Full Name";
 ///  - the schedule: "Schedule", "Schedule Number", "Schedule No", "Sched".
-/// A row whose fields name one of these is the header when no columns are
-/// given too (it is then passed over). The ID column is needed, the others are
+/// Without columns given, that row must name the ID column, or nothing is
+/// read. With columns given, it is a header (and passed over) when its field
+/// in the ID's column names the ID. The ID column is needed, the others are
 /// not: a list without names or schedules gets empty names and schedule 00.
 ///
 /// The access list file holds one byte per character, read as Latin-1 (as the
