@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_accesslist fuzz_reply fuzz_schedule fuzz_profile fuzz_rfc2217 fuzz_telnet fuzz_netbuffer fuzz_netaddress fuzz_site)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_accesslist fuzz_accesscsv fuzz_reply fuzz_schedule fuzz_profile fuzz_rfc2217 fuzz_telnet fuzz_netbuffer fuzz_netaddress fuzz_site)
 jobs="${ORV_JOBS:-$(nproc)}"
 
 ORV_WITH_CLANG=1 scripts/deps.sh

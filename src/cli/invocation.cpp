@@ -53,6 +53,12 @@ constexpr CommandSpec commands[] = {
      "found (every address with --all)."},
     {"ports", "", Command::Ports,
      "List the serial ports present (device, stable name, description, maker, serial number); opens none."},
+    {"access import", "FILE.csv OUT.txt", Command::AccessImport,
+     "Make the access list OUT.txt from the spreadsheet file FILE.csv (columns by their header, or --columns); "
+     "print every problem found, and write OUT.txt only when there is none (or only warnings, with "
+     "--accept-warnings). Opens no port."},
+    {"access export", "FILE.txt OUT.csv", Command::AccessExport,
+     "Write the access list FILE.txt as the spreadsheet file OUT.csv (UTF-8, a header row). Opens no port."},
 };
 
 QString commandList()
@@ -61,7 +67,7 @@ QString commandList()
     for (const CommandSpec& c : commands) {
         const QString usage =
             (QString::fromLatin1(c.name) + QLatin1Char(' ') + QString::fromLatin1(c.arguments)).trimmed();
-        text += QStringLiteral("  %1%2\n").arg(usage, -24).arg(QString::fromLatin1(c.description));
+        text += QStringLiteral("  %1  %2\n").arg(usage, -22).arg(QString::fromLatin1(c.description));
     }
     return text;
 }
@@ -210,6 +216,14 @@ struct CommandOptions {
                           QStringLiteral("B")};
     QCommandLineOption all{QStringLiteral("all"),
                            QStringLiteral("A row for every address checked, not only for the readers found.")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               QStringLiteral("What the columns hold, from the first on: id, name, schedule or - (a "
+                                              "column passed over), e.g. id,name,schedule; instead of the header "
+                                              "row's names."),
+                               QStringLiteral("LIST")};
+    QCommandLineOption acceptWarnings{QStringLiteral("accept-warnings"),
+                                      QStringLiteral("Write OUT.txt also when the file has warnings (a name cut "
+                                                     "to 30 characters).")};
 
     void addTo(QCommandLineParser& p, Command c) const
     {
@@ -228,6 +242,9 @@ struct CommandOptions {
             break;
         case Command::Scan:
             p.addOptions({from, to, all});
+            break;
+        case Command::AccessImport:
+            p.addOptions({columns, recordSize, acceptWarnings});
             break;
         default:
             break;
@@ -471,9 +488,15 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     commandOptions.addTo(parser, entry->command);
     const QString words = QString::fromLatin1(entry->name);
     parser.addPositionalArgument(words, description, words);
-    if (!argument.isEmpty())
+    const QStringList argumentWords = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (argumentWords.size() > 1) {
+        for (const QString& a : argumentWords)
+            parser.addPositionalArgument(a, a.startsWith(QLatin1String("OUT")) ? QStringLiteral("The file written.")
+                                                                               : QStringLiteral("The file read."));
+    } else if (!argument.isEmpty()) {
         parser.addPositionalArgument(argument, argument == QLatin1String("TEXT") ? QStringLiteral("The command text.")
                                                                                  : QStringLiteral("The file."));
+    }
     if (!parser.parse(arguments))
         return error(parser.errorText());
     if (parser.isSet(options.help))
@@ -486,7 +509,7 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     const QStringList args = parser.positionalArguments().mid(entry->words().size());
     // Log upload into the dated files of --log-dir takes no file.
     const bool dated = parser.isSet(options.logDir) && entry->command == Command::LogUpload;
-    const int wanted = argument.isEmpty() || dated ? 0 : 1;
+    const int wanted = dated ? 0 : int(argumentWords.size());
     if (args.size() < wanted)
         return error(QStringLiteral("%1 needs %2 (%3 %1 --help)").arg(words, argument, program));
     if (args.size() > wanted)
@@ -598,6 +621,8 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
 
     if (wanted)
         inv.file = args.first();
+    if (wanted > 1)
+        inv.output = args.at(1);
     switch (inv.command) {
     case Command::ClockSet:
         if (parser.isSet(commandOptions.time)) {
@@ -626,6 +651,7 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     }
     case Command::AccessDownload:
     case Command::AccessUpload:
+    case Command::AccessImport:
         if (parser.isSet(commandOptions.recordSize)) {
             const auto size =
                 numberIn(parser.value(commandOptions.recordSize), access::MinRecordLength, access::MaxRecordSize);
@@ -639,6 +665,15 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
             return error(QStringLiteral("access download needs --record-size N, the reader's record length (%1 to %2)")
                              .arg(access::MinRecordLength)
                              .arg(access::MaxRecordSize));
+        }
+        if (inv.command == Command::AccessImport) {
+            if (parser.isSet(commandOptions.columns)) {
+                QString why;
+                inv.columns = access::parseCsvColumns(parser.value(commandOptions.columns), &why);
+                if (!inv.columns)
+                    return error(QStringLiteral("--columns %1: %2").arg(parser.value(commandOptions.columns), why));
+            }
+            inv.acceptWarnings = parser.isSet(commandOptions.acceptWarnings);
         }
         if (inv.command == Command::AccessDownload) {
             inv.verify = parser.isSet(commandOptions.verify);
@@ -682,7 +717,8 @@ ParseOutcome parseInvocation(const QStringList& arguments, const QString& defaul
     // A file to send must be there and readable before anything goes on the
     // line; what stands in the way is named (a folder, a named pipe, a link
     // loop, a folder that may not be searched), and a named pipe is not waited on.
-    if (inv.command == Command::AccessDownload || inv.command == Command::ScheduleDownload) {
+    if (inv.command == Command::AccessDownload || inv.command == Command::ScheduleDownload
+        || inv.command == Command::AccessImport || inv.command == Command::AccessExport) {
         QFile file(inv.file);
         QString why;
         if (!disk::openInput(file, &why)) {

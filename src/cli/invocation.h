@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/site.h"
+#include "files/accesscsv.h"
 #include "link/commsettings.h"
 #include "transfer/accessdownload.h"
 
@@ -28,7 +29,9 @@ enum class Command {
     LogUpload,
     LogClear,
     Scan,
-    Ports
+    Ports,
+    AccessImport,  ///< a CSV file into an access list file; no port
+    AccessExport,  ///< an access list file into a CSV file; no port
 };
 
 /// What one run of orvctl is asked to do.
@@ -60,6 +63,9 @@ struct Invocation {
 
     // The command's own arguments.
     QString file;
+    QString output;                             ///< access import and export: OUT (FILE is `file`)
+    std::optional<access::CsvColumns> columns;  ///< access import --columns: by position, not the header
+
     int recordSize = 0;  ///< 0: not given
     bool verify = false;
     Pacing pace = Pacing::Fixed;
@@ -70,6 +76,8 @@ struct Invocation {
     int from = 0;
     int to = 126;
     bool all = false;  ///< scan: a row for every address, not only the readers found
+
+    bool acceptWarnings = false;  ///< access import: OUT written also with warnings
 };
 
 /// How the command line was read.

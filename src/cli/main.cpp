@@ -2,6 +2,7 @@
 // the commands; orvctl COMMAND --help a command's options).
 
 #include "cli/batch.h"
+#include "cli/csvcommands.h"
 #include "cli/invocation.h"
 #include "cli/portfactory.h"
 #include "cli/progressbar.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv)
         break;
     }
     const orv::cli::Invocation& inv = parsed.invocation;
+
+    // Files only: no port is opened.
+    if (inv.command == orv::cli::Command::AccessImport)
+        return orv::cli::runAccessImport(inv, printLine);
+    if (inv.command == orv::cli::Command::AccessExport)
+        return orv::cli::runAccessExport(inv, printLine);
 
     // The ports present, none opened.
     if (inv.command == orv::cli::Command::Ports) {

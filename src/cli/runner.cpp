@@ -155,6 +155,8 @@ QStringList ownKeys(Command command)
     case Command::AccessClear:
     case Command::LogClear:
     case Command::Ports:
+    case Command::AccessImport:
+    case Command::AccessExport:
         break;
     }
     return {};

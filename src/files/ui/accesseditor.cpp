@@ -3,11 +3,14 @@
 #include "disk/inputfile.h"
 #include "disk/pathkind.h"
 #include "disk/safefile.h"
+#include "files/accesscsv.h"
 #include "files/accesslist.h"
 #include "files/ui/accesslistmodel.h"
+#include "files/ui/csvreportdialog.h"
 #include "files/ui/modaccess.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -96,6 +99,13 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
     QAction* fsave = f->addAction(QStringLiteral("&Save"));
     fsave->setObjectName(QStringLiteral("fsave"));
     fsave->setShortcut(QKeySequence::Save);
+    f->addSeparator();
+    QAction* fimport = f->addAction(QStringLiteral("&Import CSV..."));
+    fimport->setObjectName(QStringLiteral("fimport"));
+    QAction* fexport = f->addAction(QStringLiteral("&Export CSV..."));
+    fexport->setObjectName(QStringLiteral("fexport"));
+    connect(fimport, &QAction::triggered, this, [this] { fimport_Click(); });
+    connect(fexport, &QAction::triggered, this, [this] { fexport_Click(); });
     QAction* add = menuBar_->addAction(QStringLiteral("&New Employee"));
     add->setObjectName(QStringLiteral("new"));
     connect(fopen, &QAction::triggered, this, [this] { fopen_Click(); });
@@ -164,6 +174,9 @@ AccessEditor::AccessEditor(Services& services, QWidget* parent) : QDialog(parent
     connect(modaccess_, &ModAccess::addEmployee, this, &AccessEditor::addRow);
     connect(modaccess_, &ModAccess::changeEmployee, this, &AccessEditor::changeRow);
     connect(modaccess_, &ModAccess::deleteEmployee, this, &AccessEditor::deleteRow);
+
+    report_ = new CsvReportDialog(this);
+    connect(report_, &QDialog::finished, this, &AccessEditor::importFinished);
 }
 
 void AccessEditor::showEditor()
@@ -266,6 +279,103 @@ void AccessEditor::fsave_Click()
     // question offers to replace it.
     accessfile_ = *path;
     setWindowTitle(QStringLiteral("Access File: ") + accessfile_);
+}
+
+namespace {
+FileDialogSpec csvDialog(bool save, const QString& title)
+{
+    FileDialogSpec d;
+    d.save = save;
+    d.title = title;
+    d.defaultExt = QStringLiteral("csv");
+    d.fileName = save ? QStringLiteral("defaccess.csv") : QString();
+    // Personnel systems name their exports as they like.
+    d.filter = save ? QStringLiteral("CSV (*.csv)") : QStringLiteral("CSV (*.csv);;All files (*)");
+    // The access folder, made when missing as for the access list's own
+    // dialogs (a dialog told of a folder that is not there starts elsewhere).
+    d.initialDir = access::accessFolder();
+    QDir().mkpath(d.initialDir);
+    d.mustExist = !save;
+    d.overwritePrompt = save;
+    return d;
+}
+}  // namespace
+
+void AccessEditor::fimport_Click()
+{
+    const std::optional<QString> path = svc.prompter.fileDialog(csvDialog(false, QStringLiteral("Import CSV File")));
+    if (!path)
+        return;
+    QString error;
+    std::optional<access::CsvImport> imported = access::importCsvFile(*path, {}, &error);
+    if (!imported) {
+        svc.prompter.message(error);
+        return;
+    }
+    const auto onlyProblem = [&imported](access::CsvProblem::Kind kind) {
+        const QList<access::CsvProblem>& problems = imported->report().problems;
+        return problems.size() == 1 && problems.first().kind == kind;
+    };
+    // Columns without names: the order the editor shows them in, if the user says so.
+    if (onlyProblem(access::CsvProblem::Kind::NoColumns)) {
+        if (!svc.prompter.yesNo(*path
+                                + QStringLiteral(" has no header row naming its columns (ID, Name, Schedule)\r"
+                                                 "Read its columns in that order?")))
+            return;
+        access::CsvOptions byPosition;
+        byPosition.columns =
+            access::CsvColumns{{access::CsvField::Id, access::CsvField::Name, access::CsvField::Schedule}};
+        imported = access::importCsvFile(*path, byPosition, &error);
+        if (!imported) {
+            svc.prompter.message(error);
+            return;
+        }
+    }
+    imported_ = std::move(imported);
+    importedFrom_ = *path;
+    report_->showReport(*path, imported_->report(), filechanged);
+}
+
+void AccessEditor::importFinished(int result)
+{
+    std::optional<access::CsvImport> imported = std::exchange(imported_, std::nullopt);
+    if (result != QDialog::Accepted || !imported || !imported->report().ok())
+        return;
+    access::RowStore rows;
+    rows.reserve(imported->report().records);
+    imported->forEachLine([&rows](QByteArrayView line) {
+        rows.appendLine(line.chopped(2));  // without its CR LF
+        return true;
+    });
+    editing_ = QPersistentModelIndex();
+    model_->setRows(std::move(rows));
+    // The list is no file's: the closing question asks where to save it,
+    // and never writes it over the file opened before.
+    filechanged = true;
+    accessfile_.clear();
+    setWindowTitle(QStringLiteral("Access List: imported from ") + importedFrom_);
+}
+
+bool AccessEditor::exportTo(const QString& path)
+{
+    disk::SafeFile file(path);
+    if (file.open()) {
+        QByteArray content = access::csvBom() + access::csvHeader();
+        const access::RowStore& store = model_->store();
+        for (qsizetype i = 0; i < store.size(); ++i)
+            content += access::csvLine(store.cell(i, 0), store.cell(i, 1), store.cell(i, 2));
+        if (file.write(content) && file.commit())
+            return true;
+    }
+    svc.prompter.message(file.message());
+    return false;
+}
+
+void AccessEditor::fexport_Click()
+{
+    const std::optional<QString> path = svc.prompter.fileDialog(csvDialog(true, QStringLiteral("Export CSV File")));
+    if (path)
+        exportTo(*path);
 }
 
 void AccessEditor::new_Click()

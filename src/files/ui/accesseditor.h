@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/accesscsv.h"
 #include "widgets/services.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@ class QTableView;
 namespace orv {
 
 class AccessListModel;
+class CsvReportDialog;
 class ModAccess;
 
 /// The access list editor window `access`: the employees of one access list
@@ -41,6 +43,17 @@ public:
 
     void fopen_Click();
     void fsave_Click();
+    /// File, Import CSV...: asks for a CSV file, reads and checks it, and
+    /// shows its report; the list is replaced only when the user imports it
+    /// from there (see importReport).
+    void fimport_Click();
+    /// File, Export CSV...: asks for a file and writes the list to it as CSV
+    /// (UTF-8, a header row), in one step; a failure is reported.
+    void fexport_Click();
+    /// Writes the list as CSV to path; false (reported) when it cannot.
+    bool exportTo(const QString& path);
+    /// The report of the last CSV file read, while it is shown.
+    CsvReportDialog* importReport() const { return report_; }
     void new_Click();
     /// Double-click in the list, or Enter on a row.
     void pop1_DblClick();
@@ -71,12 +84,17 @@ private:
     void sortBy(int column);
     void showSortIndicator();
     std::optional<QString> askSavePath();
+    /// The report closed: Import replaces the list with the file's rows.
+    void importFinished(int result);
 
     Services& svc;
     QMenuBar* menuBar_ = nullptr;
     QTableView* pop1_ = nullptr;
     AccessListModel* model_ = nullptr;
     ModAccess* modaccess_ = nullptr;
+    CsvReportDialog* report_ = nullptr;
+    std::optional<access::CsvImport> imported_;  // the file the report shows
+    QString importedFrom_;
     QPersistentModelIndex editing_;  // the row the modify form shows
     QString accessfile_;             // the file last opened or saved
     QString selectedid_;
