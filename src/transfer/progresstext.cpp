@@ -4,14 +4,12 @@
 
 namespace orv::progresstext {
 
-namespace {
 QString records(int done, std::optional<int> total)
 {
     if (total)
         return QStringLiteral("%1 of %2 records").arg(done).arg(*total);
     return done == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(done);
 }
-}  // namespace
 
 QString duration(qint64 seconds)
 {

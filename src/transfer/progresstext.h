@@ -11,6 +11,9 @@ namespace orv::progresstext {
 // How far a transfer is, in words: what the window's progress display says
 // while the records go or come and once they have ended.
 
+/// "46 of 120 records", "12 records", "1 record".
+QString records(int done, std::optional<int> total);
+
 /// A duration as "m:ss", or "h:mm:ss" from an hour on.
 QString duration(qint64 seconds);
 

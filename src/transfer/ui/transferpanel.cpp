@@ -79,10 +79,8 @@ QString TransferPanel::runningWork() const
 {
     if (!running_)
         return {};
-    const QString counts =
-        total_ ? QStringLiteral("%1 of %2 records").arg(done_).arg(*total_) : QStringLiteral("%1 records").arg(done_);
     return (download_ ? QStringLiteral("A download to ") : QStringLiteral("An upload from ")) + readerWords(state_)
-           + QStringLiteral(" is running (") + counts + QLatin1Char(')');
+           + QStringLiteral(" is running (") + pt::records(done_, total_) + QLatin1Char(')');
 }
 
 void TransferPanel::begin(std::optional<int> total)
