@@ -400,9 +400,7 @@ void MainWindow::stopAndQuit()
         stopWatch_->setInterval(20);
         connect(stopWatch_, &QTimer::timeout, this, [this] {
             const bool overdue = svc_.pump.nowMs() - stopSinceMs_ > StopWaitMs + svc_.link.latencyMs();
-            if (!workRuns() && !svc_.state.lineBusy())
-                quitNow();
-            else if (overdue)
+            if (overdue || (!workRuns() && !svc_.state.lineBusy()))
                 quitNow();
         });
     }

@@ -5,6 +5,7 @@
 #include "files/accesslist.h"
 #include "rig.h"
 #include "tempfiles.h"
+#include "testtools/profile.h"
 #include "widgets/screen.h"
 
 #include <QLineEdit>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void stopAndQuit();
     void secondCloseQuitsAtOnce();
     void pollStopsAsF2();
+    void hardwareTestStopsAsF2();
     void nothingRunning();
 };
 
@@ -261,6 +263,34 @@ void TestSafeQuit::pollStopsAsF2()
     QCOMPARE(asked, QStringLiteral("A poll cycle is running. Stop it and quit?"));
     QCOMPARE(polls, pollsAtStop);
     QVERIFY(!q.rig.state.polling);
+    QTRY_VERIFY(!q.rig.window->isVisible());
+    QVERIFY(!q.rig.state.comopen);
+}
+
+// A hardware test run over and over (a Continuous Test Delay) stops as F2
+// stops it, after the step in flight, then the program quits.
+void TestSafeQuit::hardwareTestStopsAsF2()
+{
+    QuitRig q(false, 0, QStringLiteral("test"));
+    q.rig.state.testprofilefile = q.dir.filePath(QStringLiteral("wtest.txt"));
+    profile::Profile p;
+    p.caption[0] = "Ident";
+    p.command[0] = "V";
+    p.wait[0] = "100";
+    q.file(QStringLiteral("wtest.txt"), profile::write(p));
+    QVERIFY(type(q.rig, "Text28", QStringLiteral("10")));
+    QString asked;
+    int steps = 0;
+    q.rig.line.onFrame = [&](const QByteArray& frame) {
+        if (textOf(frame) == "V" && ++steps == 3) {
+            asked = q.close();
+            q.answer("stopAndQuit");
+        }
+    };
+    QVERIFY(q.rig.click(QStringLiteral("Command25")));
+    QCOMPARE(asked, QStringLiteral("A hardware test is running. Stop it and quit?"));
+    QCOMPARE(steps, 3);
+    QVERIFY(!q.rig.state.testing);
     QTRY_VERIFY(!q.rig.window->isVisible());
     QVERIFY(!q.rig.state.comopen);
 }
