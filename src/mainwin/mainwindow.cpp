@@ -364,6 +364,18 @@ void MainWindow::askToQuit(const QString& question)
         if (clicked == stop)
             stopAndQuit();
     });
+    // The counts in the question follow the transfer while it stays open;
+    // once nothing runs there is nothing left to ask.
+    auto* follow = new QTimer(box);
+    follow->setInterval(250);
+    connect(follow, &QTimer::timeout, box, [this, box] {
+        const QString now = quitQuestion();
+        if (now.isEmpty())
+            box->close();
+        else if (now != box->text())
+            box->setText(now);
+    });
+    follow->start();
     question_ = box;
     box->open();
 }

@@ -108,7 +108,8 @@ private:
     bool screenChangeAllowed();
     void choose(int number);
     /// Opens the quit question, window-modal, without waiting for its answer:
-    /// what runs goes on meanwhile.
+    /// what runs goes on meanwhile, its counts in the question follow it, and
+    /// the question closes once it has ended.
     void askToQuit(const QString& question);
     /// Something runs that a quit must stop first.
     bool workRuns() const;

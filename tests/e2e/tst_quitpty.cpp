@@ -202,14 +202,23 @@ void TestQuitPty::keepRunning()
     QVERIFY2(w.ready(), qPrintable(w.sim.openFailure()));
     w.prompter.files << writeList(40);
     QString asked;
+    QString later;
     w.when(QStringLiteral("Records Downloaded: 00005  Errors: 00000"), [&] {
         w.window().close();
         if (QMessageBox* box = w.window().quitQuestionBox())
             asked = box->text();
-        QTimer::singleShot(6000, [&] { w.answer("keepRunning"); });
+        QTimer::singleShot(6000, [&] {
+            if (QMessageBox* box = w.window().quitQuestionBox())
+                later = box->text();
+            w.answer("keepRunning");
+        });
     });
     w.screen->button(QStringLiteral("Command7"))->click();
     QCOMPARE(asked, QStringLiteral("A download to reader 5 is running (5 of 40 records). Stop it and quit?"));
+    // The counts in the question followed the download.
+    QVERIFY2(later.startsWith(QLatin1String("A download to reader 5 is running (")) && later != asked
+                 && later.endsWith(QLatin1String(" of 40 records). Stop it and quit?")),
+             qPrintable(later));
     QVERIFY(!w.overran);
     QCOMPARE(w.prompter.shown, QStringList{QStringLiteral("        Download Complete         ")});
     QVERIFY(w.window().isVisible());

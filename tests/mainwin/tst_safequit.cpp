@@ -85,6 +85,7 @@ private Q_SLOTS:
     void question_data();
     void question();
     void keepRunning();
+    void questionClosesAtTheEnd();
     void stopAndQuit_data();
     void stopAndQuit();
     void secondCloseQuitsAtOnce();
@@ -161,6 +162,22 @@ void TestSafeQuit::keepRunning()
     QCOMPARE(q.rig.prompter.shown, QStringList{QStringLiteral("        Download Complete         ")});
     QCOMPARE(q.rig.line.reader(5).accessRecords.size(), 40);
     QVERIFY(q.rig.window->isVisible());
+}
+
+// The transfer ends while the question is open: nothing is left to stop, the
+// question closes and the window stays.
+void TestSafeQuit::questionClosesAtTheEnd()
+{
+    QuitRig q(true, 5);
+    q.rig.prompter.files << q.file(QStringLiteral("l.txt"), numbered(4));
+    QString asked;
+    q.atFrame("AC", 2, [&] { asked = q.close(); });
+    QVERIFY(q.rig.click(QStringLiteral("Command7")));
+    QCOMPARE(asked, QStringLiteral("A download to reader 5 is running (1 of 4 records). Stop it and quit?"));
+    QCOMPARE(q.rig.prompter.shown, QStringList{QStringLiteral("        Download Complete         ")});
+    QTRY_VERIFY(!q.rig.window->quitQuestionBox());
+    QVERIFY(q.rig.window->isVisible());
+    QVERIFY(q.rig.state.comopen);
 }
 
 void TestSafeQuit::stopAndQuit_data()
