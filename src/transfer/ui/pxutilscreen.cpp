@@ -60,20 +60,12 @@ void PxUtilScreen::beforeShow()
 
 QString PxUtilScreen::runningWork() const
 {
-    // A clear refused while a transfer runs is no clear that runs.
-    if (panel_->running())
-        return panel_->runningWork();
-    if (clearing_ && svc.state.line_claimed)
-        return QStringLiteral("A clear of ") + TransferPanel::readerWords(svc.state) + QStringLiteral(" is running");
-    return {};
+    return panel_->screenWork(clearing_);
 }
 
 void PxUtilScreen::stopWork()
 {
-    if (panel_->running())
-        panel_->cancel();
-    else if (clearing_)
-        svc.state.cancel_requested = true;
+    panel_->stopScreenWork(clearing_);
 }
 
 void PxUtilScreen::functionKey(int key)

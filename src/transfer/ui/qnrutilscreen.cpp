@@ -107,20 +107,12 @@ void QnrUtilScreen::beforeShow()
 
 QString QnrUtilScreen::runningWork() const
 {
-    // A clear refused while a transfer runs is no clear that runs.
-    if (panel_->running())
-        return panel_->runningWork();
-    if (clearing_ && svc.state.line_claimed)
-        return QStringLiteral("A clear of ") + TransferPanel::readerWords(svc.state) + QStringLiteral(" is running");
-    return {};
+    return panel_->screenWork(clearing_);
 }
 
 void QnrUtilScreen::stopWork()
 {
-    if (panel_->running())
-        panel_->cancel();
-    else if (clearing_)
-        svc.state.cancel_requested = true;
+    panel_->stopScreenWork(clearing_);
 }
 
 void QnrUtilScreen::functionKey(int key)

@@ -83,6 +83,23 @@ QString TransferPanel::runningWork() const
            + QStringLiteral(" is running (") + pt::records(done_, total_) + QLatin1Char(')');
 }
 
+QString TransferPanel::screenWork(bool clearing) const
+{
+    if (running_)
+        return runningWork();
+    if (clearing && state_.line_claimed)
+        return QStringLiteral("A clear of ") + readerWords(state_) + QStringLiteral(" is running");
+    return {};
+}
+
+void TransferPanel::stopScreenWork(bool clearing)
+{
+    if (running_)
+        cancel();
+    else if (clearing)
+        state_.cancel_requested = true;
+}
+
 void TransferPanel::begin(std::optional<int> total)
 {
     running_ = true;

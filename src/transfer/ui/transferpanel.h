@@ -41,6 +41,13 @@ public:
     /// reader 5 is running (46 of 120 records)", "An upload from the reader is
     /// running (12 records)"; empty while none runs.
     QString runningWork() const;
+    /// What runs on a utility screen, for a quit: this panel's transfer, or
+    /// else a clear of the screen (clearing: its handler runs) that holds the
+    /// line; a clear refused while a transfer runs is none.
+    QString screenWork(bool clearing) const;
+    /// Ends what screenWork() names: the transfer as Cancel does; a clear is
+    /// not sent once its reader has been checked, and otherwise waits for it.
+    void stopScreenWork(bool clearing);
     /// The reader a transfer or a clear talks to, as the question names it:
     /// "reader 5" in Network Mode On, "all readers" at the global address,
     /// "the reader" on a direct line, where no address is used.
