@@ -10,7 +10,6 @@
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
 #include "widgets/screen.h"
-#include "widgets/screen.h"
 
 #include <QDir>
 #include <QLabel>
