@@ -56,6 +56,7 @@ private Q_SLOTS:
     void stopBeforeClear();
     void cancelRequest_data();
     void cancelRequest();
+    void totalIsWhatIsSent();
 };
 
 void TestTransferResult::ends_data()
@@ -511,6 +512,30 @@ void TestTransferResult::cancelRequest()
         QCOMPARE(reader.accessRecords.size(), at);
     QVERIFY(!rig.state.lineBusy());
     QVERIFY(!rig.state.cancel_requested);
+}
+
+// A download's total is counted as its lines are sent: a blank line is no
+// record, a comma in a name is part of its record, a schedule line is 8.
+void TestTransferResult::totalIsWhatIsSent()
+{
+    LineRig rig(readers(false, {0}));
+    QVERIFY(rig.setNetwork(false, 0));
+    TempFiles files;
+    const QByteArray list = access::formLine("1", "ONE", "1") + "\r\n   \r\n" + access::formLine("2", "TWO, JR", "2");
+    std::optional<int> begun;
+    ProgressLabel label;
+    label.setBegin = [&begun](std::optional<int> t) { begun = t; };
+    rig.prompter.files << std::optional<QString>(files.file(QStringLiteral("list.txt"), list));
+    const TransferResult r = AccessDownload(rig.state, rig.link, label).run(QStringLiteral("8"));
+    QCOMPARE(r.end, TransferEnd::Complete);
+    QCOMPARE(r.records, 2);
+    QCOMPARE(r.total, std::optional<int>(2));
+    QCOMPARE(begun, std::optional<int>(2));
+    rig.prompter.files << std::optional<QString>(
+        files.file(QStringLiteral("schedule.txt"), "01 00 " + Zeros56 + "\r\n" + Week + "\r\n"));
+    const TransferResult s = ScheduleDownload(rig.state, rig.link, label).run();
+    QCOMPARE(s.records, 16);
+    QCOMPARE(s.total, std::optional<int>(16));
 }
 
 QTEST_GUILESS_MAIN(TestTransferResult)
