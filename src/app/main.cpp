@@ -51,13 +51,19 @@ int main(int argc, char** argv)
     // that icon for the window where the icon theme holds it (once installed).
     QApplication::setDesktopFileName(QStringLiteral(ORV_APP_ID));
     QApplication app(argc, argv);
-    // A signal ends the program as closing the window does: waits end, and the
-    // port is closed at the end (its lock file removed) instead of left behind.
-    // From here on, as the port may open while the window is built.
+    // A signal ends the program as Stop and Quit does: what runs ends after
+    // the record in flight, with its closing bytes, and the port is closed at
+    // the end (its lock file removed) instead of left behind; a second signal
+    // ends every wait at once. From here on, as the port may open while the
+    // window is built (a signal before the window is there quits at once).
     orv::DesktopProgram* running = nullptr;
-    const orv::Interruption interruption([&running] {
-        if (running)
-            running->pump.abort();
+    int signalsCome = 0;
+    const orv::Interruption interruption([&running, &signalsCome] {
+        ++signalsCome;
+        if (running) {
+            running->program.window().interrupted(signalsCome);
+            return;
+        }
         QApplication::quit();
     });
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ORV_APP_ID)));

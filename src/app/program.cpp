@@ -56,6 +56,7 @@ DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, 
       program(state, link, printerOf(printToPdf), [](int n, const QString& device) { rememberDevice(n, device); })
 {
     prompter.setParent(&program.window());
+    prompter.setQuiet([this] { return state.quitting; });
     if (trace) {
         // A trace that cannot be written is off from then on, and said when
         // the write that failed has returned (not inside the port's call).

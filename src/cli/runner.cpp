@@ -123,6 +123,7 @@ void transferReason(Row& row, const TransferResult& result, Link& link)
         break;
     case TransferEnd::Aborted:
     case TransferEnd::Stopped:
+    case TransferEnd::CancelledPartway:  // only the window cancels; a signal here stops
         because(row, QStringLiteral("interrupted"));
         break;
     }

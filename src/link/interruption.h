@@ -11,8 +11,8 @@ namespace orv {
 /// While it lives, SIGINT, SIGTERM and SIGHUP end what runs instead of the
 /// program: each calls stop on the event loop (orvctl asks the transfer to
 /// stop after its record in flight, and aborts its waits at a second signal;
-/// the window quits), so the
-/// port is closed at the end as usual and its lock file removed. A program
+/// the window stops what runs as Stop and Quit does, and quits at once at a
+/// second), so the port is closed at the end as usual and its lock file removed. A program
 /// killed outright leaves that lock behind, and a lock left by another user
 /// (one run with sudo) cannot be removed and keeps everyone else off the
 /// device. One at a time.

@@ -37,6 +37,14 @@ struct LinkState {
     /// Cancel): it finishes the record in flight and ends as stopped, with
     /// the line's closing bytes. Whoever asks clears it once that has ended.
     bool stop_requested = false;
+    /// The user cancelled the transfer that runs (its Cancel button, or a
+    /// quit that stops it first): as a stop it ends after the record in
+    /// flight, with the line's closing bytes, but what went stays in the
+    /// reader and what came is kept in the file. The transfer clears it when
+    /// it ends.
+    bool cancel_requested = false;
+    /// A stop or a cancel waits to end the transfer that runs.
+    bool endAsked() const { return stop_requested || cancel_requested; }
 
     // One-shot time-outs: Timer4 (transfers and clears), Timer5 (protocol test).
     OneShot Timer4;

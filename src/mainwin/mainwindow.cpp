@@ -12,9 +12,13 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace orv {
 
@@ -86,6 +90,10 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
     auto* monitor = new QShortcut(MonitorKey, this);
     monitor->setContext(Qt::ApplicationShortcut);
     connect(monitor, &QShortcut::activated, this, [this] { LineMonitorWindow::open(svc_); });
+#ifndef QT_NO_SESSIONMANAGER
+    // The session ending closes the window as a close request does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::sessionEnding);
+#endif
     Form_Load();
 }
 
@@ -269,19 +277,174 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (closing_) {
+    // A second request while what runs is stopping quits at once.
+    if (closing_ || stopping_) {
         event->accept();
+        quitNow();
         return;
     }
+    const QString question = quitQuestion();
+    if (question.isEmpty()) {
+        event->accept();
+        quitNow();
+        return;
+    }
+    // The question is opened, not run here: a nested wait inside this event
+    // would hold the transfer's own wait under it until it was answered.
+    event->ignore();
+    askToQuit(question);
+}
+
+void MainWindow::quitNow()
+{
+    if (closing_)
+        return;
     closing_ = true;
+    if (stopWatch_)
+        stopWatch_->stop();
     // Waits in progress return at once and their handlers unwind quietly.
     svc_.pump.abort();
     svc_.timer3->stop();
     if (svc_.state.comopen)
         svc_.link.closecomm();
-    event->accept();
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
+}
+
+bool MainWindow::workRuns() const
+{
+    const State& st = svc_.state;
+    if (st.polling || st.testing)
+        return true;
+    for (const Screen* s : screens_) {
+        if (!s->runningWork().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString MainWindow::quitQuestion() const
+{
+    const State& st = svc_.state;
+    QString work;
+    for (const Screen* s : screens_) {
+        work = s->runningWork();
+        if (!work.isEmpty())
+            break;
+    }
+    if (work.isEmpty() && st.polling)
+        work = QStringLiteral("A poll cycle is running");
+    if (work.isEmpty() && st.testing)
+        work = QStringLiteral("A hardware test is running");
+    if (work.isEmpty())
+        return {};
+    return work + QStringLiteral(". Stop it and quit?");
+}
+
+void MainWindow::askToQuit(const QString& question)
+{
+    if (question_) {
+        question_->raise();
+        question_->activateWindow();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("ORV"), question, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("quitQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton* stop = box->addButton(stopAndQuitCaption(), QMessageBox::DestructiveRole);
+    stop->setObjectName(QStringLiteral("stopAndQuit"));
+    stop->setAccessibleName(stopAndQuitCaption());
+    QPushButton* keep = box->addButton(keepRunningCaption(), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepRunning"));
+    keep->setAccessibleName(keepRunningCaption());
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(box, &QMessageBox::buttonClicked, this, [this, stop](QAbstractButton* clicked) {
+        if (clicked == stop)
+            stopAndQuit();
+    });
+    // The counts in the question follow the transfer while it stays open;
+    // once nothing runs there is nothing left to ask.
+    auto* follow = new QTimer(box);
+    follow->setInterval(250);
+    connect(follow, &QTimer::timeout, box, [this, box] {
+        const QString now = quitQuestion();
+        if (now.isEmpty())
+            box->close();
+        else if (now != box->text())
+            box->setText(now);
+    });
+    follow->start();
+    question_ = box;
+    box->open();
+}
+
+void MainWindow::stopAndQuit()
+{
+    if (closing_ || stopping_)
+        return;
+    if (question_)
+        question_->close();
+    if (!workRuns()) {
+        quitNow();
+        return;
+    }
+    stopping_ = true;
+    State& st = svc_.state;
+    // What ends now shows no message: nobody is left to read it.
+    st.quitting = true;
+    for (Screen* s : screens_) {
+        if (!s->runningWork().isEmpty())
+            s->stopWork();
+    }
+    // A poll cycle and a hardware test stop as F2 stops them, on their screens.
+    for (int i = 0; i < rows_.size(); ++i) {
+        const int code = rows_[i].code;
+        if ((code == screencode::ProtocolTest && st.polling) || (code == screencode::HardwareTest && st.testing))
+            screens_[i]->functionKey(Qt::Key_F2);
+    }
+    // Quits once everything has ended (its closing bytes written), or at
+    // once when a stop takes longer than any record could.
+    stopSinceMs_ = svc_.pump.nowMs();
+    if (!stopWatch_) {
+        stopWatch_ = new QTimer(this);
+        stopWatch_->setInterval(20);
+        connect(stopWatch_, &QTimer::timeout, this, [this] {
+            const bool overdue = svc_.pump.nowMs() - stopSinceMs_ > StopWaitMs + svc_.link.latencyMs();
+            if (overdue || (!workRuns() && !svc_.state.lineBusy()))
+                quitNow();
+        });
+    }
+    stopWatch_->start();
+}
+
+void MainWindow::interrupted(int count)
+{
+    if (count > 1)
+        quitNow();
+    else
+        stopAndQuit();
+}
+
+void MainWindow::sessionEnding(QSessionManager& manager)
+{
+#ifndef QT_NO_SESSIONMANAGER
+    const QString question = quitQuestion();
+    if (question.isEmpty())
+        return;
+    if (manager.allowsInteraction()) {
+        // The user decides: the session waits for no one, so it is asked to
+        // stay, and the question stays open over the window.
+        manager.release();
+        manager.cancel();
+        askToQuit(question);
+        return;
+    }
+    stopAndQuit();
+#else
+    Q_UNUSED(manager)
+#endif
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -5,10 +5,14 @@
 #include "widgets/services.h"
 
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QSessionManager;
 class QStackedWidget;
+class QTimer;
 
 namespace orv {
 
@@ -67,6 +71,31 @@ public:
 
     static constexpr int WindowWidthPx = 734;  // 11010 twips
 
+    // --- quitting -------------------------------------------------------------------
+    /// The question a close request asks while a transfer, a clear, a poll
+    /// cycle or a hardware test runs ("A download to reader 5 is running (46
+    /// of 120 records). Stop it and quit?"); empty while nothing does.
+    QString quitQuestion() const;
+    /// The question's box while it is open (object name "quitQuestion"), or nullptr.
+    QMessageBox* quitQuestionBox() const { return question_; }
+    /// Ends what runs as its Cancel or Stop (F2) ends it, without messages,
+    /// then closes the port and quits; at once when nothing runs. A close
+    /// request meanwhile quits at once.
+    void stopAndQuit();
+    /// The count-th signal to end the program (SIGTERM, SIGINT, SIGHUP): the
+    /// first stops what runs and quits, as Stop and Quit does; the next quits
+    /// at once.
+    void interrupted(int count);
+    /// Quits now: every wait returns at once and its handler unwinds quietly,
+    /// the port is closed and every window with it.
+    void quitNow();
+
+    static QString stopAndQuitCaption() { return QStringLiteral("Stop and Quit"); }
+    static QString keepRunningCaption() { return QStringLiteral("Keep Running"); }
+    /// How long a stop may take before the program quits at once: more than
+    /// a record's reply limit and the line's latency.
+    static constexpr int StopWaitMs = 12000;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -78,6 +107,14 @@ private:
     /// The checks of a click or Enter, in order; false after showing the message.
     bool screenChangeAllowed();
     void choose(int number);
+    /// Opens the quit question, window-modal, without waiting for its answer:
+    /// what runs goes on meanwhile, its counts in the question follow it, and
+    /// the question closes once it has ended.
+    void askToQuit(const QString& question);
+    /// Something runs that a quit must stop first.
+    bool workRuns() const;
+    /// The session is ending: asks where it may, otherwise stops and quits.
+    void sessionEnding(QSessionManager& manager);
 
     Services& svc_;
     ScreenTable rows_;
@@ -87,6 +124,10 @@ private:
     QList<Screen*> screens_;
     KeyPreview* keyPreview_ = nullptr;
     bool closing_ = false;
+    bool stopping_ = false;  ///< Stop and Quit waits for what runs to end
+    QPointer<QMessageBox> question_;
+    QTimer* stopWatch_ = nullptr;  ///< while stopping: quits once nothing runs
+    qint64 stopSinceMs_ = 0;
 };
 
 }  // namespace orv

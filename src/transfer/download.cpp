@@ -12,9 +12,31 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <limits>
+
 namespace orv {
 
 namespace t = transfertext;
+
+namespace {
+/// The records a download sends from file, read to its end: its non-blank
+/// lines as the line reader gives them (a comma starts a record of its own).
+/// Nothing when the file cannot be read to its end.
+std::optional<int> recordsIn(QFile& file, qsizetype lineWidth)
+{
+    access::LineReader lines(file, lineWidth);
+    QByteArrayView line;
+    int n = 0;
+    while (lines.next(line)) {
+        if (n == std::numeric_limits<int>::max())
+            return std::nullopt;
+        ++n;
+    }
+    if (lines.failed())
+        return std::nullopt;
+    return n;
+}
+}  // namespace
 
 DownloadSession::DownloadSession(LinkState& state, Link& link, const ProgressLabel& progress, bool all)
     : state_(state),
@@ -28,7 +50,7 @@ DownloadSend DownloadSession::send(const QByteArray& cmd, int pauseMs, int allRe
 {
     const auto failed = [this] { return link_.pump().aborted() ? DownloadSend::Aborted : DownloadSend::PortLost; };
     // A stop comes between commands: the one in flight has had its answer.
-    if (state_.stop_requested)
+    if (state_.endAsked())
         return DownloadSend::Stopped;
     const int replyChars = state_.net_mode ? 4 : 2;
     const bool paced = byAnswer && !all_;
@@ -91,6 +113,8 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     // The line is this download's from here: a click while it still checks
     // the reader (before downloading goes up) starts nothing.
     const LineClaim claim(state);
+    // A cancel counts for this download only.
+    const auto cancelled = qScopeGuard([&state] { state.cancel_requested = false; });
     if (plan.refuse) {
         if (std::optional<TransferResult> refused = plan.refuse())
             return *refused;
@@ -123,7 +147,23 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
         link.transferAcks();
         return result;
     }
+    // The records the file holds, as the reader would be sent them: the
+    // total the progress counts towards. One that cannot be read to its end
+    // here is said by the download itself.
+    std::optional<int> total = recordsIn(file, plan.lineWidth);
+    if (total && *total > std::numeric_limits<int>::max() / plan.commandsPerLine)
+        total.reset();
+    else if (total)
+        *total *= plan.commandsPerLine;
+    if (!file.seek(0)) {
+        TransferResult result =
+            TransferResult::ended(TransferEnd::ReadFailed, t::cannotRead(file.fileName(), file.errorString()));
+        prompter.message(result.text);
+        link.transferAcks();
+        return result;
+    }
     progress.show(true);
+    progress.begin(total);
     link.transferAcks();
 
     DownloadSession session(state, link, progress, target == GuardResult::AllReaders);
@@ -144,7 +184,7 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
             result.end = TransferEnd::PortLost;
             break;
         case DownloadSend::Stopped:
-            result.end = TransferEnd::Stopped;
+            result.end = state.stop_requested ? TransferEnd::Stopped : TransferEnd::CancelledPartway;
             break;
         case DownloadSend::Aborted:
             result.end = TransferEnd::Aborted;
@@ -159,6 +199,7 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     // Counts are ints: a list of more than 32767 records goes on counting.
     result.records = session.sent();
     result.errors = session.errors();
+    result.total = total;
     result.timeouts = result.end == TransferEnd::TimedOut ? 1 : 0;
     summary.records = result.records;
     summary.errors = result.errors;
@@ -168,9 +209,10 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     summary.report = result.end != TransferEnd::Aborted;
     summary.end();
 
-    switch (result.end) {
-    case TransferEnd::Aborted:
+    if (result.end == TransferEnd::Aborted)
         return result;
+    progress.end(result.end);
+    switch (result.end) {
     case TransferEnd::Complete:
         progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);
         result.text = lines.skipped() > 0
@@ -189,6 +231,11 @@ TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& pr
     case TransferEnd::Stopped:
         progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);
         result.text = t::DownloadStopped;
+        prompter.message(result.text);
+        break;
+    case TransferEnd::CancelledPartway:
+        progress.counts(AccessDownload::progressText(result.records, result.errors), result.records, result.errors);
+        result.text = t::downloadCancelled(result.records, total.value_or(result.records));
         prompter.message(result.text);
         break;
     case TransferEnd::ReadFailed:

@@ -29,8 +29,8 @@ class DownloadSession {
 public:
     DownloadSession(LinkState& state, Link& link, const ProgressLabel& progress, bool all);
 
-    /// One command, unless a stop was asked for (state.stop_requested:
-    /// Stopped, nothing sent): clear, Timer4 (unless all readers), the frame, sent counted
+    /// One command, unless a stop or a cancel was asked for
+    /// (state.endAsked(): Stopped, nothing sent): clear, Timer4 (unless all readers), the frame, sent counted
     /// and the progress line repainted, then pauseMs on the event loop while
     /// the frame travels. To all readers: allReadersMs more, then one ACK.
     /// Otherwise the reply (4 characters in Network Mode On, 2 Off) within
@@ -64,7 +64,8 @@ struct DownloadPlan {
     QString what;     ///< what runs, for the line monitor ("Access list download")
     int pauseMs = 0;  ///< the pause after every command
     FileDialogSpec dialog;
-    qsizetype lineWidth;  ///< characters of a line kept as the record
+    qsizetype lineWidth;      ///< characters of a line kept as the record
+    int commandsPerLine = 1;  ///< commands one line of the file becomes (the total counts them)
     /// Checks made once the line is claimed, before the dialog: a refusal
     /// (its message shown) or nothing.
     std::function<std::optional<TransferResult>()> refuse;
@@ -81,7 +82,9 @@ struct DownloadPlan {
 /// returns), the file opened (one that cannot be is named with the system's
 /// reason), the progress label shown and two ACKs; every line of the file
 /// through plan.sendLine, until a stop asked for ends it between commands
-/// (TransferEnd::Stopped); at the end the line monitor's summary, the end's
+/// (TransferEnd::Stopped; a cancel: TransferEnd::CancelledPartway, which
+/// clears state.cancel_requested); the progress begins with the total, the
+/// lines of the file counted before the first is sent; at the end the line monitor's summary, the end's
 /// message, the label hidden and the two ACKs (none of this once the program
 /// is ending).
 TransferResult runDownload(LinkState& state, Link& link, const ProgressLabel& progress, const DownloadPlan& plan);

@@ -6,6 +6,8 @@
 #include "transfer/summary.h"
 #include "transfer/transfertexts.h"
 
+#include <QScopeGuard>
+
 namespace orv {
 
 namespace t = transfertext;
@@ -47,6 +49,8 @@ TransferResult ReaderClear::run(const ClearKind& kind)
     if (!kind.busyTestFirst && busy())
         return refusedBusy();
     const LineClaim claim(state_);
+    // A cancel (a quit that stops what runs first) counts for this clear only.
+    const auto cancelled = qScopeGuard([this] { state_.cancel_requested = false; });
 
     ReaderGuard guard;
     guard.portTest = false;
@@ -70,7 +74,7 @@ TransferResult ReaderClear::run(const ClearKind& kind)
 
     // A stop asked for while the reader was checked: nothing is sent. Once
     // the command has gone, the clear waits for its reader as always.
-    if (state_.stop_requested) {
+    if (state_.endAsked()) {
         summary.report = false;
         prompter.message(t::ClearStopped);
         return TransferResult::ended(TransferEnd::Stopped, t::ClearStopped);

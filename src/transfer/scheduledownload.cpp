@@ -20,6 +20,7 @@ TransferResult ScheduleDownload::run()
     plan.dialog =
         schedule::scheduleFileDialog(false, QStringLiteral("Download Schedule File"), QStringLiteral("schedule.txt"));
     plan.lineWidth = schedule::LineWidth;
+    plan.commandsPerLine = schedule::Days + 1;
     // One line is one schedule, its fields in fixed columns as they stand;
     // readers addressed all at once get longer to store a whole schedule.
     plan.sendLine = [](DownloadSession& session, const QByteArray& line) {

@@ -17,6 +17,7 @@ QString summaryOutcome(TransferEnd end)
         {TransferEnd::WriteFailed, "file could not be written"},
         {TransferEnd::Bounded, "stopped at the most records"},
         {TransferEnd::Stopped, "stopped"},
+        {TransferEnd::CancelledPartway, "cancelled"},
     };
     for (const Word& w : words) {
         if (w.end == end)

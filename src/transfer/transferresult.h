@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orv {
 
 /// How a transfer or a clear ended. One list for all of them, so that a caller
@@ -17,7 +19,10 @@ enum class TransferEnd {
     WriteFailed,  ///< the file being received could not be written
     Bounded,      ///< the upload stopped at its bound on records
     Stopped,      ///< a stop was asked for (LinkState::stop_requested): ended between records
-    Aborted       ///< the program is ending
+    /// The user cancelled it (LinkState::cancel_requested): ended between
+    /// records; what went stays in the reader, what came is in the file
+    CancelledPartway,
+    Aborted  ///< the program is ending
 };
 
 /// Why a transfer or clear did not start.
@@ -40,6 +45,9 @@ struct TransferResult {
     /// Records (or commands) sent, or records in the file written; of a
     /// stopped upload, the records received (the file is left as it was).
     int records = 0;
+    /// A download's records (or commands) in its file, counted before it
+    /// starts; nothing for an upload or a clear.
+    std::optional<int> total;
     int errors = 0;    ///< answers other than "A"; 1 when the file could not be written
     int timeouts = 0;  ///< 1 when the reader timed out
     QString text;

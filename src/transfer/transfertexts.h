@@ -48,6 +48,19 @@ inline QString uploadStopped(int records)
 }
 
 inline const QString DownloadStopped = QStringLiteral("Download stopped");
+
+/// A download the user cancelled: the records sent stay in the reader.
+inline QString downloadCancelled(int sent, int total)
+{
+    return QStringLiteral("Download cancelled after %1 of %2 records").arg(sent).arg(total);
+}
+
+/// An upload the user cancelled: the records received are in the file.
+inline QString uploadCancelled(int records)
+{
+    return records == 1 ? QStringLiteral("Upload cancelled after 1 record")
+                        : QStringLiteral("Upload cancelled after %1 records").arg(records);
+}
 inline const QString ClearStopped = QStringLiteral("Clear stopped before it was sent");
 
 /// An upload stopped on request: nothing of it went into the file.

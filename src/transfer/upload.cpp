@@ -39,6 +39,8 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
 
     state.uploading = true;
     const auto done = qScopeGuard([&state] { state.uploading = false; });
+    // A cancel counts for this upload only.
+    const auto cancelled = qScopeGuard([&state] { state.cancel_requested = false; });
     progress.text(QStringLiteral("Records Uploaded:"));
     progress.show(true);
     UploadFile file(state.uploadfile);
@@ -49,6 +51,7 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
         progress.show(false);
         return result;
     }
+    progress.begin(std::nullopt);
     TransferSummary summary(link, records.what, Link::BinaryCheckMs);
     // An int: a reader with more than 32767 records goes on counting.
     int written = 0;
@@ -73,9 +76,9 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
             link.timedOut(StartAckMs);
     }
     while (end == TransferEnd::Complete) {
-        // A stop comes between records: the one asked for last has come.
-        if (state.stop_requested) {
-            end = TransferEnd::Stopped;
+        // A stop or a cancel comes between records: the one asked for last has come.
+        if (state.endAsked()) {
+            end = state.stop_requested ? TransferEnd::Stopped : TransferEnd::CancelledPartway;
             break;
         }
         link.write(link.frame(records.next));
@@ -138,6 +141,8 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
     summary.report = !aborted;
     summary.end();
 
+    if (!aborted)
+        progress.end(end);
     if (portLost) {
         result.text = msg::portLost(link.lastError().text());
         link.portlost();
@@ -167,6 +172,13 @@ TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progr
         result.text = t::uploadStoppedByRequest(state.uploadfile, file.existed());
         prompter.message(result.text);
         break;
+    case TransferEnd::CancelledPartway:
+        // The records that came are in the file, as after a time-out.
+        result.text = file.replaced() ? t::uploadCancelled(result.records)
+                                      : t::uploadCancelled(0) + QLatin1Char('\r')
+                                            + t::fileLeftAsItWas(state.uploadfile, file.existed());
+        prompter.message(result.text);
+        break;
     default:  // the lost port, said above
         break;
     }
@@ -188,6 +200,8 @@ TransferResult run(LinkState& state, Link& link, const ProgressLabel& progress, 
     // The line is this upload's from here: a click while it still checks the
     // reader (before uploading goes up) starts nothing.
     const LineClaim claim(state);
+    // A cancel counts for this upload only.
+    const auto cancelled = qScopeGuard([&state] { state.cancel_requested = false; });
     const std::optional<QString> path = prompter.fileDialog(start.dialog);
     if (!path)
         return TransferResult::ended(TransferEnd::Cancelled);

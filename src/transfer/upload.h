@@ -57,7 +57,8 @@ constexpr int ReplyChars = 500;  ///< most characters of one reply
 /// the records are asked for and written to state.uploadfile one by one, and
 /// the end is shown ("Upload Complete", "Reader Timeout", the lost port, a
 /// file that cannot be written, the bound on records, a stop asked for between
-/// records, which leaves the file as it was); uploading is False again
+/// records, which leaves the file as it was, a cancel between records, which
+/// keeps the records that came); uploading is False again
 /// afterwards, whatever happened. Gives how it ended.
 TransferResult transfer(LinkState& state, Link& link, const ProgressLabel& progress, const Records& records,
                         int maxRecords);
@@ -81,7 +82,7 @@ TransferResult run(LinkState& state, Link& link, const ProgressLabel& progress, 
 /// The file an upload writes. The records go to a new file beside the chosen
 /// one (disk::SafeFile), which takes the chosen file's place in one rename when
 /// the upload ends: complete, or unfinished after its first record (a reader
-/// time-out, a lost port, the bound, the program closing), so that what came is
+/// time-out, a lost port, the bound, a cancel, the program closing), so that what came is
 /// kept; a stop asked for abandons it. An upload that ends before its first record leaves an existing file as
 /// it was. Any write that fails (a full disk), or a chosen file replaced or
 /// removed during the upload, leaves the chosen file as it was too, and the new

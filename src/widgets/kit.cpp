@@ -75,4 +75,13 @@ QLabel* valueLabel(QWidget* parent, const char* object, const QString& caption)
     return l;
 }
 
+QProgressBar* progressBar(QWidget* parent, const char* object, const QString& accessibleName)
+{
+    auto* b = new QProgressBar(parent);
+    b->setObjectName(QString::fromLatin1(object));
+    b->setAccessibleName(accessibleName);
+    b->setTextVisible(false);
+    return b;
+}
+
 }  // namespace orv::kit

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -51,6 +52,11 @@ QLineEdit* field(QWidget* parent, QFormLayout* form, const char* object, const Q
 /// by Qt at every setText, and its caption is its accessible description.
 /// Plain text, so a value is never taken for markup.
 QLabel* valueLabel(QWidget* parent, const char* object, const QString& caption);
+
+/// A progress bar named by what it shows (its accessible name); screen
+/// readers read its value. No text inside the bar: a label beside it says the
+/// counts in words.
+QProgressBar* progressBar(QWidget* parent, const char* object, const QString& accessibleName);
 
 /// The value of a whole-number field (see fieldNumber).
 inline std::optional<qint64> fieldValue(const QLineEdit* f, qint64 max)

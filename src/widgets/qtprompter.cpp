@@ -23,7 +23,7 @@ QString QtPrompter::title()
 
 void QtPrompter::message(const QString& text)
 {
-    if (pump_.aborted())
+    if (silent())
         return;
     QMessageBox box(QMessageBox::NoIcon, title(), shown(text), QMessageBox::Ok, parent_);
     box.exec();
@@ -31,7 +31,7 @@ void QtPrompter::message(const QString& text)
 
 bool QtPrompter::okCancel(const QString& text)
 {
-    if (pump_.aborted())
+    if (silent())
         return false;
     QMessageBox box(QMessageBox::Question, title(), shown(text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
     return box.exec() == QMessageBox::Ok;
@@ -39,7 +39,7 @@ bool QtPrompter::okCancel(const QString& text)
 
 bool QtPrompter::yesNo(const QString& text)
 {
-    if (pump_.aborted())
+    if (silent())
         return false;
     QMessageBox box(QMessageBox::Question, title(), shown(text), QMessageBox::Yes | QMessageBox::No, parent_);
     return box.exec() == QMessageBox::Yes;
@@ -47,7 +47,7 @@ bool QtPrompter::yesNo(const QString& text)
 
 Prompter::Answer QtPrompter::yesNoCancel(const QString& text)
 {
-    if (pump_.aborted())
+    if (silent())
         return Answer::Cancel;
     QMessageBox box(QMessageBox::Question, title(), shown(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
@@ -64,7 +64,7 @@ Prompter::Answer QtPrompter::yesNoCancel(const QString& text)
 
 std::optional<QString> QtPrompter::fileDialog(const FileDialogSpec& dialog)
 {
-    if (pump_.aborted())
+    if (silent())
         return std::nullopt;
     QFileDialog dlg(parent_, dialog.title.isEmpty() ? title() : dialog.title, dialog.initialDir);
     dlg.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -29,6 +29,13 @@ public:
     virtual void functionKey(int key) { Q_UNUSED(key) }
     /// The screen needs every key for itself: the menu keys do not act on it.
     virtual bool wantsEveryKey() const { return false; }
+    /// What runs on this screen that a quit must end first, as the question
+    /// before quitting names it ("A download to reader 5 is running (46 of 120
+    /// records)"); empty while nothing does.
+    virtual QString runningWork() const { return {}; }
+    /// Ends what runningWork() names as its own Cancel or Stop would: after
+    /// the record or the exchange in flight.
+    virtual void stopWork() {}
 
     QLabel* headingLabel() const { return heading_; }
 

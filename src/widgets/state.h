@@ -28,6 +28,9 @@ struct State : LinkState, KeyboardState {
     int test_delay = 0;
     bool test_stop = false;
     bool screenactive = false;  ///< the full-screen terminal is the active window
+    /// Stop and Quit: what runs ends as its Cancel or Stop ends it, without a
+    /// message, and then the program quits.
+    bool quitting = false;
 
     QString testprofilefile;  ///< hardware-test profile path
 

@@ -119,6 +119,8 @@ QByteArray hwShown(bool net, const QByteArray& junk = {})
 /// Among a cell's faults: not orv-sim's, but a stop the program asks for
 /// once the first record has gone or come.
 const QString RequestStop = QStringLiteral("<request stop>");
+/// The same for the window's Cancel, which keeps what went or came.
+const QString RequestCancel = QStringLiteral("<request cancel>");
 /// What the upload file held before the upload began.
 const QByteArray Previous = "PREVIOUS FILE\r\n";
 
@@ -485,6 +487,19 @@ void TestFaultMatrix::requested_data()
         row("upload" + m + " stop asked", "upload", net, ask, {uploadStopped}, Previous, Held, 2000);
         row("log upload" + m + " stop asked", "logupload", net, ask, {uploadStopped}, Previous, {}, 2000);
     }
+    // The window's Cancel: the same end, but what came is in the file, and
+    // the download's message names its total.
+    const QStringList cancel{RequestCancel};
+    const QString uploadCancelled = QStringLiteral("Upload cancelled after 1 record");
+    for (const bool net : {true, false}) {
+        const QString m = QLatin1String(net ? " on" : " off");
+        row("download" + m + " cancelled", "download", net, cancel, {"Download cancelled after 1 of 3 records"},
+            progress(1, 0), {Sent[0]}, 2000);
+        row("schedules" + m + " cancelled", "schedules", net, cancel, {"Download cancelled after 1 of 8 records"},
+            progress(1, 0), Monday, 2000);
+        row("upload" + m + " cancelled", "upload", net, cancel, {uploadCancelled}, FirstHeldFile, Held, 2000);
+        row("log upload" + m + " cancelled", "logupload", net, cancel, {uploadCancelled}, FirstLogFile, {}, 2000);
+    }
 }
 
 void TestFaultMatrix::fullDisk_data()
@@ -521,6 +536,7 @@ void TestFaultMatrix::cell()
             QSKIP("a small disk cannot be mounted here (it takes root): no full disk to write to");
     }
     const bool stopAsked = faults.removeAll(RequestStop) > 0;
+    const bool cancelAsked = faults.removeAll(RequestCancel) > 0;
     QStringList options{"--baud", "19200", "--ident", QString::fromLatin1(Ident), "--dump-records"};
     if (net)
         options << "--network"
@@ -582,6 +598,8 @@ void TestFaultMatrix::cell()
                               [&](int records, std::optional<int>) {
                                   if (stopAsked && records == 1)
                                       sim.state.stop_requested = true;
+                                  if (cancelAsked && records == 1)
+                                      sim.state.cancel_requested = true;
                               }};
     ReaderClock clock(sim.state, link);
     clock.setClock([] { return SetAt; });

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -289,8 +290,9 @@ void TestMainWindow::accessibleNames()
 void TestMainWindow::closingClosesPortAndEndsWaits()
 {
     // A clear waits up to 5 s for an answer the reader never sends (it answers
-    // the presence check, then not the "cd"); the window is closed 1 s into
-    // that wait.
+    // the presence check, then not the "cd"); the window is closed half a
+    // second into that wait, Stop and Quit is chosen, and the window is
+    // closed again 1 s into it.
     sim::Line::Config c;
     c.netMode = true;
     c.addresses = {3};
@@ -302,12 +304,24 @@ void TestMainWindow::closingClosesPortAndEndsWaits()
     const qint64 t0 = rig.pump.nowMs();
     qint64 closedAt = -1;
     qsizetype writtenAtClose = -1;
+    QString asked;
+    rig.pump.at(t0 + 500, [&] {
+        // The first close request asks; Stop and Quit waits for the clear.
+        rig.window->close();
+        QMessageBox* box = rig.window->quitQuestionBox();
+        if (!box)
+            return;
+        asked = box->text();
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("stopAndQuit")), Qt::LeftButton);
+    });
+    // A second close request while it stops quits at once.
     rig.pump.at(t0 + 1000, [&] {
         closedAt = rig.pump.nowMs();
         writtenAtClose = rig.written().size();
         rig.window->close();
     });
     QVERIFY(rig.click(QStringLiteral("Command17")));
+    QCOMPARE(asked, QStringLiteral("A clear of reader 3 is running. Stop it and quit?"));
     // The clear was under way: the presence check and the "cd" went out.
     QVERIFY(rig.written().contains(QByteArray("\x83\x02"
                                               "cd\x03")));

@@ -437,7 +437,8 @@ void TestHwTest::closingTheWindowEndsTheTest()
 {
     TestRig rig(false, 0);
     rig.useProfile(steps({{"A", "A", "500"}, {"B", "B", "0"}}));
-    rig.pump.at(rig.pump.nowMs() + 100, [&] { rig.window->close(); });
+    // Quitting at once (a second close request or signal while it stops).
+    rig.pump.at(rig.pump.nowMs() + 100, [&] { rig.window->quitNow(); });
     rig.run(QStringLiteral("1000"));
     QCOMPARE(rig.timedFrames(), QStringList{"0 41 0D"});
     QVERIFY(rig.prompter.shown.isEmpty());

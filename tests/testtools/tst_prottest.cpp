@@ -370,7 +370,8 @@ void TestProtTest::resetAllReaders()
 void TestProtTest::closingTheWindowEndsTheCycle()
 {
     PollRig rig(line({{1, sim::PollAnswer::Silent}}));
-    rig.pump.at(rig.pump.nowMs() + 150, [&] { rig.window->close(); });
+    // Quitting at once (a second close request or signal while it stops).
+    rig.pump.at(rig.pump.nowMs() + 150, [&] { rig.window->quitNow(); });
     rig.poll(1, 1, 100, 100, 1000, true);
     // The wait returned aborted: no line, no ACK, no message.
     QCOMPARE(rig.frames, QList<QByteArray>{"81 02 3F 03"});

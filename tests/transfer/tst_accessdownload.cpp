@@ -586,7 +586,8 @@ void TestAccessDownload::closingTheWindowEndsQuietly()
     qsizetype writtenAtClose = -1;
     f.rig.pump.at(f.rig.pump.nowMs() + 300, [&] {
         writtenAtClose = f.rig.port.written().size();
-        f.rig.window->close();
+        // Quitting at once (a second close request or signal while it stops).
+        f.rig.window->quitNow();
     });
     QVERIFY(f.click("Command7"));
     QVERIFY(writtenAtClose > 0);

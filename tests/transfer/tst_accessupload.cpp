@@ -317,7 +317,8 @@ void TestAccessUpload::closingTheWindowEndsQuietly()
     f.rig.line.reader(1).accessRecords = fiveRecords();
     const QString path = f.dir.filePath(QStringLiteral("up.txt"));
     f.rig.prompter.files << path;
-    f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] { f.rig.window->close(); });
+    // Quitting at once (a second close request or signal while it stops).
+    f.rig.pump.at(f.rig.pump.nowMs() + 150, [&] { f.rig.window->quitNow(); });
     QVERIFY(f.click("Command10"));
     QCOMPARE(f.rig.prompter.shown, QStringList());
     QVERIFY(!f.rig.state.uploading);

@@ -9,6 +9,7 @@
 #include "tempfiles.h"
 #include "transfer/accessupload.h"
 #include "transfer/logupload.h"
+#include "widgets/screen.h"
 
 #include <QDir>
 #include <QLabel>
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void startNotAcknowledged();
     void silenceKeepsRecords_data();
     void silenceKeepsRecords();
+    void cancelKeepsRecords_data();
+    void cancelKeepsRecords();
     void replyThatIsNoRecordEnds_data();
     void replyThatIsNoRecordEnds();
     void fileCannotBeCreated_data();
@@ -368,6 +371,40 @@ void TestLogUpload::silenceKeepsRecords()
     QVERIFY(!f.rig.state.uploading);
     if (net)
         QVERIFY(f.rig.written().endsWith(onFrame(2, "l") + ACK + ACK));
+}
+
+void TestLogUpload::cancelKeepsRecords_data()
+{
+    upload_data();
+}
+
+// Esc on either screen while the third record is asked for: that record
+// comes, the file holds the three, the closing bytes follow, and the panel
+// says how far it got.
+void TestLogUpload::cancelKeepsRecords()
+{
+    QFETCH(const UtilScreen*, screen);
+    QFETCH(bool, net);
+    LogFixture f(*screen, readers(net, {2}), 2);
+    const QList<QByteArray> recs = records(net);
+    f.rig.line.reader(2).log = recs;
+    const QString path = f.file("log.txt", "old contents\r\n");
+    f.rig.prompter.files << path;
+    int asked = 0;
+    f.rig.line.onFrame = [&](const QByteArray& fr) {
+        if ((net ? fr.mid(2).chopped(1) : fr.chopped(1)) == "l" && ++asked == 3)
+            QTest::keyClick(f.rig.window->windowHandle(), Qt::Key_Escape);
+    };
+    QVERIFY(f.clickUpload());
+    QCOMPARE(f.rig.prompter.shown, QStringList{QStringLiteral("Upload cancelled after 3 records")});
+    QCOMPARE(hex(f.read(path)), hex(linesOf(recs.mid(0, 3))));
+    auto* counts = f.rig.window->screen(QString::fromLatin1(screen->container))
+                       ->findChild<QLabel*>(QStringLiteral("transferCounts"));
+    QVERIFY(counts && counts->isVisibleTo(f.rig.window));
+    QCOMPARE(counts->text(), QStringLiteral("3 records: cancelled"));
+    QVERIFY(f.label()->isHidden());
+    QVERIFY(!f.rig.state.uploading);
+    QVERIFY(f.rig.written().endsWith(net ? onFrame(2, "l") + ACK + ACK + ACK : QByteArray("l\r")));
 }
 
 void TestLogUpload::replyThatIsNoRecordEnds_data()

@@ -323,7 +323,8 @@ void TestQnrUtil::closingTheWindowDuringAClear()
     qsizetype writtenAtClose = -1;
     f.rig.pump.at(f.rig.pump.nowMs() + 1000, [&] {
         writtenAtClose = f.rig.port.written().size();
-        f.rig.window->close();
+        // Quitting at once (a second close request or signal while it stops).
+        f.rig.window->quitNow();
     });
     QVERIFY(f.click("Command17"));
     QVERIFY(writtenAtClose > 0);

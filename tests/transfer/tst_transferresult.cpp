@@ -20,6 +20,7 @@ using namespace orv::test;
 Q_DECLARE_METATYPE(orv::TransferEnd)
 Q_DECLARE_METATYPE(orv::Refusal)
 Q_DECLARE_METATYPE(orv::sim::Faults)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 QByteArray numbered(int n)
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void stopRequest_data();
     void stopRequest();
     void stopBeforeClear();
+    void cancelRequest_data();
+    void cancelRequest();
+    void totalIsWhatIsSent();
 };
 
 void TestTransferResult::ends_data()
@@ -399,6 +403,139 @@ void TestTransferResult::stopBeforeClear()
     QCOMPARE(rig.prompter.shown, QStringList{transfertext::ClearStopped});
     // The presence check and its ACK, and nothing after it.
     QCOMPARE(hex(rig.written()), hex(rig.link.frame("V") + QByteArray(1, 0x06)));
+}
+
+void TestTransferResult::cancelRequest_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("net");
+    QTest::addColumn<int>("at");           // the count after which Cancel is clicked
+    QTest::addColumn<QByteArray>("last");  // the command the cancel came after
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("file");  // what the upload's file holds afterwards
+    QTest::addColumn<std::optional<int>>("total");
+    const QByteArray list = numbered(3);
+    const QByteArray second =
+        list.mid(list.indexOf('\n') + 1, list.indexOf('\n', list.indexOf('\n') + 1) - list.indexOf('\n'));
+    const QByteArray scheduleLine = "01 00 " + Zeros56;
+    const QByteArray earlier = "an earlier upload\r\n";
+    const QByteArray two = access::uploadLine("1234", 5) + access::uploadLine("5678", 6);
+    QTest::newRow("download") << "download" << true << 2 << access::recordCommand(second.trimmed(), 8, false)
+                              << "Download cancelled after 2 of 3 records" << QByteArray() << std::optional<int>(3);
+    QTest::newRow("download, direct line")
+        << "download" << false << 2 << access::recordCommand(second.trimmed(), 8, false)
+        << "Download cancelled after 2 of 3 records" << QByteArray() << std::optional<int>(3);
+    // Two schedule lines are 16 commands; the cancel comes between two days.
+    QTest::newRow("schedules") << "schedules" << true << 2 << schedule::dayCommand(scheduleLine, 2)
+                               << "Download cancelled after 2 of 16 records" << QByteArray() << std::optional<int>(16);
+    QTest::newRow("upload") << "upload" << true << 2 << QByteArray("u") << "Upload cancelled after 2 records" << two
+                            << std::optional<int>();
+    QTest::newRow("upload, one record") << "upload" << false << 1 << QByteArray("u")
+                                        << "Upload cancelled after 1 record" << access::uploadLine("1234", 5)
+                                        << std::optional<int>();
+    QTest::newRow("log upload") << "logupload" << true << 2 << QByteArray("l") << "Upload cancelled after 2 records"
+                                << QByteArray("LOG ONE\r\nLOG TWO\r\n") << std::optional<int>();
+    // Cancelled before the first record came: the earlier file stays.
+    QTest::newRow("upload, before a record")
+        << "upload" << true << 0 << QByteArray("ur")
+        << "Upload cancelled after 0 records\rThe file %1 was left as it was" << earlier << std::optional<int>();
+}
+
+// The user's Cancel in the middle of a transfer: the record in flight has its
+// answer read (and acknowledged), then the transfer ends as cancelled with the
+// two closing ACKs in Network Mode On; what went stays in the reader, and an
+// upload's file holds the records that came, byte for byte. The cancel is
+// over once the transfer has ended.
+void TestTransferResult::cancelRequest()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, net);
+    QFETCH(int, at);
+    QFETCH(QByteArray, last);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, file);
+    QFETCH(std::optional<int>, total);
+    const int address = net ? 3 : 0;
+    LineRig rig(readers(net, {address}));
+    QVERIFY(rig.setNetwork(net, address));
+    sim::ReaderState& reader = rig.line.reader(address);
+    reader.accessRecords = {sim::storedRecord("1234", 5, 8), sim::storedRecord("5678", 6, 8),
+                            sim::storedRecord("9999", 7, 8)};
+    reader.log = {"LOG ONE", "LOG TWO", "LOG THREE"};
+    const bool upload = op.endsWith(QLatin1String("upload"));
+    if (!upload)
+        reader.accessRecords.clear();
+    TempFiles files;
+    const QString path = upload ? files.file(QStringLiteral("up.txt"), "an earlier upload\r\n")
+                         : op == QLatin1String("schedules")
+                             ? files.file(QStringLiteral("schedule.txt"), "01 00 " + Zeros56 + "\r\n" + Week + "\r\n")
+                             : files.file(QStringLiteral("list.txt"), numbered(3));
+    rig.prompter.files << std::optional<QString>(path);
+    std::optional<int> begun = -1;
+    QList<TransferEnd> ended;
+    ProgressLabel label;
+    label.setBegin = [&](std::optional<int> t) {
+        begun = t;
+        if (at == 0)
+            rig.state.cancel_requested = true;
+    };
+    label.setCounts = [&rig, at](int records, std::optional<int>) {
+        if (records == at)
+            rig.state.cancel_requested = true;
+    };
+    label.setEnd = [&ended](TransferEnd e) { ended << e; };
+    TransferResult r;
+    if (op == QLatin1String("download"))
+        r = AccessDownload(rig.state, rig.link, label).run(QStringLiteral("8"));
+    else if (op == QLatin1String("schedules"))
+        r = ScheduleDownload(rig.state, rig.link, label).run();
+    else if (op == QLatin1String("upload"))
+        r = AccessUpload(rig.state, rig.link, label).run();
+    else
+        r = LogUpload(rig.state, rig.link, label).run(LogUploadKind::px());
+
+    QCOMPARE(r.end, TransferEnd::CancelledPartway);
+    QCOMPARE(r.records, at);
+    QCOMPARE(r.total, total);
+    QCOMPARE(begun, total);
+    QCOMPARE(ended, QList<TransferEnd>{TransferEnd::CancelledPartway});
+    QCOMPARE(r.text, text.contains(QLatin1String("%1")) ? text.arg(path) : text);
+    QCOMPARE(rig.prompter.shown.last(), r.text);
+    // The last command's frame, the ACK of its reply (the start command's
+    // own ACK is the reader's), and the closing ACKs.
+    const QByteArray frame = rig.link.frame(last);
+    const QByteArray tail = net ? frame + QByteArray(at == 0 ? 2 : 3, 0x06) : frame;
+    QVERIFY2(rig.written().endsWith(tail), hex(rig.written().right(40)).constData());
+    if (upload)
+        QCOMPARE(files.read(path), file);
+    else if (op == QLatin1String("download"))
+        QCOMPARE(reader.accessRecords.size(), at);
+    QVERIFY(!rig.state.lineBusy());
+    QVERIFY(!rig.state.cancel_requested);
+}
+
+// A download's total is counted as its lines are sent: a blank line is no
+// record, a comma in a name is part of its record, a schedule line is 8.
+void TestTransferResult::totalIsWhatIsSent()
+{
+    LineRig rig(readers(false, {0}));
+    QVERIFY(rig.setNetwork(false, 0));
+    TempFiles files;
+    const QByteArray list = access::formLine("1", "ONE", "1") + "\r\n   \r\n" + access::formLine("2", "TWO, JR", "2");
+    std::optional<int> begun;
+    ProgressLabel label;
+    label.setBegin = [&begun](std::optional<int> t) { begun = t; };
+    rig.prompter.files << std::optional<QString>(files.file(QStringLiteral("list.txt"), list));
+    const TransferResult r = AccessDownload(rig.state, rig.link, label).run(QStringLiteral("8"));
+    QCOMPARE(r.end, TransferEnd::Complete);
+    QCOMPARE(r.records, 2);
+    QCOMPARE(r.total, std::optional<int>(2));
+    QCOMPARE(begun, std::optional<int>(2));
+    rig.prompter.files << std::optional<QString>(
+        files.file(QStringLiteral("schedule.txt"), "01 00 " + Zeros56 + "\r\n" + Week + "\r\n"));
+    const TransferResult s = ScheduleDownload(rig.state, rig.link, label).run();
+    QCOMPARE(s.records, 16);
+    QCOMPARE(s.total, std::optional<int>(16));
 }
 
 QTEST_GUILESS_MAIN(TestTransferResult)

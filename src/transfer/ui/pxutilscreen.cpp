@@ -1,11 +1,13 @@
 #include "transfer/ui/pxutilscreen.h"
 
 #include "transfer/ui/labelprogress.h"
+#include "transfer/ui/transferpanel.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -13,7 +15,8 @@ namespace orv {
 PxUtilScreen::PxUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent),
       progress_(kit::valueLabel(this, "Label45(72)", QStringLiteral("Progress"))),
-      logUpload_(services.state, services.link, labelProgress(progress_)),
+      panel_(new TransferPanel(services.state, services.pump, this)),
+      logUpload_(services.state, services.link, panel_->follow(labelProgress(progress_))),
       logClear_(services.state, services.link)
 {
     auto* log = kit::group(this, QStringLiteral("Log"), "logGroup");
@@ -30,6 +33,7 @@ PxUtilScreen::PxUtilScreen(Services& services, const ScreenRow& tableRow, QWidge
 
     progress_->hide();
     body()->addWidget(progress_);
+    body()->addWidget(panel_);
     body()->addStretch(1);
 
     // The upload and the clear keep the line themselves (their own busy test
@@ -45,12 +49,29 @@ void PxUtilScreen::Command84_Click()
 
 void PxUtilScreen::Command83_Click()
 {
+    const QScopedValueRollback<bool> clearing(clearing_, true);
     logClear_.run(ClearKind::pxLog());
 }
 
 void PxUtilScreen::beforeShow()
 {
     progress_->hide();
+}
+
+QString PxUtilScreen::runningWork() const
+{
+    return panel_->screenWork(clearing_);
+}
+
+void PxUtilScreen::stopWork()
+{
+    panel_->stopScreenWork(clearing_);
+}
+
+void PxUtilScreen::functionKey(int key)
+{
+    if (key == Qt::Key_Escape)
+        panel_->cancel();
 }
 
 QPushButton* PxUtilScreen::button(const QString& name) const

@@ -3,12 +3,14 @@
 #include "files/ui/accesseditor.h"
 #include "files/ui/scheduleeditor.h"
 #include "transfer/ui/labelprogress.h"
+#include "transfer/ui/transferpanel.h"
 #include "widgets/kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -35,11 +37,12 @@ const BoxDef boxes[] = {
 QnrUtilScreen::QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent),
       progress_(kit::valueLabel(this, "Label28", QStringLiteral("Progress"))),
-      accessDownload_(services.state, services.link, labelProgress(progress_)),
-      accessUpload_(services.state, services.link, labelProgress(progress_)),
-      logUpload_(services.state, services.link, labelProgress(progress_)),
+      panel_(new TransferPanel(services.state, services.pump, this)),
+      accessDownload_(services.state, services.link, panel_->follow(labelProgress(progress_))),
+      accessUpload_(services.state, services.link, panel_->follow(labelProgress(progress_))),
+      logUpload_(services.state, services.link, panel_->follow(labelProgress(progress_))),
       readerClear_(services.state, services.link),
-      scheduleDownload_(services.state, services.link, labelProgress(progress_))
+      scheduleDownload_(services.state, services.link, panel_->follow(labelProgress(progress_)))
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
@@ -82,6 +85,7 @@ QnrUtilScreen::QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWid
     progress_->setAlignment(Qt::AlignHCenter);
     progress_->hide();
     body()->addWidget(progress_);
+    body()->addWidget(panel_);
     body()->addStretch();
 
     // A transfer or clear keeps the line itself (its own busy test says why
@@ -99,6 +103,22 @@ QnrUtilScreen::QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWid
 void QnrUtilScreen::beforeShow()
 {
     progress_->hide();
+}
+
+QString QnrUtilScreen::runningWork() const
+{
+    return panel_->screenWork(clearing_);
+}
+
+void QnrUtilScreen::stopWork()
+{
+    panel_->stopScreenWork(clearing_);
+}
+
+void QnrUtilScreen::functionKey(int key)
+{
+    if (key == Qt::Key_Escape)
+        panel_->cancel();
 }
 
 QPushButton* QnrUtilScreen::button(const QString& name) const
@@ -134,6 +154,7 @@ void QnrUtilScreen::Command10_Click()
 
 void QnrUtilScreen::Command17_Click()
 {
+    const QScopedValueRollback<bool> clearing(clearing_, true);
     readerClear_.run(ClearKind::accessList());
 }
 
@@ -144,6 +165,7 @@ void QnrUtilScreen::Command8_Click()
 
 void QnrUtilScreen::Command9_Click()
 {
+    const QScopedValueRollback<bool> clearing(clearing_, true);
     readerClear_.run(ClearKind::qnrLog());
 }
 

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace orv {
 
+class TransferPanel;
+
 class AccessEditor;
 class ScheduleEditor;
 
@@ -24,10 +26,18 @@ public:
     QnrUtilScreen(Services& services, const ScreenRow& tableRow, QWidget* parent = nullptr);
 
     void beforeShow() override;
+    /// Esc cancels the transfer that runs, as its Cancel does; nothing while none runs.
+    void functionKey(int key) override;
+    /// A transfer (with its counts) or a clear that runs from this screen.
+    QString runningWork() const override;
+    /// A transfer ends as its Cancel ends it; a clear is not sent once its
+    /// reader has been checked, and otherwise waits for its reader.
+    void stopWork() override;
 
     /// The button with this reference name ("Command7" ...), or nullptr.
     QPushButton* button(const QString& name) const;
     QLabel* progressLabel() const { return progress_; }
+    TransferPanel* transferPanel() const { return panel_; }
     /// The access list editor, created at its first showing.
     AccessEditor* accessEditor() const { return accessEditor_; }
     /// The schedule editor, created at its first showing.
@@ -50,6 +60,8 @@ private:
     void Command4_Click();   ///< Schedules: Download
 
     QLabel* progress_ = nullptr;  ///< Label28: the progress of a transfer
+    TransferPanel* panel_;        ///< the transfer's bar, times and Cancel, under the label
+    bool clearing_ = false;       ///< a clear of this screen runs
     QList<QPushButton*> buttons_;
     AccessDownload accessDownload_;
     AccessUpload accessUpload_;
