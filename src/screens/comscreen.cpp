@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -269,7 +270,11 @@ void ComScreen::showPortDevice()
         portOptions_.at(n - 1)->setToolTip(dev);
         devices << QStringLiteral("%1 = %2").arg(n).arg(dev);
     }
-    portHint_->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));
+    const QString hint = QStringLiteral("Ports: ") + devices.join(QStringLiteral(", "));
+    portHint_->setText(hint);
+    // On one line where it is not too long; a longer one wraps.
+    const QFontMetrics metrics = portHint_->fontMetrics();
+    portHint_->setMinimumWidth(qMin(metrics.horizontalAdvance(hint) + 2, 75 * metrics.averageCharWidth()));
     showDeviceText(svc.link.ports().device(svc.state.comm.port));
 }
 

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace orv {
@@ -62,15 +64,22 @@ protected:
     {
         QObject::connect(button, &QAbstractButton::clicked, this, std::move(handler));
     }
-    /// The layout below the heading, for the screen's groups.
+    /// The layout below the heading, for the screen's groups. It keeps its
+    /// natural width at the left of the screen unless growWithWindow is called.
     QVBoxLayout* body() const { return body_; }
+    /// For a screen that holds content (a display, a table, a text): the
+    /// heading and body take the screen's whole width as the window grows.
+    void growWithWindow();
     /// Clicks the button with this object name, when there is one.
     void clickButton(const QString& name);
     Services& svc;
 
 private:
+    QHBoxLayout* outer_;
+    QVBoxLayout* block_;
     QLabel* heading_;
     QVBoxLayout* body_;
+    QSpacerItem* room_;
 };
 
 }  // namespace orv

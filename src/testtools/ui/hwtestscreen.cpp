@@ -18,6 +18,8 @@ namespace orv {
 HwTestScreen::HwTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
+    // The test steps and the received data take the room the window gives.
+    growWithWindow();
     buildButtons();
     buildDisplays();
     buildDelay();
