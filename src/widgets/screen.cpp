@@ -42,6 +42,7 @@ Screen::Screen(Services& services, const ScreenRow& row, QWidget* parent) : QWid
 
 void Screen::growWithWindow()
 {
+    grows_ = true;
     room_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     outer_->setStretch(0, 1);
     outer_->setStretch(1, 0);

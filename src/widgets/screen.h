@@ -33,6 +33,9 @@ public:
     virtual bool wantsEveryKey() const { return false; }
 
     QLabel* headingLabel() const { return heading_; }
+    /// Whether the screen gives the room the window grows by to its content
+    /// (see growWithWindow); otherwise its groups keep their natural size.
+    bool grows() const { return grows_; }
 
     /// Marks a drawing area of the screen that counts as the screen's empty area
     /// for the menu: a pointer move over it removes a menu highlight, as over the
@@ -80,6 +83,7 @@ private:
     QLabel* heading_;
     QVBoxLayout* body_;
     QSpacerItem* room_;
+    bool grows_ = false;
 };
 
 }  // namespace orv
