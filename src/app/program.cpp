@@ -80,17 +80,18 @@ DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, 
         if (trace->hasFailed())
             Q_EMIT trace->failed(trace->message());
     }
-    // The window opens where and as large as it was at the end of the last run.
+}
+
+void DesktopProgram::restorePlacement()
+{
     if (settingsUsable()) {
         const QSettings settings;
         program.window().restorePlacement(settings);
     }
 }
 
-DesktopProgram::~DesktopProgram()
+void DesktopProgram::savePlacement()
 {
-    // However the run ends (the window closed, a signal, the session ending),
-    // the window's last size and place are kept for the next.
     if (settingsUsable()) {
         QSettings settings;
         program.window().savePlacement(settings);

@@ -43,12 +43,13 @@ private:
 /// to the system's default printer, or to the PDF file printToPdf when one is
 /// named; with traceFile every line event from start-up goes to that file.
 struct DesktopProgram {
-    /// The window takes the size and place kept at the end of the last run.
     explicit DesktopProgram(const PortMap& ports, const QString& printToPdf = {}, const QString& traceFile = {});
+
+    /// The window takes the size and place kept at the end of the last run
+    /// (in the program's settings, when they may be read).
+    void restorePlacement();
     /// Keeps the window's size and place for the next run.
-    ~DesktopProgram();
-    DesktopProgram(const DesktopProgram&) = delete;
-    DesktopProgram& operator=(const DesktopProgram&) = delete;
+    void savePlacement();
 
     State state;
     QtEventPump pump;

@@ -267,7 +267,7 @@ void TestWindowSizes::smallestSizeKept()
     Rig rig;
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window));
-    // The offscreen screen (800x600) holds the designed smallest size.
+    // The offscreen screen holds the designed sizes.
     QCOMPARE(rig.window->minimumSize(), QSize(734, 520));
     QCOMPARE(rig.window->size(), QSize(734, 560));
     rig.window->resize(300, 200);

@@ -254,10 +254,7 @@ void TestDeviceChoice::rememberedBetweenRuns()
         run.link.closecomm();
     }
     QCOMPARE(QSettings().value(QStringLiteral("ports/1")).toString(), second.path);
-    // Nothing else is kept but the window's size and place.
-    QStringList kept = QSettings().allKeys();
-    kept.sort();
-    QCOMPARE(kept, (QStringList{"ports/1", "window/frame", "window/geometry"}));
+    QCOMPARE(QSettings().allKeys(), QStringList{"ports/1"});  // nothing else is kept
     {
         // Run 2, no --port: port 1 is the device chosen in run 1, opened at start.
         QSettings settings;
