@@ -117,7 +117,8 @@ ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* par
     readerAddress_->setObjectName(QStringLiteral("Text6"));
     readerAddress_->setAccessibleName(QStringLiteral("Reader Address"));
     readerAddress_->setText(QStringLiteral("0"));
-    readerAddress_->setMaximumWidth(80);
+    // Room for a few digits in the field's own font, whatever its size.
+    readerAddress_->setMaximumWidth(readerAddress_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
     addrLayout->addWidget(readerAddress_);
     buildFindReaders(addrLayout);
     addrLayout->addStretch();
