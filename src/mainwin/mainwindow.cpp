@@ -248,8 +248,21 @@ void MainWindow::Label38_Click(int Index)
 bool MainWindow::nowindow()
 {
     svc_.timer3->stop();
-    stack_->setCurrentWidget(blank_);
+    showInStack(blank_);
     return true;
+}
+
+void MainWindow::showInStack(QWidget* page)
+{
+    // The screen area scrolls by the size of the screen shown, not by that
+    // of the largest one: the others do not count while hidden.
+    for (int i = 0; i < stack_->count(); ++i) {
+        QWidget* w = stack_->widget(i);
+        const QSizePolicy::Policy p = w == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        w->setSizePolicy(p, p);
+    }
+    stack_->setCurrentWidget(page);
+    stack_->updateGeometry();
 }
 
 void MainWindow::display_window(int index)
@@ -261,7 +274,7 @@ void MainWindow::display_window(int index)
     nowindow();
     // The stack places the container right of the menu, filling the window.
     s->beforeShow();
-    stack_->setCurrentWidget(s);
+    showInStack(s);
     svc_.state.cur_screen = rows_[index].code;
     s->afterShow();
     if (rows_[index].receiveTick)

@@ -105,6 +105,8 @@ private:
     void Form_Load();
     /// The default size, fitted to the screen, centred on it.
     void placeDefault();
+    /// Makes page the stack's current one, and the one its size follows.
+    void showInStack(QWidget* page);
     /// The available area of the window's screen (the primary one before it shows).
     QRect availableArea() const;
     /// The checks of a click or Enter, in order; false after showing the message.

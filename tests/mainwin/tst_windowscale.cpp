@@ -51,8 +51,13 @@ void TestWindowScale::screenAreaScrolls()
     Rig rig;
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window));
-    QVERIFY(rig.show(QStringLiteral("wsetup")));
     QScrollArea* area = rig.window->screenArea();
+    // A screen that fits does not scroll, whatever the others need.
+    QVERIFY(rig.show(QStringLiteral("com")));
+    QCoreApplication::processEvents();
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(rig.show(QStringLiteral("wsetup")));
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
     // The screen is taller than the room it has, and scrolled to its end its
     // lowest button shows whole, at its full size.
