@@ -52,6 +52,9 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
     screenArea_->setObjectName(QStringLiteral("screenArea"));
     screenArea_->setFrameShape(QFrame::NoFrame);
     screenArea_->setWidgetResizable(true);
+    // Tab goes from control to control (the area scrolls to each), never to
+    // the area itself, and the arrow keys stay the menu's.
+    screenArea_->setFocusPolicy(Qt::NoFocus);
     stack_ = new QStackedWidget(screenArea_);
     stack_->setObjectName(QStringLiteral("screens"));
     screenArea_->setWidget(stack_);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void screenIsScaled();
     void windowFitsTheScreen();
     void screenAreaScrolls();
+    void tabScrollsToTheControl();
     void menuKeepsItsEntries();
 };
 
@@ -75,6 +77,52 @@ void TestWindowScale::screenAreaScrolls()
     const QRect scrolled(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
     QVERIFY2(area->viewport()->rect().contains(scrolled), qPrintable(last->text()));
     QVERIFY(last->width() >= last->sizeHint().width());
+}
+
+void TestWindowScale::tabScrollsToTheControl()
+{
+    // A desktop font half as large again: W Setup is well taller than the room.
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+    Rig rig;
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    QVERIFY(rig.show(QStringLiteral("wsetup")));
+    QScrollArea* area = rig.window->screenArea();
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    auto* first = rig.find<QPushButton>(QStringLiteral("Command42"));
+    QWidget* screen = rig.window->currentScreen();
+    QPushButton* last = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+        if (!last || b->mapTo(screen, QPoint(0, b->height())).y() > last->mapTo(screen, QPoint(0, last->height())).y())
+            last = b;
+    }
+    QVERIFY(first && last);
+    const QRect outOfView(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY(!area->viewport()->rect().contains(outOfView));
+    rig.window->activateWindow();
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    // From control to control, never the area itself, down to a button that
+    // was out of view: the area has scrolled to it.
+    for (int i = 0; i < 80 && !last->hasFocus(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != area);
+    }
+    QVERIFY(last->hasFocus());
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    const QRect shown(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY(area->viewport()->rect().contains(shown));
+    // Round the whole window back to the first: the area is never a stop.
+    for (int i = 0; i < 300 && !first->hasFocus(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != area);
+    }
+    QVERIFY(first->hasFocus());
 }
 
 void TestWindowScale::menuKeepsItsEntries()
