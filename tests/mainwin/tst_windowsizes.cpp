@@ -6,6 +6,7 @@
 #include "rig.h"
 #include "widgets/screen.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace orv;
 using namespace orv::test;
@@ -140,6 +144,7 @@ private Q_SLOTS:
     void groupsStayInPlaceAndApart_data();
     void groupsStayInPlaceAndApart();
     void smallestSizeKept();
+    void portsLineKeepsEachPortWhole();
     void placeKeptForTheNextRun_data();
     void placeKeptForTheNextRun();
     void placeOffEveryScreenNotRestored_data();
@@ -286,6 +291,36 @@ void TestWindowSizes::smallestSizeKept()
         QCOMPARE(rig.window->menuEntry(i)->text(), rig.window->rows()[i].caption);
         if (i > 0)
             QCOMPARE(rig.window->menuEntry(i)->y(), rig.window->menuEntry(i - 1)->geometry().bottom() + 1);
+    }
+}
+
+void TestWindowSizes::portsLineKeepsEachPortWhole()
+{
+    Rig rig;
+    // The test's devices make a line too long for the window's smallest size.
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window));
+    rig.window->resize(rig.window->minimumSize());
+    QCoreApplication::processEvents();
+    auto* ports = rig.find<QLabel>(QStringLiteral("portDevices"));
+    QVERIFY(ports);
+    const QString plain = QStringLiteral("Ports: 1 = sim1, 2 = /nonexistent/orv-test-port2, "
+                                         "3 = /nonexistent/orv-test-port3, 4 = /nonexistent/orv-test-port4, "
+                                         "5 = /nonexistent/orv-test-port5");
+    QCOMPARE(QAccessible::queryAccessibleInterface(ports)->text(QAccessible::Name), plain);
+    // Laid out as the label lays it out: each line break falls between two ports.
+    QTextDocument doc;
+    doc.setDefaultFont(ports->font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(ports->text());
+    doc.setTextWidth(ports->contentsRect().width());
+    QVERIFY(doc.size().height() > 0);  // laid out
+    const QTextBlock block = doc.firstBlock();
+    QVERIFY2(block.layout()->lineCount() > 1, qPrintable(QString::number(ports->width())));
+    for (int i = 1; i < block.layout()->lineCount(); ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        const QString before = block.text().left(line.textStart()).trimmed();
+        QVERIFY2(before.endsWith(QLatin1Char(',')), qPrintable(before));
     }
 }
 
