@@ -109,8 +109,10 @@ int main(int argc, char** argv)
     }
     orv::DesktopProgram desktop(ports, parsed.options.printTo, parsed.options.trace);
     running = &desktop;
+    desktop.restorePlacement();
     desktop.program.window().show();
     const int rc = interruption.interrupted() ? 0 : app.exec();
+    desktop.savePlacement();
     if (desktop.state.comopen)
         desktop.link.closecomm();
     return rc;

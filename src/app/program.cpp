@@ -4,6 +4,8 @@
 #include "link/portmemory.h"
 #include "testtools/ui/pageprinter.h"
 
+#include <QSettings>
+
 namespace orv {
 
 Program::Program(State& state, Link& link, std::function<std::unique_ptr<Printer>()> printer,
@@ -48,6 +50,18 @@ std::function<std::unique_ptr<Printer>()> printerOf(const QString& printToPdf)
         return [] { return std::unique_ptr<Printer>(PagePrinter::systemPrinter()); };
     return [printToPdf] { return std::unique_ptr<Printer>(PagePrinter::pdfFile(printToPdf)); };
 }
+
+/// Whether the settings may be read and written: no settings file is one that
+/// must not be read (a named pipe, a folder, too large). The devices' start-up
+/// says what is wrong with it; the window's place is then not kept.
+bool settingsUsable()
+{
+    for (const QString& file : settingsFiles()) {
+        if (!settingsFileProblem(file).isEmpty())
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, const QString& traceFile)
@@ -66,6 +80,22 @@ DesktopProgram::DesktopProgram(const PortMap& ports, const QString& printToPdf, 
         // The port's first open may have found the disk full already.
         if (trace->hasFailed())
             Q_EMIT trace->failed(trace->message());
+    }
+}
+
+void DesktopProgram::restorePlacement()
+{
+    if (settingsUsable()) {
+        const QSettings settings;
+        program.window().restorePlacement(settings);
+    }
+}
+
+void DesktopProgram::savePlacement()
+{
+    if (settingsUsable()) {
+        QSettings settings;
+        program.window().savePlacement(settings);
     }
 }
 

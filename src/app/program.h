@@ -45,6 +45,12 @@ private:
 struct DesktopProgram {
     explicit DesktopProgram(const PortMap& ports, const QString& printToPdf = {}, const QString& traceFile = {});
 
+    /// The window takes the size and place kept at the end of the last run
+    /// (in the program's settings, when they may be read).
+    void restorePlacement();
+    /// Keeps the window's size and place for the next run.
+    void savePlacement();
+
     State state;
     QtEventPump pump;
     QtPrompter prompter{pump};

@@ -10,12 +10,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
+#include <QSettings>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -45,9 +49,20 @@ MainWindow::MainWindow(Services& services, ScreenTable rows, QWidget* parent)
     menu_ = new MenuColumn(svc_.state, captions, this);
     connect(menu_, &MenuColumn::entryClicked, this, &MainWindow::Label38_Click);
     layout->addWidget(menu_);
-    stack_ = new QStackedWidget(this);
+    // The screens fill the room right of the menu; where the window is
+    // smaller than a screen needs (a small display at a large scale), the
+    // screen scrolls instead of being cut off.
+    screenArea_ = new QScrollArea(this);
+    screenArea_->setObjectName(QStringLiteral("screenArea"));
+    screenArea_->setFrameShape(QFrame::NoFrame);
+    screenArea_->setWidgetResizable(true);
+    // Tab goes from control to control (the area scrolls to each), never to
+    // the area itself, and the arrow keys stay the menu's.
+    screenArea_->setFocusPolicy(Qt::NoFocus);
+    stack_ = new QStackedWidget(screenArea_);
     stack_->setObjectName(QStringLiteral("screens"));
-    layout->addWidget(stack_, 1);
+    screenArea_->setWidget(stack_);
+    layout->addWidget(screenArea_, 1);
     // Shown while no screen is (between nowindow and a screen procedure).
     blank_ = new QWidget(stack_);
     blank_->setObjectName(QStringLiteral("noscreen"));
@@ -111,8 +126,7 @@ void MainWindow::Form_Load()
     st.show_all_polls = false;
     // The screens select their own start-up values as they are built; the
     // Communication screen has already handed its defaults to state.comm.
-    resize(WindowWidthPx, 560);
-    setMinimumSize(WindowWidthPx, 520);
+    placeDefault();
     svc_.timer3->stop();
 #ifdef Q_OS_WIN
     st.testprofilefile = QStringLiteral("c:\\orv\\wtest.txt");
@@ -131,6 +145,65 @@ void MainWindow::Form_Load()
     // another port (or the same one once it is plugged in) opens it.
     svc_.link.opencomm();
     st.loading = false;
+}
+
+// --- size and place ----------------------------------------------------------------
+
+QRect MainWindow::availableArea() const
+{
+    const QScreen* shown = QWidget::screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect(0, 0, DefaultSize.width(), DefaultSize.height());
+}
+
+QSize MainWindow::fitted(const QSize& wanted, const QRect& available)
+{
+    // What the window system adds around the window (title bar and borders)
+    // is known only once it is shown: room is kept for a common one.
+    return wanted.boundedTo(available.size() - FrameAllowance).expandedTo(QSize(1, 1));
+}
+
+void MainWindow::placeDefault()
+{
+    const QRect available = availableArea();
+    setMinimumSize(fitted(MinimumSize, available));
+    const QSize size = fitted(DefaultSize, available);
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+bool MainWindow::onSomeScreen(const QRect& frame)
+{
+    // Enough of the window on one screen to see and take its title bar.
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect seen = frame.intersected(s->availableGeometry());
+        if (seen.width() >= VisiblePart.width() && seen.height() >= VisiblePart.height())
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::savePlacement(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(GeometryKey), saveGeometry());
+    settings.setValue(QLatin1String(FrameKey), isMaximized() || isFullScreen() ? normalGeometry() : frameGeometry());
+    settings.sync();
+}
+
+bool MainWindow::restorePlacement(const QSettings& settings)
+{
+    const QByteArray geometry = settings.value(QLatin1String(GeometryKey)).toByteArray();
+    const QRect frame = settings.value(QLatin1String(FrameKey)).toRect();
+    // A screen unplugged since, or a setting from elsewhere: the window
+    // starts as on a first run instead of somewhere nobody sees it.
+    if (geometry.isEmpty() || !frame.isValid() || !onSomeScreen(frame) || !restoreGeometry(geometry)) {
+        placeDefault();
+        return false;
+    }
+    // Kept within the screen it is on now, which may be smaller than then.
+    setMinimumSize(fitted(MinimumSize, availableArea()));
+    if (!isMaximized() && !isFullScreen())
+        resize(fitted(size(), availableArea()));
+    return true;
 }
 
 Screen* MainWindow::screen(const QString& container) const
@@ -186,8 +259,21 @@ void MainWindow::Label38_Click(int Index)
 bool MainWindow::nowindow()
 {
     svc_.timer3->stop();
-    stack_->setCurrentWidget(blank_);
+    showInStack(blank_);
     return true;
+}
+
+void MainWindow::showInStack(QWidget* page)
+{
+    // The screen area scrolls by the size of the screen shown, not by that
+    // of the largest one: the others do not count while hidden.
+    for (int i = 0; i < stack_->count(); ++i) {
+        QWidget* w = stack_->widget(i);
+        const QSizePolicy::Policy p = w == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        w->setSizePolicy(p, p);
+    }
+    stack_->setCurrentWidget(page);
+    stack_->updateGeometry();
 }
 
 void MainWindow::display_window(int index)
@@ -199,7 +285,7 @@ void MainWindow::display_window(int index)
     nowindow();
     // The stack places the container right of the menu, filling the window.
     s->beforeShow();
-    stack_->setCurrentWidget(s);
+    showInStack(s);
     svc_.state.cur_screen = rows_[index].code;
     s->afterShow();
     if (rows_[index].receiveTick)

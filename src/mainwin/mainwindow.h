@@ -7,10 +7,14 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QSessionManager;
+class QSettings;
 class QStackedWidget;
 class QTimer;
 
@@ -70,6 +74,30 @@ public:
     bool nowindow();
 
     static constexpr int WindowWidthPx = 734;  // 11010 twips
+    /// The size of a first run, and the smallest the window can be made;
+    /// both shrink to what fits on a smaller (or larger scaled) screen, and
+    /// the screen area then scrolls.
+    static constexpr QSize DefaultSize{WindowWidthPx, 560};
+    static constexpr QSize MinimumSize{WindowWidthPx, 520};
+    /// Room kept for the window system's title bar and borders.
+    static constexpr QSize FrameAllowance{16, 48};
+    /// How much of a window must lie on a screen for it to count as there.
+    static constexpr QSize VisiblePart{120, 40};
+    /// The settings keys of the window's size and place.
+    static constexpr const char* GeometryKey = "window/geometry";
+    static constexpr const char* FrameKey = "window/frame";
+
+    /// wanted, made to fit in available with room for the window's frame.
+    static QSize fitted(const QSize& wanted, const QRect& available);
+    /// Whether enough of frame lies on one of the screens present.
+    static bool onSomeScreen(const QRect& frame);
+    /// Keeps the window's size, place and maximized state in settings.
+    void savePlacement(QSettings& settings) const;
+    /// The size and place kept by savePlacement, when the place is still on
+    /// a screen present; otherwise the default size, centred. False then.
+    bool restorePlacement(const QSettings& settings);
+    /// The scroll area around the screens.
+    QScrollArea* screenArea() const { return screenArea_; }
 
     // --- quitting -------------------------------------------------------------------
     /// The question a close request asks while a transfer, a clear, a poll
@@ -104,6 +132,12 @@ protected:
 
 private:
     void Form_Load();
+    /// The default size, fitted to the screen, centred on it.
+    void placeDefault();
+    /// Makes page the stack's current one, and the one its size follows.
+    void showInStack(QWidget* page);
+    /// The available area of the window's screen (the primary one before it shows).
+    QRect availableArea() const;
     /// The checks of a click or Enter, in order; false after showing the message.
     bool screenChangeAllowed();
     void choose(int number);
@@ -119,6 +153,7 @@ private:
     Services& svc_;
     ScreenTable rows_;
     MenuColumn* menu_ = nullptr;
+    QScrollArea* screenArea_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* blank_ = nullptr;
     QList<Screen*> screens_;

@@ -3,10 +3,13 @@
 #include "widgets/state.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -18,10 +21,14 @@ const QColor OtherColour(0, 0, 0);
 constexpr int TopPx = 12;
 constexpr int PointerLeftPx = 10;  // 150 twips
 constexpr int EntryLeftPx = 26;
+constexpr int EntryIndentPx = 3;
 
-QPixmap pointerPixmap()
+/// The pointer, drawn at the screen's pixel density so that it stays sharp
+/// at a scale factor.
+QPixmap pointerPixmap(qreal ratio)
 {
-    QPixmap pm(14, 14);
+    QPixmap pm(QSize(14, 14) * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -38,7 +45,15 @@ QPixmap pointerPixmap()
 MenuColumn::MenuColumn(State& state, const QStringList& captions, QWidget* parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("menu"));
-    setFixedWidth(WidthPx);
+    // Sizes in pixels where the captions fit, larger where the font is.
+    const QFontMetrics metrics = fontMetrics();
+    entryHeight_ = std::max(EntryHeightPx, metrics.height() + 6);
+    int widest = 0;
+    for (const QString& caption : captions)
+        widest = std::max(widest, metrics.horizontalAdvance(caption));
+    // The caption and the label's indent on both sides.
+    const int entryWidth = std::max(WidthPx - EntryLeftPx - 2, widest + 2 * EntryIndentPx + 2);
+    setFixedWidth(EntryLeftPx + entryWidth + 2);
     setAutoFillBackground(true);
     // The menu takes the keyboard focus at start and when clicked: the arrow
     // keys then walk the menu only, instead of also moving the option buttons
@@ -49,17 +64,17 @@ MenuColumn::MenuColumn(State& state, const QStringList& captions, QWidget* paren
     for (int i = 0; i < captions.size(); ++i) {
         auto* label = new QLabel(captions[i], this);
         label->setObjectName(QStringLiteral("Label38(%1)").arg(i));
-        label->setIndent(3);
+        label->setIndent(EntryIndentPx);
         label->setMouseTracking(true);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
         // Entries are stacked without gaps, each directly below the one before.
-        label->setGeometry(EntryLeftPx, TopPx + i * EntryHeightPx, WidthPx - EntryLeftPx - 2, EntryHeightPx);
+        label->setGeometry(EntryLeftPx, TopPx + i * entryHeight_, entryWidth, entryHeight_);
         entries_.append(label);
     }
     image2_ = new QLabel(this);
     image2_->setObjectName(QStringLiteral("Image2"));
-    image2_->setPixmap(pointerPixmap());
+    image2_->setPixmap(pointerPixmap(devicePixelRatioF()));
     image2_->setFixedSize(14, 14);
     image2_->setAccessibleName(QStringLiteral("Menu pointer"));
     placePointer(0);
@@ -67,7 +82,7 @@ MenuColumn::MenuColumn(State& state, const QStringList& captions, QWidget* paren
 
 int MenuColumn::pointerEntry() const
 {
-    return (image2_->y() + image2_->height() / 2 - TopPx) / EntryHeightPx;
+    return (image2_->y() + image2_->height() / 2 - TopPx) / entryHeight_;
 }
 
 void MenuColumn::setEntryColour(int index, const QColor& colour)
@@ -86,7 +101,7 @@ void MenuColumn::setEntryColour(int index, const QColor& colour)
 
 void MenuColumn::placePointer(int index)
 {
-    image2_->move(PointerLeftPx, TopPx + index * EntryHeightPx + (EntryHeightPx - image2_->height()) / 2);
+    image2_->move(PointerLeftPx, TopPx + index * entryHeight_ + (entryHeight_ - image2_->height()) / 2);
 }
 
 void MenuColumn::nohighlights()

@@ -39,8 +39,11 @@ public:
     /// The first entry number (1 to count) with its highlight flag set, or 0.
     int flaggedEntry() const;
 
+    /// The designed sizes; the column and its entries grow where the font
+    /// needs more room (the entries stay stacked without gaps).
     static constexpr int WidthPx = 158;       // 2370 twips
     static constexpr int EntryHeightPx = 23;  // 345 twips
+    int entryHeight() const { return entryHeight_; }
 
 Q_SIGNALS:
     /// A full left click (press and release) on entry index.
@@ -63,6 +66,7 @@ private:
     QList<QLabel*> entries_;
     QLabel* image2_ = nullptr;
     int pressedEntry_ = -1;
+    int entryHeight_ = EntryHeightPx;
 };
 
 }  // namespace orv

@@ -12,6 +12,7 @@ AsciiChartScreen::AsciiChartScreen(Services& services, const ScreenRow& tableRow
     : Screen(services, tableRow, parent),
       surface_(new QPlainTextEdit(this))
 {
+    growWithWindow();
     surface_->setObjectName(QStringLiteral("asciichart_surface"));
     surface_->setAccessibleName(QStringLiteral("ASCII Chart"));
     surface_->setReadOnly(true);

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -116,7 +117,8 @@ ComScreen::ComScreen(Services& services, const ScreenRow& tableRow, QWidget* par
     readerAddress_->setObjectName(QStringLiteral("Text6"));
     readerAddress_->setAccessibleName(QStringLiteral("Reader Address"));
     readerAddress_->setText(QStringLiteral("0"));
-    readerAddress_->setMaximumWidth(80);
+    // Room for a few digits in the field's own font, whatever its size.
+    readerAddress_->setMaximumWidth(readerAddress_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
     addrLayout->addWidget(readerAddress_);
     buildFindReaders(addrLayout);
     addrLayout->addStretch();
@@ -264,12 +266,28 @@ void ComScreen::showPortDevice()
 {
     refresh();  // the port number from the options, whichever handler runs first
     QStringList devices;
+    QStringList unbroken;
     for (int n = 1; n <= 5; ++n) {
         const QString dev = svc.link.ports().device(n);
         portOptions_.at(n - 1)->setToolTip(dev);
         devices << QStringLiteral("%1 = %2").arg(n).arg(dev);
+        // No break within it: no-break blanks, and a word joiner (U+2060)
+        // after every other character (a slash or a hyphen would allow one).
+        QString whole;
+        for (const QChar c : devices.last())
+            whole += c == QLatin1Char(' ') ? QStringLiteral("&nbsp;")
+                                           : QString(c).toHtmlEscaped() + QStringLiteral("&#8288;");
+        unbroken << whole;
     }
-    portHint_->setText(QStringLiteral("Ports: ") + devices.join(QStringLiteral(", ")));
+    const QString hint = QStringLiteral("Ports: ") + devices.join(QStringLiteral(", "));
+    // A line too long for the screen wraps between the ports, not within a
+    // device's path; screen readers get the plain text as the label's name.
+    portHint_->setTextFormat(Qt::RichText);
+    portHint_->setText(QStringLiteral("Ports: ") + unbroken.join(QStringLiteral(", ")));
+    portHint_->setAccessibleName(hint);
+    // On one line where it is not too long.
+    const QFontMetrics metrics = portHint_->fontMetrics();
+    portHint_->setMinimumWidth(qMin(metrics.horizontalAdvance(hint) + 2, 75 * metrics.averageCharWidth()));
     showDeviceText(svc.link.ports().device(svc.state.comm.port));
 }
 

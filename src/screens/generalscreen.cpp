@@ -115,6 +115,7 @@ GeneralScreen::GeneralScreen(Services& services, const ScreenRow& tableRow, QWid
     : Screen(services, tableRow, parent),
       helpText_(new QTextBrowser(this))
 {
+    growWithWindow();
     helpText_->setObjectName(QStringLiteral("RichTextBox1"));
     helpText_->setAccessibleName(QStringLiteral("General Info"));
     helpText_->setOpenLinks(false);

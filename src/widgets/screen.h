@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace orv {
@@ -38,6 +40,9 @@ public:
     virtual void stopWork() {}
 
     QLabel* headingLabel() const { return heading_; }
+    /// Whether the screen gives the room the window grows by to its content
+    /// (see growWithWindow); otherwise its groups keep their natural size.
+    bool grows() const { return grows_; }
 
     /// Marks a drawing area of the screen that counts as the screen's empty area
     /// for the menu: a pointer move over it removes a menu highlight, as over the
@@ -69,15 +74,23 @@ protected:
     {
         QObject::connect(button, &QAbstractButton::clicked, this, std::move(handler));
     }
-    /// The layout below the heading, for the screen's groups.
+    /// The layout below the heading, for the screen's groups. It keeps its
+    /// natural width at the left of the screen unless growWithWindow is called.
     QVBoxLayout* body() const { return body_; }
+    /// For a screen that holds content (a display, a table, a text): the
+    /// heading and body take the screen's whole width as the window grows.
+    void growWithWindow();
     /// Clicks the button with this object name, when there is one.
     void clickButton(const QString& name);
     Services& svc;
 
 private:
+    QHBoxLayout* outer_;
+    QVBoxLayout* block_;
     QLabel* heading_;
     QVBoxLayout* body_;
+    QSpacerItem* room_;
+    bool grows_ = false;
 };
 
 }  // namespace orv

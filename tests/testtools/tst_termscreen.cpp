@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -177,6 +178,7 @@ private Q_SLOTS:
     void fullScreenEmptyTranscriptPrintsNothing();
     void closingFullScreenResumesOnlyOnTerminalScreens();
     void fullScreenAgainRaisesTheOpenWindowAsItIs();
+    void fullScreenShowsAWholeScreenUnmaximized();
 };
 
 void TestTermScreen::controls()
@@ -618,6 +620,24 @@ void TestTermScreen::fullScreenAgainRaisesTheOpenWindowAsItIs()
     QVERIFY(!full->isMinimized());
     QVERIFY(full->isMaximized());
     QCOMPARE(rig.window->findChildren<FullTermWindow*>().size(), 1);
+}
+
+void TestTermScreen::fullScreenShowsAWholeScreenUnmaximized()
+{
+    TermRig rig;
+    FullTermWindow* full = rig.openFull();
+    QVERIFY(full);
+    full->showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(full->size(), full->screenSize(), 10000);
+    // 30 lines of 80 of the widest character show whole: nothing to scroll.
+    QPlainTextEdit* display = full->display();
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QString(80, QLatin1Char('M'));
+    display->setPlainText(lines.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents();
+    QCOMPARE(display->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(display->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TestTermScreen)

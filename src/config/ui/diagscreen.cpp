@@ -56,6 +56,8 @@ DiagScreen::DiagScreen(Services& services, const ScreenRow& tableRow, QWidget* p
     identification_->setObjectName(QStringLiteral("Text4"));
     identification_->setReadOnly(true);
     identification_->setAccessibleName(QStringLiteral("Identification"));
+    // Room for a long identification at the groups' natural width.
+    identification_->setMinimumWidth(identification_->fontMetrics().horizontalAdvance(QString(32, QLatin1Char('0'))));
     identRow->addWidget(identification_, 1);
     body()->addWidget(identBox);
 

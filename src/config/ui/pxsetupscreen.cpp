@@ -147,8 +147,10 @@ PxSetupScreen::PxSetupScreen(Services& services, const ScreenRow& tableRow, QWid
     const auto [w, px] = addOnOff(modeBox, mode);
     modeLayout->addWidget(w);
     modeLayout->addWidget(px);
-    modeLayout->addStretch();
+    // The Set beside the options it sends; the group's spare room after it.
+    modeLayout->addSpacing(12);
     modeLayout->addWidget(addSet(modeBox, modeSet));
+    modeLayout->addStretch();
     left->addWidget(modeBox);
     left->addStretch();
 

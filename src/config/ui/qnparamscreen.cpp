@@ -121,8 +121,10 @@ QnParamScreen::QnParamScreen(Services& services, const ScreenRow& tableRow, QWid
         auto* row = new QHBoxLayout(box);
         row->addWidget(choice(box, grp, g.on));
         row->addWidget(choice(box, grp, g.off));
-        row->addStretch();
+        // The Set beside the options it sends; the group's spare room after it.
+        row->addSpacing(12);
         row->addWidget(setButton(box, g.set));
+        row->addStretch();
         leftColumn->addWidget(box);
     }
     // Start-up choices: RS-232 logging off, bad-read logging on.

@@ -13,10 +13,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtMath>
 
 namespace orv {
 
@@ -153,6 +157,24 @@ FullTermWindow::FullTermWindow(Services& services, QWidget* parent) : QWidget(pa
 
 FullTermWindow::~FullTermWindow() = default;
 
+QSize FullTermWindow::screenSize() const
+{
+    // 80 columns (79, and a caret pair begun in the last) and 30 lines of
+    // the display's font, with its frame, its margins and room for a scroll bar.
+    const QFontMetrics metrics(terminalDisplay_->font());
+    const int margins = 2 * (terminalDisplay_->frameWidth() + qCeil(terminalDisplay_->document()->documentMargin()))
+                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize display(Columns * metrics.horizontalAdvance(QLatin1Char('M')) + margins,
+                        Lines * metrics.lineSpacing() + margins);
+    const QMargins around = layout()->contentsMargins();
+    const QSize rest = layout()->sizeHint() - terminalDisplay_->sizeHint();
+    const QSize wanted(qMax(display.width() + around.left() + around.right(), layout()->sizeHint().width()),
+                       display.height() + rest.height());
+    // Within the screen, with room for the window's title bar and borders.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? wanted.boundedTo(shown->availableGeometry().size() - QSize(16, 48)) : wanted;
+}
+
 FullTermWindow* FullTermWindow::open(Services& services)
 {
     // A window closed a moment ago is on its way out; a new one loads.
@@ -168,7 +190,8 @@ FullTermWindow* FullTermWindow::open(Services& services)
     if (!w)
         w = new FullTermWindow(services, services.window);
     if (!loaded) {
-        w->resize(800, 600);
+        // Its size when no longer maximized: a whole screen of the terminal.
+        w->resize(w->screenSize());
         w->showMaximized();
     } else if (w->isMinimized()) {
         // Back as it was before it was minimized (maximized or not).

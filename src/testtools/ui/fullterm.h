@@ -35,6 +35,12 @@ public:
     const DumbTerminal& terminal() const { return term_; }
     const KeyboardState& keyboardState() const { return keys_; }
     QPlainTextEdit* display() const { return terminalDisplay_; }
+    /// The display's columns and lines (the terminal wraps and clears at them).
+    static constexpr int Columns = 80;
+    static constexpr int Lines = 30;
+    /// The window's size when it is not maximized: the display shows a whole
+    /// screen of the terminal in its font, as far as the screen allows.
+    QSize screenSize() const;
 
     /// Window life cycle, as the window system drives it.
     void Form_Load();

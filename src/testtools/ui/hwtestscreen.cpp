@@ -18,6 +18,8 @@ namespace orv {
 HwTestScreen::HwTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
+    // The test steps and the received data take the room the window gives.
+    growWithWindow();
     buildButtons();
     buildDisplays();
     buildDelay();
@@ -90,7 +92,7 @@ void HwTestScreen::buildDelay()
     auto* row = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Continuous Test Delay"), this);
     testDelay_ = kit::lineField(this, "Text28", caption->text(), 32767, false);
-    testDelay_->setMaximumWidth(80);
+    testDelay_->setMaximumWidth(testDelay_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
     testDelay_->setText(QStringLiteral("0"));
     caption->setBuddy(testDelay_);
     row->addWidget(caption);

@@ -22,6 +22,8 @@ namespace orv {
 ProtTestScreen::ProtTestScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
+    // The poll display and the figures take the room the window gives.
+    growWithWindow();
     buildBoxes();
     buildDisplay();
     buildButtons();
@@ -56,10 +58,12 @@ void ProtTestScreen::buildBoxes()
     // The setting follows the box and outlives the screen's visits.
     connect(showAllPolls_, &QCheckBox::toggled, this, [this](bool on) { svc.state.show_all_polls = on; });
     checks->addWidget(showAllPolls_);
-    checks->addStretch(1);
+    // The two display choices side by side, whatever the window's width.
+    checks->addSpacing(16);
     showFigures_ = kit::check(this, "CheckFigures", QStringLiteral("Figures per Address"));
     showFigures_->setChecked(true);
     checks->addWidget(showFigures_);
+    checks->addStretch(1);
     body()->addLayout(checks);
 }
 

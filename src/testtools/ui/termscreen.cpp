@@ -27,6 +27,8 @@ ReceiveBox* makeBox(QWidget* parent, const char* name, const QString& label, QVB
 TermScreen::TermScreen(Services& services, const ScreenRow& tableRow, QWidget* parent)
     : Screen(services, tableRow, parent)
 {
+    // The typing and receive boxes take the room the window gives.
+    growWithWindow();
     typingBox_ = makeBox(this, "Text7", QStringLiteral("Terminal"), body());
     readerBox_ = makeBox(this, "Text1", QStringLiteral("Reader"), body());
     readerBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
