@@ -1,13 +1,12 @@
 #include "cli/csvcommands.h"
 
+#include "cli/results.h"
 #include "disk/inputfile.h"
 #include "disk/pathkind.h"
 #include "disk/safefile.h"
 #include "files/accesslist.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace orv::cli {
 
@@ -15,26 +14,6 @@ namespace {
 using access::CsvField;
 using access::CsvProblem;
 using access::CsvReport;
-
-/// One JSON value as it stands in an object.
-QByteArray jsonValue(const QJsonValue& value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-/// An object written member by member, in the order given.
-QByteArray jsonObject(std::initializer_list<std::pair<const char*, QJsonValue>> members)
-{
-    QByteArray out("{");
-    for (const auto& [key, value] : members) {
-        if (out.size() > 1)
-            out.append(',');
-        out.append(jsonValue(QString::fromLatin1(key))).append(':').append(jsonValue(value));
-    }
-    out.append('}');
-    return out;
-}
 
 QString fieldWord(CsvField f)
 {

@@ -48,6 +48,15 @@ void addMember(QByteArray& object, const QString& key, const QJsonValue& value)
 }
 }  // namespace
 
+QByteArray jsonObject(std::initializer_list<std::pair<const char*, QJsonValue>> members)
+{
+    QByteArray out("{");
+    for (const auto& [key, value] : members)
+        addMember(out, QString::fromLatin1(key), value);
+    out.append('}');
+    return out;
+}
+
 QString escapedBytes(const QByteArray& bytes)
 {
     QString text;

@@ -3,10 +3,13 @@
 #include "link/devices.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace orv::cli {
 
@@ -49,6 +52,9 @@ QString tableRow(const Row& row);
 /// timeouts, seconds, tries, then the command's own keys in the order of their names
 /// (null where there is nothing).
 QByteArray jsonRow(const Row& row);
+/// A JSON object written member by member in the order given, on one line
+/// (scripts read the keys in a fixed order).
+QByteArray jsonObject(std::initializer_list<std::pair<const char*, QJsonValue>> members);
 
 /// orvctl ports: the table of the ports present, a heading line and one line
 /// per port, the columns DEVICE, BY-ID, DESCRIPTION, MANUFACTURER and SERIAL as
