@@ -9,6 +9,7 @@
 #include "link/devices.h"
 #include "link/lineport.h"
 #include "link/qteventpump.h"
+#include "orvctlrun.h"
 #include "pathidentity.h"
 #include "ser2net.h"
 #include "simclock.h"
@@ -42,37 +43,11 @@ using namespace orv::test;
 namespace {
 
 /// One run of orvctl.
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-    QList<QJsonObject> rows;  ///< with --json: each line of the output, parsed
-};
+using Run = orv::test::OrvctlRun;
 
 Run orvctl(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ORVCTL_PATH), args);
-    Run r;
-    if (!p.waitForFinished(90000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    if (args.contains(QStringLiteral("--json"))) {
-        for (const QByteArray& line : r.out.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            QJsonParseError e{};
-            const QJsonDocument doc = QJsonDocument::fromJson(line, &e);
-            if (e.error != QJsonParseError::NoError || !doc.isObject())
-                qWarning("not a JSON object: %s", line.constData());
-            r.rows << doc.object();
-        }
-    }
-    return r;
+    return orv::test::runOrvctl(QStringLiteral(ORVCTL_PATH), args, 90000);
 }
 
 /// orvctl on the simulator's line, in the given mode, with JSON rows.

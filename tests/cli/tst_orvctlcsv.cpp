@@ -4,6 +4,7 @@
 
 #include "files/accesscsv.h"
 #include "files/accesslist.h"
+#include "orvctlrun.h"
 #include "specialfiles.h"
 
 #include <QDir>
@@ -18,27 +19,14 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = orv::test::OrvctlRun;
 
 Run orvctl(const QStringList& args)
 {
-    QProcess p;
     // A port that is not there: a command that opened one would fail.
-    p.start(QStringLiteral(ORVCTL_PATH),
-            QStringList{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")} + args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return orv::test::runOrvctl(QStringLiteral(ORVCTL_PATH),
+                                QStringList{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")} + args,
+                                60000);
 }
 
 bool write(const QString& path, const QByteArray& bytes)

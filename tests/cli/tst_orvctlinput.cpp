@@ -2,6 +2,7 @@
 // way of reading a file is named (never "no such file" for a file that is
 // there), a named pipe is never waited on.
 
+#include "orvctlrun.h"
 #include "ptypair.h"
 #include "specialfiles.h"
 #include "tempfiles.h"
@@ -18,29 +19,13 @@ using namespace orv::test;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = orv::test::OrvctlRun;
 
 /// orvctl with args; killed (status -1) if it has not ended after 30 s, so a
 /// program waiting on a pipe fails the test instead of hanging it.
 Run orvctl(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ORVCTL_PATH), args);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "<killed: it did not end>";
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return orv::test::runOrvctl(QStringLiteral(ORVCTL_PATH), args, 30000);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "delayproxy.h"
 #include "files/accesslist.h"
+#include "orvctlrun.h"
 #include "ser2net.h"
 #include "simprocess.h"
 #include "skip.h"
@@ -31,34 +32,16 @@ constexpr int RoundTripMs = 300;
 const QString Banner = QStringLiteral("remote line ready\\r\\n");
 constexpr int BannerBytes = 19;
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-    QList<QJsonObject> rows;
-};
+using Run = orv::test::OrvctlRun;
 
 /// orvctl with JSON rows and no progress, on port, given at most limitMs.
 Run orvctl(const QString& port, const QStringList& args, int limitMs)
 {
-    QProcess p;
-    p.start(QStringLiteral(ORVCTL_PATH),
-            QStringList{QStringLiteral("--port"), port, QStringLiteral("--network"), QStringLiteral("on"),
-                        QStringLiteral("--json"), QStringLiteral("--quiet")}
-                + args);
-    Run r;
-    if (!p.waitForFinished(limitMs)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    for (const QByteArray& line : r.out.split('\n')) {
-        if (!line.isEmpty())
-            r.rows << QJsonDocument::fromJson(line).object();
-    }
-    return r;
+    return orv::test::runOrvctl(QStringLiteral(ORVCTL_PATH),
+                                QStringList{QStringLiteral("--port"), port, QStringLiteral("--network"),
+                                            QStringLiteral("on"), QStringLiteral("--json"), QStringLiteral("--quiet")}
+                                    + args,
+                                limitMs);
 }
 
 QString text(const Run& r)

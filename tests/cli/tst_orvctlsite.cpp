@@ -7,6 +7,7 @@
 #include "cli/batch.h"
 #include "cli/results.h"
 #include "fulldisk.h"
+#include "orvctlrun.h"
 #include "ser2net.h"
 #include "simprocess.h"
 #include "skip.h"
@@ -33,39 +34,16 @@ using namespace orv::test;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-    QList<QJsonObject> rows;  ///< each line of the output, parsed (with --json)
-    QList<QByteArray> lines;  ///< the output's lines
-};
+using Run = orv::test::OrvctlRun;
 
 Run finished(QProcess& p, bool json)
 {
-    Run r;
-    if (!p.waitForFinished(90000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    for (const QByteArray& line : r.out.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        r.lines << line;
-        if (json)
-            r.rows << QJsonDocument::fromJson(line).object();
-    }
-    return r;
+    return orv::test::finishedRun(p, 90000, json);
 }
 
 Run orvctl(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ORVCTL_PATH), args);
-    return finished(p, args.contains(QStringLiteral("--json")));
+    return orv::test::runOrvctl(QStringLiteral(ORVCTL_PATH), args, 90000);
 }
 
 QString hex(const QByteArray& b)
