@@ -15,7 +15,6 @@ namespace orv::access {
 namespace {
 constexpr char CR = 0x0D;
 constexpr char LF = 0x0A;
-constexpr char Quote = '"';
 constexpr int NameWidth = NameEnd - IdWidth;
 
 using Kind = CsvProblem::Kind;
